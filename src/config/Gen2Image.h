@@ -1,0 +1,25 @@
+// The image layout of generations 2 and 3: times as minute/second pairs,
+// frequencies and the unlock code as decimal digits in nibbles, the Morse text
+// at 22..82 and the tone list at 83..244.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "config/BeaconConfig.h"
+#include "config/Image.h"
+
+namespace larkbeam {
+
+// Overwrites all of `image` from `config`. Raises config.speed to 3 when below.
+// Returns true when the Morse text or the tone list had to be cut; the
+// truncation notice has then been shown.
+bool EncodeGen2Image(BeaconConfig& config, bool noLimit, Image& image);
+
+// Fills `config` from `image` when rxLength is 256 and sets `status` to
+// "Read Config Successful"; any other length leaves `config` alone and sets
+// "Corrupted EEPROM".
+void DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& config,
+                     std::string& status);
+
+}  // namespace larkbeam

@@ -1,0 +1,13 @@
+// A configuration image: the beacon's whole EEPROM, 256 bytes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace larkbeam {
+
+inline constexpr std::size_t kImageSize = 256;
+using Image = std::array<std::uint8_t, kImageSize>;
+
+}  // namespace larkbeam

@@ -1,0 +1,4 @@
+#include "serial/SerialDriver.h"
+namespace larkbeam {
+std::unique_ptr<SerialDriver> MakePlatformSerialDriver() { return nullptr; }
+}  // namespace larkbeam

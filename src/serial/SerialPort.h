@@ -1,0 +1,48 @@
+// The one serial port to the beacon: opened by name at 2400 baud 8N1 with DTR
+// and RTS asserted and no flow control; bytes go out one at a time with a
+// pause after each, and a drain takes in a reply until the line falls silent.
+// Failures leave a fixed message in lastError; nothing throws.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "serial/SerialDriver.h"
+
+namespace larkbeam {
+
+class SerialPort {
+ public:
+  explicit SerialPort(SerialDriver& driver);
+
+  SerialDriver::Handle handle = SerialDriver::kInvalidHandle;
+  std::string name = "COM1";
+  std::int32_t baudRate = 2400;
+  std::string lastError;
+
+  // Why the last failed open failed (for a front end's hint); None after a
+  // successful open.
+  OpenFailure lastOpenFailure = OpenFailure::None;
+
+  void SetPortName(const std::string& portName);
+  // True on failure (the port may then be left open but half configured).
+  bool Open();
+  std::int32_t Write(const std::uint8_t* bytes, std::int32_t count, std::uint32_t paceMs);
+  void Drain(const std::function<void(std::uint8_t)>& consumer);
+  void Close();
+  bool Probe(const std::string& portName);
+
+  bool IsOpen() const { return handle != SerialDriver::kInvalidHandle; }
+  SerialDriver& driver() { return driver_; }
+
+  // A drain ends after this many bytes or this long even if the line never
+  // falls silent, so a chattering peer cannot hold the program.
+  static constexpr std::size_t kDrainMaxBytes = 2048;
+  static constexpr std::uint32_t kDrainMaxMs = 2000;
+
+ private:
+  SerialDriver& driver_;
+};
+
+}  // namespace larkbeam
