@@ -1,5 +1,148 @@
+// Encoder and decoder of the generation 1 image (see Gen1Image.h).
+//
+// Bounds this codec sets where an image or a record can hold anything:
+// - the decoder follows the offsets in bytes 0 and 1 wherever they point, but
+//   stops each scan at the end of the image, and the tone scan after the 200
+//   entries the record holds;
+// - a calibration word of 0 decodes as if it were 1, the largest calibration
+//   the word can express, instead of an infinity;
+// - a negative transmit frequency (possible with the no-limit flag) is stored
+//   as 0 steps, and a NaN one as 0 too; a NaN calibration is stored as 0 %;
+// - converted values beyond the 32-bit range saturate (see RoundHalfUp), so a
+//   calibration of exactly -100 % gives the word 0xFFFF, and a huge frequency
+//   the step count 0xFFFF.
 #include "config/Gen1Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/ImageArithmetic.h"
+#include "config/StatusTexts.h"
+#include "config/TruncationNotice.h"
+#include "config/TxBand.h"
+
 namespace larkbeam {
-bool EncodeGen1Image(BeaconConfig&, bool, Image& image) { image.fill(0); return false; }
-void DecodeGen1Image(const Image&, std::int32_t, BeaconConfig&, std::string&) {}
+namespace {
+
+using namespace image_math;
+
+constexpr std::size_t kTonesOffset = 0;
+constexpr std::size_t kTextOffset = 1;
+constexpr std::size_t kToneSpeed = 2;
+constexpr std::size_t kTonesDuration = 3;
+constexpr std::size_t kSpeed = 5;
+constexpr std::size_t kTone = 6;
+constexpr std::size_t kLoopTime = 7;
+constexpr std::size_t kTxFrequency = 9;
+constexpr std::size_t kCalibration = 11;
+constexpr std::size_t kLed = 13;
+constexpr std::size_t kPreTonesDelay = 14;
+constexpr std::size_t kTextStart = 16;
+constexpr std::size_t kLastEntry = 254;  // last text or tone position; a zero may follow at 255
+
+constexpr double kNominalCalibrationWord = 31250.0;
+constexpr double kStepKhz = 5.0;
+
+void PutTime(Image& image, std::size_t offset, std::int32_t seconds) {
+  PutWord(image, offset, static_cast<std::uint32_t>(Clamp(seconds, 0, 65535)));
+}
+
+// Steps of 5 kHz; only the low 16 bits are kept, as the beacon reads them.
+void PutFrequency(Image& image, float mhz) {
+  const std::int32_t steps = std::max(RoundHalfUp(static_cast<double>(mhz) * 1000.0 / kStepKhz), 0);
+  PutWord(image, kTxFrequency, static_cast<std::uint32_t>(steps));
+}
+
+void PutCalibration(Image& image, float calibration) {
+  const double percent = std::isnan(calibration) ? 0.0 : static_cast<double>(calibration);
+  const float q = ToFloat(kNominalCalibrationWord / (percent / 100.0 + 1.0));
+  PutWord(image, kCalibration, static_cast<std::uint32_t>(RoundHalfUp(q)));
+}
+
+float GetCalibration(const Image& image) {
+  const std::uint32_t word = std::max(GetWord(image, kCalibration), 1u);
+  return ToFloat((kNominalCalibrationWord / word - 1.0) * 100.0);
+}
+
+}  // namespace
+
+bool EncodeGen1Image(BeaconConfig& config, bool noLimit, Image& image) {
+  image.fill(0);
+  bool truncated = false;
+
+  if (config.speed < 3) config.speed = 3;
+  image[kSpeed] = static_cast<std::uint8_t>(Clamp(600 / config.speed, 3, 85));
+  image[kTone] = ClampToByte(config.tone);
+  image[kToneSpeed] = ClampToByte(config.toneSpeed / 2);
+
+  PutTime(image, kTonesDuration, config.tonesDuration);
+  PutTime(image, kLoopTime, config.loopTime);
+  PutTime(image, kPreTonesDelay, config.preTonesDelay);
+
+  PutFrequency(image, TxFrequencyForImage(config.txFrequency, noLimit));
+  PutCalibration(image, config.calibration);
+  image[kLed] = config.ledEnabled != 0 ? 1 : 0;
+  image[kTextOffset] = kTextStart;
+
+  std::size_t pos = kTextStart;
+  for (char ch : config.morseText) {
+    if (ch == '\0') break;
+    if (pos > kLastEntry) {
+      truncated = true;
+      break;
+    }
+    image[pos++] = static_cast<std::uint8_t>(ch);
+  }
+  image[pos] = 0;
+
+  // The tone list starts after the text's zero, unless that zero took the last byte.
+  if (pos < kImageSize - 1) ++pos;
+  image[kTonesOffset] = static_cast<std::uint8_t>(pos);
+
+  // toneCount is a plain field: never read past the 200 entries the record holds.
+  const std::int32_t toneCount = Clamp(config.toneCount, 0, kMaxTones);
+  for (std::int32_t i = 0; i < toneCount; ++i) {
+    if (pos > kLastEntry) {
+      truncated = true;
+      break;
+    }
+    image[pos++] = config.tones[i];
+  }
+  image[pos] = 0;
+
+  if (truncated) ShowTruncationNotice();
+  return truncated;
+}
+
+void DecodeGen1Image(const Image& image, std::int32_t rxLength, BeaconConfig& config,
+                     std::string& status) {
+  if (rxLength != static_cast<std::int32_t>(kImageSize)) {
+    status = status::kCorruptedEeprom;
+    return;
+  }
+
+  const std::size_t textStart = image[kTextOffset];
+  const std::size_t textLength = RunLength(image, textStart, kImageSize, kImageSize);
+  config.morseText.assign(reinterpret_cast<const char*>(image.data() + textStart), textLength);
+
+  config.speed = image[kSpeed] != 0 ? 600 / image[kSpeed] : 0;
+  config.tone = image[kTone];
+  config.toneSpeed = 2 * image[kToneSpeed];
+
+  config.tonesDuration = static_cast<std::int32_t>(GetWord(image, kTonesDuration));
+  config.loopTime = static_cast<std::int32_t>(GetWord(image, kLoopTime));
+  config.preTonesDelay = static_cast<std::int32_t>(GetWord(image, kPreTonesDelay));
+
+  config.txFrequency = ToFloat(GetWord(image, kTxFrequency) * kStepKhz / 1000.0);
+  config.ledEnabled = image[kLed] & 0x01;
+  config.calibration = GetCalibration(image);
+
+  const std::size_t tonesStart = image[kTonesOffset];
+  const std::size_t toneCount = RunLength(image, tonesStart, kImageSize, kMaxTones);
+  std::copy_n(image.data() + tonesStart, toneCount, config.tones.begin());
+  config.toneCount = static_cast<std::int32_t>(toneCount);
+
+  status = status::kReadConfigSuccessful;
+}
+
 }  // namespace larkbeam

@@ -1,5 +1,214 @@
+// Encoder and decoder of the generation 2/3 image (see Gen2Image.h).
+//
+// Bounds this codec sets where an image or a record can hold anything:
+// - the decoder reads the text only from its field (bytes 22..81, at most 60
+//   characters) and the tones only from theirs (bytes 83..243, at most 161
+//   entries), so an image without terminators cannot run into the next field;
+// - a calibration word of 0 decodes as if it were 1, the largest calibration
+//   the word can express, instead of an infinity;
+// - negative frequencies and unlock codes are stored as 0 (140.000 MHz, code
+//   0000), NaN frequencies as 0 too, a NaN calibration as 0 %;
+// - converted values beyond the 32-bit range saturate (see RoundHalfUp), so a
+//   calibration of exactly -100 % gives the word 0xFFFF.
 #include "config/Gen2Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/ImageArithmetic.h"
+#include "config/StatusTexts.h"
+#include "config/TruncationNotice.h"
+#include "config/TxBand.h"
+
 namespace larkbeam {
-bool EncodeGen2Image(BeaconConfig&, bool, Image& image) { image.fill(0); return false; }
-void DecodeGen2Image(const Image&, std::int32_t, BeaconConfig&, std::string&) {}
+namespace {
+
+using namespace image_math;
+
+constexpr std::size_t kPreTonesDelay = 0;
+constexpr std::size_t kTonesDuration = 2;
+constexpr std::size_t kLoopTime = 4;
+constexpr std::size_t kInitialDelay = 6;
+constexpr std::size_t kTotalRuntime = 8;
+constexpr std::size_t kTxFrequency = 10;
+constexpr std::size_t kRxFrequency = 12;
+constexpr std::size_t kUnlockCode = 14;
+constexpr std::size_t kCalibration = 16;
+constexpr std::size_t kToneSpeed = 18;
+constexpr std::size_t kSpeed = 19;
+constexpr std::size_t kTone = 20;
+constexpr std::size_t kFlags = 21;
+constexpr std::size_t kTextStart = 22;
+constexpr std::size_t kTextLast = 81;  // last character position; its zero may follow at 82
+constexpr std::size_t kTonesStart = 83;
+constexpr std::size_t kTonesLast = 243;  // last entry position; its zero may follow at 244
+constexpr std::size_t kConstant = 245;
+constexpr std::uint8_t kConstantValue = 0xA8;
+
+constexpr std::int32_t kMaxPairValue = 255 * 60 + 59;
+constexpr double kNominalCalibrationWord = 20000.0;
+
+constexpr std::uint8_t kRandomTones = 0x01;
+constexpr std::uint8_t kRandomSpeed = 0x02;
+constexpr std::uint8_t kRandomMorse = 0x04;
+constexpr std::uint8_t kAutoStart = 0x08;
+constexpr std::uint8_t kLedOff = 0x10;
+constexpr std::uint8_t kDisableRx = 0x80;
+
+// Seconds within the minute and whole minutes (or minutes and hours).
+void PutPair(Image& image, std::size_t offset, std::int32_t value) {
+  const std::int32_t v = Clamp(value, 0, kMaxPairValue);
+  image[offset] = static_cast<std::uint8_t>(v % 60);
+  image[offset + 1] = static_cast<std::uint8_t>(v / 60);
+}
+
+std::int32_t GetPair(const Image& image, std::size_t offset) {
+  return image[offset] + 60 * image[offset + 1];
+}
+
+std::uint8_t Nibbles(std::int32_t high, std::int32_t low) {
+  return static_cast<std::uint8_t>(16 * high + low);
+}
+
+// The four lowest decimal digits of the frequency in kHz.
+void PutFrequency(Image& image, std::size_t offset, float mhz) {
+  const std::int32_t k = std::max(RoundHalfUp(static_cast<double>(mhz) * 1000.0), 0);
+  image[offset + 1] = Nibbles((k / 1000) % 10, (k / 100) % 10);
+  image[offset] = Nibbles((k / 10) % 10, k % 10);
+}
+
+// The missing leading digits are 140 MHz; nibbles are taken at face value.
+float GetFrequency(const Image& image, std::size_t offset) {
+  const std::int32_t k = (140 + (image[offset + 1] >> 4)) * 1000 +
+                         (image[offset + 1] & 0x0F) * 100 + (image[offset] >> 4) * 10 +
+                         (image[offset] & 0x0F);
+  return ToFloat(k / 1000.0);
+}
+
+// A digit 0 is stored as 10 so that no stored nibble is 0.
+std::int32_t UnlockNibble(std::int32_t digit) { return digit == 0 ? 10 : digit; }
+
+void PutUnlockCode(Image& image, std::int32_t code) {
+  const std::int32_t u = std::max(code, 0);
+  image[kUnlockCode + 1] = Nibbles(UnlockNibble((u / 1000) % 10), UnlockNibble((u / 100) % 10));
+  image[kUnlockCode] = Nibbles(UnlockNibble((u / 10) % 10), UnlockNibble(u % 10));
+}
+
+std::int32_t GetUnlockCode(const Image& image) {
+  const std::uint8_t high = image[kUnlockCode + 1];
+  const std::uint8_t low = image[kUnlockCode];
+  return 1000 * ((high >> 4) % 10) + 100 * ((high & 0x0F) % 10) + 10 * ((low >> 4) % 10) +
+         (low & 0x0F) % 10;
+}
+
+void PutCalibration(Image& image, float calibration) {
+  const double percent = std::isnan(calibration) ? 0.0 : static_cast<double>(calibration);
+  const float q = ToFloat(kNominalCalibrationWord / (percent / 100.0 + 1.0));
+  // Only the low 16 bits are kept: a word beyond 65535 wraps, as the beacon reads it.
+  PutWord(image, kCalibration, static_cast<std::uint32_t>(RoundHalfUp(q)));
+}
+
+float GetCalibration(const Image& image) {
+  const std::uint32_t word = std::max(GetWord(image, kCalibration), 1u);
+  return ToFloat((kNominalCalibrationWord / word - 1.0) * 100.0);
+}
+
+std::uint8_t Flag(std::uint8_t field, std::uint8_t mask) { return field != 0 ? mask : 0; }
+std::uint8_t Bit(std::uint8_t flags, std::uint8_t mask) { return (flags & mask) != 0 ? 1 : 0; }
+
+}  // namespace
+
+bool EncodeGen2Image(BeaconConfig& config, bool noLimit, Image& image) {
+  image.fill(0);
+  bool truncated = false;
+
+  if (config.speed < 3) config.speed = 3;
+  image[kSpeed] = static_cast<std::uint8_t>(std::max(240 / config.speed, 8));
+  image[kTone] = ClampToByte(config.tone);
+  image[kToneSpeed] = ClampToByte(config.toneSpeed / 5);
+
+  PutPair(image, kTonesDuration, config.tonesDuration);
+  PutPair(image, kLoopTime, config.loopTime);
+  PutPair(image, kPreTonesDelay, config.preTonesDelay);
+  PutPair(image, kInitialDelay, config.initialDelay);
+  PutPair(image, kTotalRuntime, config.totalRuntime);
+
+  PutUnlockCode(image, config.unlockCode);
+  PutFrequency(image, kTxFrequency, TxFrequencyForImage(config.txFrequency, noLimit));
+  PutFrequency(image, kRxFrequency, config.rxFrequency);  // never limited
+  PutCalibration(image, config.calibration);
+
+  image[kFlags] = Flag(config.randomTones, kRandomTones) | Flag(config.randomSpeed, kRandomSpeed) |
+                  Flag(config.randomMorse, kRandomMorse) | Flag(config.autoStart, kAutoStart) |
+                  (config.ledEnabled != 0 ? 0 : kLedOff) | Flag(config.disableRx, kDisableRx);
+
+  std::size_t pos = kTextStart;
+  for (char ch : config.morseText) {
+    if (ch == '\0') break;
+    if (pos > kTextLast) {
+      truncated = true;
+      break;
+    }
+    image[pos++] = static_cast<std::uint8_t>(ch);
+  }
+  image[pos] = 0;
+
+  // toneCount is a plain field: never read past the 200 entries the record holds.
+  const std::int32_t toneCount = Clamp(config.toneCount, 0, kMaxTones);
+  pos = kTonesStart;
+  for (std::int32_t i = 0; i < toneCount; ++i) {
+    if (pos > kTonesLast) {
+      truncated = true;
+      break;
+    }
+    image[pos++] = config.tones[i];
+  }
+  image[pos] = 0;
+
+  image[kConstant] = kConstantValue;
+
+  if (truncated) ShowTruncationNotice();
+  return truncated;
+}
+
+void DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& config,
+                     std::string& status) {
+  if (rxLength != static_cast<std::int32_t>(kImageSize)) {
+    status = status::kCorruptedEeprom;
+    return;
+  }
+
+  const std::size_t textLength = RunLength(image, kTextStart, kTextLast + 1, kTextLast + 1);
+  config.morseText.assign(reinterpret_cast<const char*>(&image[kTextStart]), textLength);
+
+  config.speed = image[kSpeed] != 0 ? 240 / image[kSpeed] : 0;
+  config.tone = image[kTone];
+  config.toneSpeed = 5 * image[kToneSpeed];
+
+  config.tonesDuration = GetPair(image, kTonesDuration);
+  config.loopTime = GetPair(image, kLoopTime);
+  config.preTonesDelay = GetPair(image, kPreTonesDelay);
+  config.initialDelay = GetPair(image, kInitialDelay);
+  config.totalRuntime = GetPair(image, kTotalRuntime);
+
+  config.unlockCode = GetUnlockCode(image);
+  config.txFrequency = GetFrequency(image, kTxFrequency);
+  config.rxFrequency = GetFrequency(image, kRxFrequency);
+  config.calibration = GetCalibration(image);
+
+  const std::uint8_t flags = image[kFlags];
+  config.randomTones = Bit(flags, kRandomTones);
+  config.randomSpeed = Bit(flags, kRandomSpeed);
+  config.randomMorse = Bit(flags, kRandomMorse);
+  config.autoStart = Bit(flags, kAutoStart);
+  config.ledEnabled = Bit(flags, kLedOff) ? 0 : 1;
+  config.disableRx = Bit(flags, kDisableRx);
+
+  const std::size_t toneCount = RunLength(image, kTonesStart, kTonesLast + 1, kMaxTones);
+  std::copy_n(&image[kTonesStart], toneCount, config.tones.begin());
+  config.toneCount = static_cast<std::int32_t>(toneCount);
+
+  status = status::kReadConfigSuccessful;
+}
+
 }  // namespace larkbeam

@@ -52,6 +52,13 @@ class BeaconDevice {
   SerialPort& port() { return port_; }
 
  private:
+  // The three kinds of tick; each returns the tick's refresh flag.
+  bool IdentifyStep();  // Identification.cpp
+  bool ReceiveStep();
+  bool SendStep();
+  // Stores one received byte; bytes past the image are counted, not stored.
+  void Receive(std::uint8_t byte);
+
   SerialPort& port_;
 };
 

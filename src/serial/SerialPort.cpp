@@ -1,10 +1,137 @@
+// SerialPort: the portable half of the serial link. Every message and loop
+// lives here, above the driver seam, so the behaviour is the same on every
+// platform and a scripted driver can exercise each failure path.
 #include "serial/SerialPort.h"
+
 namespace larkbeam {
+
+namespace {
+
+// The DCB flag-word bits the port owns: fOutxCtsFlow, fOutxDsrFlow, both
+// fDtrControl bits, fDsrSensitivity, fOutX, fInX and the high fRtsControl bit
+// are cleared; then fDtrControl and fRtsControl are set to "enable" (1).
+constexpr std::uint32_t kFlagsCleared = 0x236c;
+constexpr std::uint32_t kFlagsSet = 0x1010;
+
+// One byte per read and per write, so the totals come to 3*1+100 = 103 ms for
+// a read and 2*1+300 = 302 ms for a write; the interval never comes into play.
+constexpr CommTimeouts kTimeouts{50, 3, 100, 2, 300};
+
+}  // namespace
+
 SerialPort::SerialPort(SerialDriver& driver) : driver_(driver) {}
+
 void SerialPort::SetPortName(const std::string& portName) { name = portName; }
-bool SerialPort::Open() { return true; }
-std::int32_t SerialPort::Write(const std::uint8_t*, std::int32_t, std::uint32_t) { return 0; }
-void SerialPort::Drain(const std::function<void(std::uint8_t)>&) {}
-void SerialPort::Close() {}
-bool SerialPort::Probe(const std::string&) { return false; }
+
+bool SerialPort::Open() {
+  if (IsOpen()) {
+    if (driver_.Close(handle)) {
+      handle = SerialDriver::kInvalidHandle;
+    } else {
+      lastError = "Close: Failed";
+    }
+  }
+
+  handle = driver_.Open(name);
+  if (!IsOpen()) {
+    lastError = "Could not open Com Port " + name;
+    lastOpenFailure = driver_.LastOpenFailure();
+    if (lastOpenFailure == OpenFailure::None) lastOpenFailure = OpenFailure::Other;
+    return true;
+  }
+
+  // From here on a failure leaves the port open but half configured; the next
+  // Open or Close releases it.
+  CommState state;
+  if (!driver_.GetCommState(handle, state)) {
+    lastError = "Open: GetCommState failed";
+    lastOpenFailure = OpenFailure::Other;
+    return true;
+  }
+  state.baudRate = static_cast<std::uint32_t>(baudRate);
+  state.byteSize = 8;
+  state.parity = 0;
+  state.stopBits = 0;
+  state.flags = (state.flags & ~kFlagsCleared) | kFlagsSet;
+  if (!driver_.SetCommState(handle, state)) {
+    lastError = "Open: SetCommState failed";
+    lastOpenFailure = OpenFailure::Other;
+    return true;
+  }
+  if (!driver_.SetCommTimeouts(handle, kTimeouts)) {
+    lastError = "Open: SetCommTimeouts failed";
+    lastOpenFailure = OpenFailure::Other;
+    return true;
+  }
+  lastOpenFailure = OpenFailure::None;
+  return false;
+}
+
+std::int32_t SerialPort::Write(const std::uint8_t* bytes, std::int32_t count,
+                               std::uint32_t paceMs) {
+  if (!IsOpen()) {
+    lastError = "Write: ComPort Invalid";
+    return 0;
+  }
+  std::int32_t total = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::uint32_t written = 0;
+    if (!driver_.WriteByte(handle, bytes[i], written)) {
+      lastError = "Write: Failed 1";
+      written = 0;
+    }
+    // The beacon needs the pause after every byte, the last one and the ones
+    // that failed included.
+    driver_.Sleep(paceMs);
+    total += static_cast<std::int32_t>(written > 0 ? 1 : 0);
+  }
+  if (total != count) lastError = "Write: Failed 2";
+  return total;
+}
+
+void SerialPort::Drain(const std::function<void(std::uint8_t)>& consumer) {
+  const std::uint64_t start = driver_.NowMs();
+  std::size_t taken = 0;
+  for (;;) {
+    if (!IsOpen()) {
+      lastError = "Read: ComPort Invalid";
+      return;
+    }
+    // A peer that never falls silent must not hold the program for ever; the
+    // bounds lie far beyond any reply the beacon gives (256 bytes, ~1.1 s).
+    if (taken >= kDrainMaxBytes || driver_.NowMs() - start >= kDrainMaxMs) return;
+    std::uint8_t byte = 0;
+    switch (driver_.ReadByte(handle, byte)) {
+      case ReadResult::Error:
+        lastError = "Read: Failed 1";
+        return;
+      case ReadResult::TimedOut:
+        return;
+      case ReadResult::Byte:
+        ++taken;
+        consumer(byte);
+        break;
+    }
+  }
+}
+
+void SerialPort::Close() {
+  if (!IsOpen()) {
+    lastError = "Close: ComPort Invalid";
+    return;
+  }
+  if (driver_.Close(handle)) {
+    handle = SerialDriver::kInvalidHandle;
+  } else {
+    lastError = "Close: Failed";
+  }
+}
+
+bool SerialPort::Probe(const std::string& portName) {
+  SetPortName(portName);
+  if (Open()) return false;
+  Close();
+  return true;
+}
+
 }  // namespace larkbeam

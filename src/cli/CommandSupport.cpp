@@ -1,0 +1,78 @@
+// Shared helpers of the subcommands.
+#include "cli/CommandSupport.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "cli/ConfigJson.h"
+#include "cli/ConfigListing.h"
+#include "cli/ConfigSetting.h"
+#include "cli/Exit.h"
+
+namespace larkbeam::cli {
+
+int UsageError(Console& console, const std::string& message) {
+  console.err << "larkbeam: " << message << "\n";
+  return kExitUsage;
+}
+
+int Failure(Console& console, const std::string& message) {
+  console.err << "larkbeam: " << message << "\n";
+  return kExitFailed;
+}
+
+void PrintRecord(Console& console, const BeaconConfig& config, bool json) {
+  console.out << (json ? ConfigToJson(config) : FormatConfigListing(config));
+  console.out.flush();
+}
+
+namespace {
+
+bool ReadInput(const std::string& path, Console& console, std::string& text, std::string& error) {
+  if (path == "-") {
+    std::ostringstream buffer;
+    buffer << console.in.rdbuf();
+    text = buffer.str();
+    return true;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (file.bad()) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& assignments,
+                 Console& console, BeaconConfig& config, std::string& error) {
+  BeaconConfig built;
+  if (!jsonPath.empty()) {
+    std::string text;
+    if (!ReadInput(jsonPath, console, text, error)) return false;
+    std::string problem;
+    if (!ApplyConfigJson(text, built, problem)) {
+      error = (jsonPath == "-" ? std::string("stdin") : jsonPath) + ": " + problem;
+      return false;
+    }
+  }
+  if (!ApplySettings(assignments, built, error)) return false;
+  config = std::move(built);
+  return true;
+}
+
+void ApplyAutoStartRule(Console& console, BeaconConfig& config) {
+  if (config.disableRx != 0 && config.autoStart == 0) {
+    config.autoStart = 1;
+    console.err << "larkbeam: note: autoStart set, as disableRx requires it\n";
+  }
+}
+
+}  // namespace larkbeam::cli

@@ -1,0 +1,33 @@
+// What the subcommands share: reporting errors with their exit status,
+// printing the record, and building a record from defaults, a JSON file and
+// --set arguments.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/Command.h"
+#include "config/BeaconConfig.h"
+
+namespace larkbeam::cli {
+
+// "larkbeam: <message>" on stderr; returns kExitUsage.
+int UsageError(Console& console, const std::string& message);
+// "larkbeam: <message>" on stderr; returns kExitFailed.
+int Failure(Console& console, const std::string& message);
+
+// The record on stdout, as labelled lines or as JSON.
+void PrintRecord(Console& console, const BeaconConfig& config, bool json);
+
+// The factory defaults, then the JSON of `jsonPath` (a file, "-" for stdin,
+// empty for none), then each assignment. False with a message naming the
+// path and the offending key or argument.
+bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& assignments,
+                 Console& console, BeaconConfig& config, std::string& error);
+
+// The dialog checks Auto Start whenever Disable RX is checked, since a beacon
+// that neither listens nor starts by itself could not be started; a record
+// that is about to be encoded gets the same treatment here, with a note.
+void ApplyAutoStartRule(Console& console, BeaconConfig& config);
+
+}  // namespace larkbeam::cli

@@ -1,0 +1,54 @@
+// Formats the record as labelled lines.
+#include "cli/ConfigListing.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "cli/ConfigFields.h"
+#include "cli/FieldValues.h"
+
+namespace larkbeam::cli {
+
+std::string FormatConfigListing(const BeaconConfig& config) {
+  std::string out;
+  for (const Field& field : ConfigFields()) {
+    if (field.kind == FieldKind::Count) continue;  // shown with the tones
+    std::string value;
+    switch (field.kind) {
+      case FieldKind::Text:
+        // Quoted, so that leading and trailing blanks show.
+        value = nlohmann::json(Utf8FromLatin1(config.morseText)).dump();
+        break;
+      case FieldKind::Int:
+        if (field.name == "unlockCode") {
+          char digits[16];
+          std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(config.unlockCode));
+          value = digits;
+        } else {
+          value = std::to_string(config.*field.intMember);
+        }
+        break;
+      case FieldKind::Float:
+        value = FormatFloat(config.*field.floatMember);
+        break;
+      case FieldKind::Flag:
+        value = config.*field.flagMember ? "on" : "off";
+        break;
+      case FieldKind::Tones: {
+        const int count = std::clamp(config.toneCount, 0, kMaxTones);
+        value = "(" + std::to_string(count) + ")";
+        for (int i = 0; i < count; ++i) value += (i ? ", " : " ") + std::to_string(config.tones[i]);
+        break;
+      }
+      case FieldKind::Count:
+        break;
+    }
+    out += std::string(field.label) + ": " + value;
+    if (!field.unit.empty()) out += " " + std::string(field.unit);
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace larkbeam::cli

@@ -1,0 +1,50 @@
+// larkbeam identify --port PORT: sends the identify command and reports the
+// beacon's generation and identification text.
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "cli/Command.h"
+#include "cli/CommandSupport.h"
+#include "cli/Exit.h"
+#include "cli/FieldValues.h"
+#include "cli/OnlineSession.h"
+#include "cli/Outcomes.h"
+
+namespace larkbeam::cli {
+namespace {
+
+class IdentifyCommand final : public Command {
+ public:
+  CLI::App* Register(CLI::App& app) override {
+    CLI::App* sub = app.add_subcommand("identify", "Identify the beacon on a serial port");
+    sub->add_option("-p,--port", port_, "Serial port (e.g. /dev/ttyUSB0, COM3)")->required();
+    return sub;
+  }
+
+  int Execute(Console& console) override {
+    OnlineSession session(console, port_);
+    if (!session.Ready()) return kExitFailed;
+    BeaconDevice& device = session.device();
+    device.retryCount = 0;
+    const TransferEnd end = session.Transfer([&] {
+      device.StartIdentify(TransferState::IdentifyOnly);
+      return true;
+    });
+    if (end == TransferEnd::Interrupted) return kExitInterrupted;
+    if (end != TransferEnd::Finished || !StartsWith(device.status, kVersionReadPrefix))
+      return kExitFailed;
+    console.out << "Generation: " << static_cast<int>(device.generation) << "\n"
+                << "Version: " << nlohmann::json(Utf8FromLatin1(device.versionText)).dump() << "\n";
+    console.out.flush();
+    return kExitOk;
+  }
+
+ private:
+  std::string port_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeIdentifyCommand() { return std::make_unique<IdentifyCommand>(); }
+
+}  // namespace larkbeam::cli

@@ -1,0 +1,106 @@
+// The transfer loop of the online commands.
+#include "cli/OnlineSession.h"
+
+#include "cli/Interrupt.h"
+
+namespace larkbeam::cli {
+namespace {
+
+// Ticks whose serial traffic belongs to a write: the one that sends the write
+// command, the bursts and the read-back. A signal must not cut their reads,
+// writes or pauses short.
+bool TickNeedsShield(TransferState state) {
+  return state == TransferState::IdentifyThenWrite || state == TransferState::Writing ||
+         state == TransferState::Verifying;
+}
+
+}  // namespace
+
+OnlineSession::OnlineSession(Console& console, const std::string& portName)
+    : console_(console), portName_(portName), echo_(console.err) {
+  driver_ = MakePlatformSerialDriver();
+  if (!driver_) return;
+  port_ = std::make_unique<SerialPort>(*driver_);
+  port_->SetPortName(portName);
+  device_ = std::make_unique<BeaconDevice>(*port_);
+  SerialDriver* driver = driver_.get();
+  timer_ = std::make_unique<TickTimer>(TickClock{
+      [driver] { return driver->NowMs(); }, [driver](std::uint32_t ms) { driver->Sleep(ms); }});
+  InstallInterruptHandlers();
+}
+
+OnlineSession::~OnlineSession() {
+  echo_.EndLine();
+  if (port_ && port_->IsOpen()) port_->Close();
+}
+
+bool OnlineSession::Ready() {
+  if (driver_) return true;
+  console_.err << "larkbeam: this build has no serial port driver\n";
+  return false;
+}
+
+bool OnlineSession::Interrupted() const { return InterruptRequested(); }
+
+TransferEnd OnlineSession::Transfer(const std::function<bool()>& start) {
+  BeaconDevice& device = *device_;
+  timer_->Restart();
+  if (!start()) {
+    echo_.Update(device.status);
+    return TransferEnd::NotStarted;
+  }
+  echo_.Update(device.status);
+  if (device.state == TransferState::Idle) {
+    // StartIdentify leaves the state alone when the port cannot be opened.
+    echo_.EndLine();
+    ShowOpenHint();
+    return TransferEnd::OpenFailed;
+  }
+  while (device.state != TransferState::Idle) {
+    if (InterruptRequested() && !ActOnInterrupt()) break;
+    timer_->WaitForTick();
+    if (InterruptRequested() && !ActOnInterrupt()) break;
+    {
+      InterruptShield shield(TickNeedsShield(device.state));
+      device.Tick();
+    }
+    echo_.Update(device.status);
+  }
+  echo_.EndLine();
+  if (device.state == TransferState::Idle) return TransferEnd::Finished;
+  if (port_->IsOpen()) port_->Close();
+  console_.err << "larkbeam: interrupted\n";
+  return TransferEnd::Interrupted;
+}
+
+bool OnlineSession::ActOnInterrupt() {
+  if (!device_->WriteInProgress()) return false;
+  if (!noted_) {
+    echo_.Note(
+        "larkbeam: interrupt received: the write will finish and be verified first, then "
+        "larkbeam stops");
+    noted_ = true;
+  }
+  return true;
+}
+
+void OnlineSession::ShowOpenHint() {
+  switch (port_->lastOpenFailure) {
+    case OpenFailure::PermissionDenied:
+      console_.err << "larkbeam: hint: permission denied on " << portName_
+                   << "; this user is probably not in the 'dialout' group (sudo usermod -aG "
+                      "dialout $USER, then log in again)\n";
+      break;
+    case OpenFailure::Busy:
+      console_.err << "larkbeam: hint: " << portName_ << " is in use by another program\n";
+      break;
+    case OpenFailure::NotFound:
+      console_.err << "larkbeam: hint: there is no port " << portName_
+                   << "; 'larkbeam ports' lists the ports that can be opened\n";
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace larkbeam::cli

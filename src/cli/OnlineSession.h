@@ -1,0 +1,61 @@
+// The serial side of the online commands: the platform's serial driver, the
+// one SerialPort and the one BeaconDevice, driven like the dialog drives them:
+// a command starts a transfer, then a 100 ms tick advances it until it is
+// idle. Status texts are echoed on stderr as they change. Ctrl-C or SIGTERM
+// stops a transfer at once, except from the write command's tick until the
+// read-back has been verified: a half-written beacon is worse than a short
+// wait, so the write finishes first.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cli/Command.h"
+#include "cli/StatusEcho.h"
+#include "cli/TickTimer.h"
+#include "device/BeaconDevice.h"
+#include "serial/SerialPort.h"
+
+namespace larkbeam::cli {
+
+enum class TransferEnd {
+  Finished,     // ran until idle; the status tells the outcome
+  NotStarted,   // `start` declined (the caller says why)
+  OpenFailed,   // the port could not be opened; its message and a hint shown
+  Interrupted,  // stopped by Ctrl-C or SIGTERM; the port is closed
+};
+
+class OnlineSession {
+ public:
+  OnlineSession(Console& console, const std::string& portName);
+  ~OnlineSession();
+
+  // False, with a message, when this build has no serial driver.
+  bool Ready();
+  BeaconDevice& device() { return *device_; }
+  StatusEcho& echo() { return echo_; }
+
+  // Restarts the tick grid, calls `start` (which returns false when it chose
+  // not to start a transfer) and ticks until the device is idle.
+  TransferEnd Transfer(const std::function<bool()>& start);
+
+  // True once an interrupt was received; a command that finished its write
+  // regardless then exits with kExitInterrupted.
+  bool Interrupted() const;
+
+ private:
+  bool ActOnInterrupt();  // false: stop now
+  void ShowOpenHint();
+
+  Console& console_;
+  std::string portName_;
+  std::unique_ptr<SerialDriver> driver_;
+  std::unique_ptr<SerialPort> port_;
+  std::unique_ptr<BeaconDevice> device_;
+  std::unique_ptr<TickTimer> timer_;
+  StatusEcho echo_;
+  bool noted_ = false;
+};
+
+}  // namespace larkbeam::cli

@@ -1,0 +1,61 @@
+// larkbeam read --port PORT [--output FILE] [--json]: identifies the beacon,
+// reads its configuration and prints the record. --output keeps the image
+// exactly as the beacon sent it in a configuration file; re-encoding the
+// record instead could change bytes the decoder does not carry.
+#include <CLI/CLI.hpp>
+
+#include "cli/Command.h"
+#include "cli/CommandSupport.h"
+#include "cli/Exit.h"
+#include "cli/OnlineSession.h"
+#include "cli/Outcomes.h"
+#include "cli/RawImageFile.h"
+
+namespace larkbeam::cli {
+namespace {
+
+class ReadCommand final : public Command {
+ public:
+  CLI::App* Register(CLI::App& app) override {
+    CLI::App* sub = app.add_subcommand("read", "Read the configuration of the beacon");
+    sub->add_option("-p,--port", port_, "Serial port (e.g. /dev/ttyUSB0, COM3)")->required();
+    sub->add_option("-o,--output", outputPath_,
+                    "Also save the image as read in a configuration file");
+    sub->add_flag("--json", json_, "Print as JSON");
+    return sub;
+  }
+
+  int Execute(Console& console) override {
+    OnlineSession session(console, port_);
+    if (!session.Ready()) return kExitFailed;
+    BeaconDevice& device = session.device();
+    device.retryCount = 0;
+    const TransferEnd end = session.Transfer([&] {
+      device.StartIdentify(TransferState::IdentifyThenRead);
+      return true;
+    });
+    if (end == TransferEnd::Interrupted) return kExitInterrupted;
+    if (end != TransferEnd::Finished || device.status != kReadConfigSuccessful) return kExitFailed;
+    PrintRecord(console, device.config, json_);
+    if (!outputPath_.empty() && !SaveRawImage(console, device)) return kExitFailed;
+    return kExitOk;
+  }
+
+ private:
+  bool SaveRawImage(Console& console, const BeaconDevice& device) {
+    const std::string status = SaveRawImageFile(device.rxImage, outputPath_);
+    if (status == kFileSaved) return true;
+    Failure(console, outputPath_ + ": " + status);
+    return false;
+  }
+
+  std::string port_;
+  std::string outputPath_;
+  bool json_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeReadCommand() { return std::make_unique<ReadCommand>(); }
+
+}  // namespace larkbeam::cli

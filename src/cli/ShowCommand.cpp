@@ -1,0 +1,47 @@
+// larkbeam show FILE --generation G [--json]: a configuration file decoded in
+// the layout of generation G, as Load does once G has been identified.
+#include <CLI/CLI.hpp>
+
+#include "cli/Command.h"
+#include "cli/CommandSupport.h"
+#include "cli/Exit.h"
+#include "cli/OfflineDevice.h"
+#include "cli/Outcomes.h"
+#include "files/ConfigFile.h"
+
+namespace larkbeam::cli {
+namespace {
+
+class ShowCommand final : public Command {
+ public:
+  CLI::App* Register(CLI::App& app) override {
+    CLI::App* sub = app.add_subcommand("show", "Print the configuration held in a file");
+    sub->add_option("FILE", path_, "Configuration file (.lb1)")->required();
+    sub->add_option("-g,--generation", generation_, "Beacon generation whose layout applies")
+        ->required()
+        ->check(CLI::Range(1, 3));
+    sub->add_flag("--json", json_, "Print as JSON");
+    return sub;
+  }
+
+  int Execute(Console& console) override {
+    OfflineDevice offline;
+    offline.device.generation = static_cast<DeviceGeneration>(generation_);
+    LoadConfigFile(offline.device, path_);
+    if (offline.device.status != kFileLoaded)
+      return Failure(console, path_ + ": " + offline.device.status);
+    PrintRecord(console, offline.device.config, json_);
+    return kExitOk;
+  }
+
+ private:
+  std::string path_;
+  int generation_ = 0;
+  bool json_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeShowCommand() { return std::make_unique<ShowCommand>(); }
+
+}  // namespace larkbeam::cli

@@ -1,0 +1,32 @@
+// The dialog-like tick grid.
+#include "cli/TickTimer.h"
+
+#include <utility>
+
+namespace larkbeam::cli {
+
+TickTimer::TickTimer(TickClock clock, std::uint32_t periodMs)
+    : clock_(std::move(clock)), period_(periodMs) {
+  Restart();
+}
+
+void TickTimer::Restart() { next_ = clock_.nowMs() + period_; }
+
+void TickTimer::WaitForTick() {
+  std::uint64_t now = clock_.nowMs();
+  if (now < next_) {
+    // A sleep cut short (by a signal) sleeps again: ticks never come early.
+    do {
+      clock_.sleepMs(static_cast<std::uint32_t>(next_ - now));
+      now = clock_.nowMs();
+    } while (now < next_);
+    next_ += period_;
+    return;
+  }
+  // Boundaries passed while the last tick ran: like a timer message left
+  // pending, the tick runs now, and the grid goes on from the first boundary
+  // after now (missed boundaries do not pile up).
+  next_ += period_ * ((now - next_) / period_ + 1);
+}
+
+}  // namespace larkbeam::cli

@@ -1,0 +1,34 @@
+// The 100 ms transfer timer of the command-line tool, behaving like a dialog
+// timer: ticks fall on a grid of 100 ms boundaries; a tick that ran past one
+// or more boundaries is followed at once by the next (the one pending timer
+// message), otherwise the next tick waits for the next boundary.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace larkbeam::cli {
+
+struct TickClock {
+  std::function<std::uint64_t()> nowMs;  // monotonic milliseconds
+  std::function<void(std::uint32_t ms)> sleepMs;
+};
+
+class TickTimer {
+ public:
+  static constexpr std::uint32_t kPeriodMs = 100;
+
+  explicit TickTimer(TickClock clock, std::uint32_t periodMs = kPeriodMs);
+
+  // Starts a fresh grid: the first tick falls one period from now.
+  void Restart();
+  // Returns when the next tick is due.
+  void WaitForTick();
+
+ private:
+  TickClock clock_;
+  std::uint32_t period_;
+  std::uint64_t next_ = 0;  // the next boundary
+};
+
+}  // namespace larkbeam::cli

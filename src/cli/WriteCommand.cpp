@@ -1,0 +1,110 @@
+// larkbeam write --port PORT (CONFIG.json | --from FILE) [--set FIELD=VALUE]...
+//                [--no-limit] [--json]
+// Identifies the beacon to learn its generation, builds the record (the JSON
+// over the factory defaults, or the file decoded in that generation's layout,
+// as Load then Write Config would), applies each --set, then writes, reads
+// back and verifies. All input is checked before the port is opened. Prints
+// the record as the beacon now stores it.
+#include <CLI/CLI.hpp>
+
+#include "cli/Command.h"
+#include "cli/CommandSupport.h"
+#include "cli/ConfigSetting.h"
+#include "cli/Exit.h"
+#include "cli/OfflineDevice.h"
+#include "cli/OnlineSession.h"
+#include "cli/Outcomes.h"
+#include "config/NoLimit.h"
+#include "files/ConfigFile.h"
+
+namespace larkbeam::cli {
+namespace {
+
+class WriteCommand final : public Command {
+ public:
+  CLI::App* Register(CLI::App& app) override {
+    CLI::App* sub =
+        app.add_subcommand("write", "Write a configuration to the beacon and verify it");
+    sub->add_option("-p,--port", port_, "Serial port (e.g. /dev/ttyUSB0, COM3)")->required();
+    CLI::Option* json =
+        sub->add_option("CONFIG", jsonPath_, "JSON configuration over the defaults; - reads stdin");
+    CLI::Option* from = sub->add_option("--from", fromPath_, "Configuration file (.lb1) to write");
+    json->excludes(from);
+    sub->add_option("--set", assignments_, "FIELD=VALUE over the configuration (repeatable)");
+    sub->add_flag("--no-limit", noLimit_,
+                  "Store a TX frequency outside 144..148 MHz instead of 146.565");
+    sub->add_flag("--json", json_, "Print the written record as JSON");
+    return sub;
+  }
+
+  int Execute(Console& console) override {
+    if (jsonPath_.empty() == fromPath_.empty())
+      return UsageError(console, "write: give either CONFIG.json or --from FILE");
+    BeaconConfig config;
+    std::string error;
+    if (fromPath_.empty()) {
+      if (!BuildConfig(jsonPath_, assignments_, console, config, error))
+        return UsageError(console, error);
+    } else {
+      if (!ApplySettings(assignments_, config, error)) return UsageError(console, error);
+      // Checked before the beacon is touched; the layout of this trial decode
+      // does not matter, the real one follows identification.
+      OfflineDevice offline;
+      offline.device.generation = DeviceGeneration::Gen2;
+      LoadConfigFile(offline.device, fromPath_);
+      if (offline.device.status != kFileLoaded)
+        return Failure(console, fromPath_ + ": " + offline.device.status);
+    }
+    SetNoLimit(noLimit_);
+
+    OnlineSession session(console, port_);
+    if (!session.Ready()) return kExitFailed;
+    BeaconDevice& device = session.device();
+    device.retryCount = 0;
+    TransferEnd end = session.Transfer([&] {
+      device.StartIdentify(TransferState::IdentifyOnly);
+      return true;
+    });
+    if (end == TransferEnd::Interrupted) return kExitInterrupted;
+    if (end != TransferEnd::Finished || !StartsWith(device.status, kVersionReadPrefix))
+      return kExitFailed;
+
+    if (fromPath_.empty()) {
+      device.config = config;
+    } else {
+      LoadConfigFile(device, fromPath_);
+      if (device.status != kFileLoaded) return Failure(console, fromPath_ + ": " + device.status);
+      ApplySettings(assignments_, device.config, error);  // checked above
+    }
+    ApplyAutoStartRule(console, device.config);
+
+    end = session.Transfer([&] { return !device.PrepareWrite(); });
+    if (end == TransferEnd::Interrupted) return kExitInterrupted;
+    if (end == TransferEnd::NotStarted) {
+      if (device.generation == DeviceGeneration::None) return kExitFailed;
+      return Failure(console,
+                     "the Morse text or the tone list does not fit this beacon's image; nothing "
+                     "was written");
+    }
+    int status = kExitFailed;
+    if (end == TransferEnd::Finished && device.status == kConfigWritten) {
+      PrintRecord(console, device.config, json_);
+      status = kExitOk;
+    }
+    return session.Interrupted() ? kExitInterrupted : status;
+  }
+
+ private:
+  std::string port_;
+  std::string jsonPath_;
+  std::string fromPath_;
+  std::vector<std::string> assignments_;
+  bool noLimit_ = false;
+  bool json_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeWriteCommand() { return std::make_unique<WriteCommand>(); }
+
+}  // namespace larkbeam::cli

@@ -1,0 +1,53 @@
+// Arithmetic shared by the two image codecs (see ImageArithmetic.h).
+#include "config/ImageArithmetic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace larkbeam::image_math {
+
+std::int32_t Clamp(std::int32_t value, std::int32_t lo, std::int32_t hi) {
+  return std::clamp(value, lo, hi);
+}
+
+std::uint8_t ClampToByte(std::int32_t value) {
+  return static_cast<std::uint8_t>(Clamp(value, 0, 255));
+}
+
+std::int32_t RoundHalfUp(double x) {
+  const double y = std::trunc(x + 0.5);
+  if (std::isnan(y)) return 0;
+  // Both bounds are exact doubles, so the comparisons decide the range exactly.
+  if (y >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  if (y <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(y);
+}
+
+float ToFloat(double x) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (x > kMax) return std::numeric_limits<float>::infinity();
+  if (x < -kMax) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(x);
+}
+
+void PutWord(Image& image, std::size_t offset, std::uint32_t value) {
+  image[offset] = static_cast<std::uint8_t>(value & 0xFFu);
+  image[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFFu);
+}
+
+std::uint32_t GetWord(const Image& image, std::size_t offset) {
+  return image[offset] + 256u * image[offset + 1];
+}
+
+std::size_t RunLength(const Image& image, std::size_t start, std::size_t end,
+                      std::size_t maxLength) {
+  end = std::min(end, image.size());
+  std::size_t length = 0;
+  for (std::size_t pos = start; pos < end && length < maxLength && image[pos] != 0; ++pos) {
+    ++length;
+  }
+  return length;
+}
+
+}  // namespace larkbeam::image_math

@@ -1,0 +1,38 @@
+// Arithmetic shared by the two image codecs: clamping to a byte, the
+// real-to-integer rule (add 0.5, truncate toward zero) made total so that no
+// user value can reach undefined behaviour, 16-bit little-endian words and
+// bounded scans of zero-terminated runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "config/Image.h"
+
+namespace larkbeam::image_math {
+
+// The value clamped to lo..hi.
+std::int32_t Clamp(std::int32_t value, std::int32_t lo, std::int32_t hi);
+
+// The value clamped to 0..255, as a byte.
+std::uint8_t ClampToByte(std::int32_t value);
+
+// x + 0.5 truncated toward zero. Results beyond the 32-bit range saturate at
+// its ends and NaN gives 0: a converted value that does not fit an integer
+// must not become undefined behaviour.
+std::int32_t RoundHalfUp(double x);
+
+// x narrowed to a float; values beyond the float range become infinities.
+float ToFloat(double x);
+
+// The low 16 bits of `value`, low byte at `offset`.
+void PutWord(Image& image, std::size_t offset, std::uint32_t value);
+std::uint32_t GetWord(const Image& image, std::size_t offset);
+
+// Number of non-zero bytes from `start` up to the first zero byte, never
+// reaching `end` (exclusive, at most the image size) and never more than
+// `maxLength`. A start at or beyond `end` gives 0.
+std::size_t RunLength(const Image& image, std::size_t start, std::size_t end,
+                      std::size_t maxLength);
+
+}  // namespace larkbeam::image_math

@@ -1,0 +1,153 @@
+// Fuzzes the configuration file reader and both image decoders with arbitrary
+// bytes: the input is stored as a file and loaded under every generation, then
+// its first 256 bytes are decoded directly by both layouts, and the decoded
+// records, and a record built straight from the input, go through both
+// encoders. Any read outside an image, tone list beyond 200 entries or
+// undefined conversion of an odd value shows up under the sanitizers.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "config/BeaconConfig.h"
+#include "config/Gen1Image.h"
+#include "config/Gen2Image.h"
+#include "device/BeaconDevice.h"
+#include "files/ConfigFile.h"
+#include "serial/SerialDriver.h"
+#include "serial/SerialPort.h"
+
+namespace {
+
+using namespace larkbeam;
+
+// Nothing here touches the serial line; the device only needs a port object.
+class NoSerialDriver : public SerialDriver {
+ public:
+  Handle Open(const std::string&) override { return kInvalidHandle; }
+  OpenFailure LastOpenFailure() const override { return OpenFailure::NotFound; }
+  bool GetCommState(Handle, CommState&) override { return false; }
+  bool SetCommState(Handle, const CommState&) override { return false; }
+  bool SetCommTimeouts(Handle, const CommTimeouts&) override { return false; }
+  ReadResult ReadByte(Handle, std::uint8_t&) override { return ReadResult::Error; }
+  bool WriteByte(Handle, std::uint8_t, std::uint32_t& written) override {
+    written = 0;
+    return false;
+  }
+  bool Close(Handle) override { return false; }
+  void Sleep(std::uint32_t) override {}
+  std::uint64_t NowMs() override { return 0; }
+};
+
+const std::string& InputPath() {
+  static const std::string path = [] {
+    return (std::filesystem::temp_directory_path() /
+            ("larkbeam-fuzz-config-" + std::to_string(::getpid()) + ".lb1"))
+        .string();
+  }();
+  return path;
+}
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void CheckRecord(const BeaconConfig& config) {
+  Check(config.toneCount >= 0 && config.toneCount <= kMaxTones);
+  Check(config.morseText.size() <= kImageSize);
+}
+
+// Both encoders, with and without the band limit; the record is a copy each time.
+void EncodeBoth(const BeaconConfig& config) {
+  for (bool noLimit : {false, true}) {
+    Image image;
+    BeaconConfig c1 = config;
+    EncodeGen1Image(c1, noLimit, image);
+    Check(image[1] == 16 && c1.speed >= 3);
+    BeaconConfig c2 = config;
+    EncodeGen2Image(c2, noLimit, image);
+    Check(image[245] == 0xA8 && image[19] >= 8 && image[19] <= 80);
+  }
+}
+
+template <typename T>
+T Take(const std::uint8_t*& data, std::size_t& size) {
+  T value{};
+  const std::size_t n = std::min(sizeof value, size);
+  std::memcpy(&value, data, n);
+  data += n;
+  size -= n;
+  return value;
+}
+
+// A record whose numbers are raw input bits: any integer, any float (NaN,
+// infinities, huge values), any tone count.
+BeaconConfig RecordFrom(const std::uint8_t* data, std::size_t size) {
+  BeaconConfig c;
+  c.speed = Take<std::int32_t>(data, size);
+  c.tone = Take<std::int32_t>(data, size);
+  c.toneSpeed = Take<std::int32_t>(data, size);
+  c.tonesDuration = Take<std::int32_t>(data, size);
+  c.preTonesDelay = Take<std::int32_t>(data, size);
+  c.loopTime = Take<std::int32_t>(data, size);
+  c.txFrequency = Take<float>(data, size);
+  c.rxFrequency = Take<float>(data, size);
+  c.calibration = Take<float>(data, size);
+  c.toneCount = Take<std::int32_t>(data, size);
+  c.unlockCode = Take<std::int32_t>(data, size);
+  c.initialDelay = Take<std::int32_t>(data, size);
+  c.totalRuntime = Take<std::int32_t>(data, size);
+  c.ledEnabled = Take<std::uint8_t>(data, size);
+  c.disableRx = Take<std::uint8_t>(data, size);
+  const std::size_t text = std::min<std::size_t>(Take<std::uint8_t>(data, size), size);
+  c.morseText.assign(reinterpret_cast<const char*>(data), text);
+  data += text;
+  size -= text;
+  const std::size_t tones = std::min<std::size_t>(size, kMaxTones);
+  std::copy_n(data, tones, c.tones.begin());
+  return c;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string& path = InputPath();
+  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+  }
+
+  NoSerialDriver driver;
+  SerialPort port(driver);
+  for (DeviceGeneration generation : {DeviceGeneration::None, DeviceGeneration::Gen1,
+                                      DeviceGeneration::Gen2, DeviceGeneration::Gen3}) {
+    BeaconDevice device(port);
+    device.generation = generation;
+    LoadConfigFile(device, path);
+    Check(device.rxLength == 0 || device.rxLength == 256);
+    Check((device.status == "File Loaded") == (device.rxLength == 256));
+    CheckRecord(device.config);
+  }
+  std::remove(path.c_str());  // each input cleans up after itself: no exit hook runs reliably
+
+  Image image{};
+  std::copy_n(data, std::min(size, image.size()), image.begin());
+  std::string status;
+  BeaconConfig gen1;
+  DecodeGen1Image(image, 256, gen1, status);
+  CheckRecord(gen1);
+  BeaconConfig gen2;
+  DecodeGen2Image(image, 256, gen2, status);
+  CheckRecord(gen2);
+  Check(gen2.morseText.size() <= 60 && gen2.toneCount <= 161);
+
+  EncodeBoth(gen1);
+  EncodeBoth(gen2);
+  EncodeBoth(RecordFrom(data, size));
+  return 0;
+}

@@ -1,0 +1,28 @@
+// Fuzzes the JSON configuration reader with arbitrary text. Besides not
+// crashing, a text it accepts must survive a round trip: the record written
+// back as JSON reads again to a record that is written identically.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "cli/ConfigJson.h"
+#include "cli/ConfigSetting.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  larkbeam::BeaconConfig config;
+  std::string error;
+  if (larkbeam::cli::ApplyConfigJson(text, config, error)) {
+    const std::string written = larkbeam::cli::ConfigToJson(config);
+    larkbeam::BeaconConfig again;
+    if (!larkbeam::cli::ApplyConfigJson(written, again, error)) std::abort();
+    if (larkbeam::cli::ConfigToJson(again) != written) std::abort();
+  } else if (error.empty()) {
+    std::abort();  // every refusal says why
+  }
+  // The same text as a --set argument goes through the per-field parsers.
+  larkbeam::BeaconConfig set;
+  larkbeam::cli::ApplySetting(text, set, error);
+  return 0;
+}

@@ -1,0 +1,66 @@
+// Runs the real larkbeam binary for the integration tests: in the foreground
+// to completion, or in the background so that a test can watch its stderr
+// and send it a signal. Output goes to files in a private directory.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace larkbeam::test {
+
+struct CliResult {
+  int exitCode = -1;  // 128 + signal when killed by one; -1 when it did not end
+  std::string out;
+  std::string err;
+};
+
+// A private directory, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  // Writes a file of `text` and returns its path.
+  std::string Write(const std::string& name, const std::string& text) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+class CliProcess {
+ public:
+  CliProcess();
+  ~CliProcess();  // kills a process still running
+  CliProcess(const CliProcess&) = delete;
+  CliProcess& operator=(const CliProcess&) = delete;
+
+  // Starts larkbeam with `args`; stdin from `stdinText` (empty: /dev/null).
+  bool Start(const std::vector<std::string>& args, const std::string& stdinText = "");
+  // True once stderr holds `text`; false after `timeout` or when the process
+  // ended without writing it.
+  bool WaitForErr(const std::string& text, std::chrono::milliseconds timeout);
+  void Signal(int signal);
+  // Waits for the end; kills the process after `timeout`.
+  CliResult Wait(std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
+  std::string Err() const;
+
+ private:
+  TempDir dir_;
+  pid_t pid_ = -1;
+  std::optional<int> exitCode_;
+};
+
+// Runs larkbeam to completion.
+CliResult RunCli(const std::vector<std::string>& args, const std::string& stdinText = "");
+
+std::string ReadFile(const std::filesystem::path& path);
+
+}  // namespace larkbeam::test

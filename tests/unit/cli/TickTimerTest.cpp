@@ -1,0 +1,71 @@
+// The 100 ms tick grid: ticks wait for the next boundary, a tick that ran long
+// is followed at once, and missed boundaries do not pile up.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cli/TickTimer.h"
+
+namespace larkbeam::cli {
+namespace {
+
+struct FakeClock {
+  std::uint64_t now = 1000;
+  std::vector<std::uint32_t> sleeps;
+  TickClock clock() {
+    return {[this] { return now; },
+            [this](std::uint32_t ms) {
+              sleeps.push_back(ms);
+              now += ms;
+            }};
+  }
+};
+
+TEST(TickTimerTest, TicksFallOnTheGridAndALongTickIsFollowedAtOnce) {
+  FakeClock fake;
+  TickTimer timer(fake.clock());
+  // When each tick must start, and how long it then runs.
+  const struct {
+    std::uint64_t start;
+    std::uint64_t work;
+  } ticks[] = {
+      {1100, 0},    // one period after the start
+      {1200, 30},   // a short tick: the next waits for its boundary
+      {1300, 103},  // ran past 1400...
+      {1403, 103},  // ...so the next runs at once, and runs past 1500
+      {1506, 50},   // at once again
+      {1600, 350},  // back on the grid; runs past 1700, 1800 and 1900
+      {1950, 20},   // one tick at once, not three
+      {2000, 0},    // then the grid again
+  };
+  for (const auto& tick : ticks) {
+    timer.WaitForTick();
+    EXPECT_EQ(fake.now, tick.start);
+    fake.now += tick.work;
+  }
+}
+
+TEST(TickTimerTest, ASleepCutShortSleepsAgain) {
+  std::uint64_t now = 0;
+  int calls = 0;
+  TickTimer timer({[&] { return now; },
+                   [&](std::uint32_t ms) {
+                     ++calls;
+                     now += ms / 2 + 1;  // woken early
+                   }});
+  timer.WaitForTick();
+  EXPECT_GE(now, 100u);
+  EXPECT_GT(calls, 1);
+}
+
+TEST(TickTimerTest, RestartBeginsAFreshGrid) {
+  FakeClock fake;
+  TickTimer timer(fake.clock());
+  fake.now = 5017;
+  timer.Restart();
+  timer.WaitForTick();
+  EXPECT_EQ(fake.now, 5117u);
+}
+
+}  // namespace
+}  // namespace larkbeam::cli

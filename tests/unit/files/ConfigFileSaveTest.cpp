@@ -1,0 +1,191 @@
+// Saving configuration files: the 264 bytes written under each generation,
+// nothing written without a generation, and a failed save that leaves the
+// user's previous file exactly as it was.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "FileTestSupport.h"
+#include "config/Gen1Image.h"
+#include "config/Gen2Image.h"
+#include "config/TruncationNotice.h"
+#include "files/ConfigFile.h"
+
+namespace larkbeam {
+namespace {
+
+using testing::Bytes;
+using testing::DeviceUnderTest;
+using testing::FailingWriter;
+using testing::FileBytes;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+// What the encoder of `generation` makes of `config`.
+Image Encoded(BeaconConfig config, DeviceGeneration generation) {
+  Image image;
+  if (generation == DeviceGeneration::Gen1)
+    EncodeGen1Image(config, false, image);
+  else
+    EncodeGen2Image(config, false, image);
+  return image;
+}
+
+class SaveByGenerationTest : public ::testing::TestWithParam<DeviceGeneration> {
+ protected:
+  TempDir dir;
+  DeviceUnderTest d;
+};
+
+TEST_P(SaveByGenerationTest, WritesHeaderAndTheEncodedImage) {
+  d.device.generation = GetParam();
+  d.device.config.speed = 1;  // the encoder's correction reaches the record
+  const std::string path = dir.File("config1.lb1");
+  SaveConfigFile(d.device, path);
+
+  EXPECT_EQ(d.device.status, "File Saved");
+  EXPECT_EQ(d.device.config.speed, 3);
+  BeaconConfig expected;
+  expected.speed = 3;
+  EXPECT_EQ(d.device.txImage, Encoded(expected, GetParam()));
+  EXPECT_EQ(ReadBytes(path), FileBytes(d.device.txImage));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"config1.lb1"});  // no temporary left
+}
+
+TEST_P(SaveByGenerationTest, ReplacesAnExistingFileWhole) {
+  d.device.generation = GetParam();
+  const std::string path = dir.File("old.lb1");
+  WriteBytes(path, Bytes(300, 0x33));
+  SaveConfigFile(d.device, path);
+  EXPECT_EQ(d.device.status, "File Saved");
+  EXPECT_EQ(ReadBytes(path), FileBytes(d.device.txImage));
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, SaveByGenerationTest,
+                         ::testing::Values(DeviceGeneration::Gen1, DeviceGeneration::Gen2,
+                                           DeviceGeneration::Gen3));
+
+TEST(SaveConfigFileTest, WithoutGenerationWritesNothing) {
+  TempDir dir;
+  DeviceUnderTest d;
+  d.device.config.speed = 1;
+  d.device.txImage.fill(0x42);
+  const std::string fresh = dir.File("fresh.lb1");
+  const std::string existing = dir.File("existing.lb1");
+  WriteBytes(existing, Bytes(264, 0x11));
+
+  SaveConfigFile(d.device, fresh);
+  EXPECT_EQ(d.device.status, "Read Version First");
+  SaveConfigFile(d.device, existing);
+  EXPECT_EQ(d.device.status, "Read Version First");
+
+  EXPECT_FALSE(std::filesystem::exists(fresh));
+  EXPECT_EQ(ReadBytes(existing), Bytes(264, 0x11));
+  EXPECT_EQ(d.device.config.speed, 1);  // nothing encoded
+  EXPECT_EQ(d.device.txImage[0], 0x42);
+}
+
+TEST(SaveConfigFileTest, CutTextIsReportedAndTheCutImageSaved) {
+  TempDir dir;
+  DeviceUnderTest d;
+  int notices = 0;
+  SetTruncationNotice([&](std::string_view, std::string_view) { ++notices; });
+  d.device.generation = DeviceGeneration::Gen2;
+  d.device.config.morseText = std::string(70, 'M');
+  const std::string path = dir.File("cut.lb1");
+  SaveConfigFile(d.device, path);
+  SetTruncationNotice({});
+
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(d.device.status, "File Saved");
+  EXPECT_EQ(d.device.config.morseText, std::string(70, 'M'));  // only the file is cut
+  const Bytes bytes = ReadBytes(path);
+  ASSERT_EQ(bytes.size(), 264u);
+  EXPECT_EQ(bytes[8 + 81], 'M');
+  EXPECT_EQ(bytes[8 + 82], 0);
+}
+
+// Targets that cannot be written: nothing is created, nothing is changed.
+TEST(SaveConfigFileTest, UnwritableTargetFailsToOpen) {
+  TempDir dir;
+  DeviceUnderTest d;
+  d.device.generation = DeviceGeneration::Gen2;
+
+  SaveConfigFile(d.device, dir.File("missing/config1.lb1"));
+  EXPECT_EQ(d.device.status, "Failed to open file");
+
+  d.device.status.clear();
+  std::filesystem::create_directory(dir.File("folder.lb1"));
+  SaveConfigFile(d.device, dir.File("folder.lb1"));
+  EXPECT_EQ(d.device.status, "Failed to open file");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.lb1")));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder.lb1"});
+}
+
+TEST(SaveConfigFileTest, ReadOnlyFileIsNotReplaced) {
+  TempDir dir;
+  DeviceUnderTest d;
+  d.device.generation = DeviceGeneration::Gen2;
+  const std::string path = dir.File("locked.lb1");
+  WriteBytes(path, Bytes(264, 0x22));
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  if (std::FILE* probe = std::fopen(path.c_str(), "r+b")) {
+    std::fclose(probe);
+    GTEST_SKIP() << "this user may write read-only files";
+  }
+  SaveConfigFile(d.device, path);
+  EXPECT_EQ(d.device.status, "Failed to open file");
+  EXPECT_EQ(ReadBytes(path), Bytes(264, 0x22));
+}
+
+// A save that fails part-way: which write comes up short, or the close.
+struct PartWayCase {
+  const char* name;
+  int shortWrite;  // 1: magic, 2: length, 3: image; 0: none
+  bool failClose;
+};
+void PrintTo(const PartWayCase& c, std::ostream* os) { *os << c.name; }
+
+class SavePartWayTest : public ::testing::TestWithParam<PartWayCase> {
+ protected:
+  TempDir dir;
+  DeviceUnderTest d;
+};
+
+TEST_P(SavePartWayTest, KeepsThePreviousFile) {
+  d.device.generation = DeviceGeneration::Gen2;
+  const std::string path = dir.File("config1.lb1");
+  const Bytes previous = FileBytes(Image{}, 0);
+  WriteBytes(path, previous);
+
+  FailingWriter writer(GetParam().shortWrite, GetParam().failClose);
+  SaveConfigFile(d.device, path, writer);
+
+  EXPECT_EQ(d.device.status, "Failed to write data");
+  EXPECT_EQ(ReadBytes(path), previous);
+  EXPECT_NE(writer.openedPath, path);  // the target itself is never opened for writing
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"config1.lb1"});  // temporary removed
+}
+
+TEST_P(SavePartWayTest, CreatesNoFileWhereNoneWas) {
+  d.device.generation = DeviceGeneration::Gen1;
+  FailingWriter writer(GetParam().shortWrite, GetParam().failClose);
+  SaveConfigFile(d.device, dir.File("new.lb1"), writer);
+  EXPECT_EQ(d.device.status, "Failed to write data");
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, SavePartWayTest,
+                         ::testing::Values(PartWayCase{"Magic", 1, false},
+                                           PartWayCase{"Length", 2, false},
+                                           PartWayCase{"Image", 3, false},
+                                           PartWayCase{"Close", 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace larkbeam

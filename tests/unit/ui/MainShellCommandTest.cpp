@@ -1,0 +1,228 @@
+// Commands and timer messages of the main shell: what counts as a command,
+// quitting, restarts, and the guard that keeps every command away from a
+// write to the beacon until its read-back has been verified.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ShellFixture.h"
+#include "config/TruncationNotice.h"
+#include "ui/ControlIds.h"
+
+namespace larkbeam::ui {
+namespace {
+
+const int kGuardedCommands[] = {IDC_READ_VERSION, IDC_READ_CONFIG, IDC_WRITE_CONFIG, IDC_SAVE,
+                                IDC_LOAD};
+
+TEST_F(ShellTest, OnlyWholeCommandIdentifiersAct) {
+  StartWithBeaconOnCom3();
+  const int opens = driver.openCalls;
+  for (std::uintptr_t id :
+       {IDCANCEL, IDC_READ_VERSION, IDC_READ_CONFIG, IDC_WRITE_CONFIG, IDC_SAVE, IDC_LOAD}) {
+    for (std::uintptr_t code : {1u, 5u, 0x300u, 0xFFFFu})
+      EXPECT_FALSE(shell.OnCommand((code << 16) | id)) << id << " code " << code;
+  }
+  for (std::uintptr_t id : {0, 1, IDC_PORT_LIST, IDC_STATUS, IDC_MORSE_TEXT, IDC_DISABLE_RX})
+    EXPECT_FALSE(shell.OnCommand(id)) << id;
+  EXPECT_EQ(driver.openCalls, opens);
+  EXPECT_EQ(host.quitRequests, 0);
+  EXPECT_TRUE(host.saveDefaultNames.empty());
+  EXPECT_EQ(host.openRequests, 0);
+  EXPECT_EQ(device.state, TransferState::Idle);
+}
+
+TEST_F(ShellTest, ForeignTimerShowsStatusWithoutTicking) {
+  StartWithBeaconOnCom3();
+  device.status = "Something";
+  const auto ticks = device.tickCount;
+  EXPECT_FALSE(shell.OnTimer(MainShell::kTransferTimerId + 1));
+  EXPECT_EQ(device.tickCount, ticks);
+  EXPECT_EQ(host.StatusLine(), "Something");
+  Timer();
+  EXPECT_EQ(device.tickCount, ticks + 1);
+}
+
+TEST_F(ShellTest, QuitOutsideAWriteIsImmediate) {
+  StartWithBeaconOnCom3();
+  EXPECT_TRUE(shell.OnCommand(IDCANCEL));
+  EXPECT_EQ(host.quitRequests, 1);
+  EXPECT_FALSE(shell.OnClose());
+  EXPECT_EQ(host.quitRequests, 2);
+  // A read under way does not hold the program.
+  shell.OnCommand(IDC_READ_CONFIG);
+  Timers(3);
+  EXPECT_FALSE(shell.OnClose());
+  EXPECT_EQ(host.quitRequests, 3);
+  EXPECT_FALSE(shell.QuitHeld());
+}
+
+TEST_F(ShellTest, TransferCommandRestartsIdentification) {
+  StartWithBeaconOnCom3();
+  shell.OnCommand(IDC_READ_VERSION);
+  Timers(3);
+  EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
+  EXPECT_EQ(device.state, TransferState::IdentifyThenRead);
+  EXPECT_EQ(device.tickCount, 0);
+  Timers(6);
+  EXPECT_EQ(Timer(), "Reading Config");
+}
+
+TEST_F(ShellTest, WriteWithoutGenerationRefreshesForm) {
+  StartWithBeaconOnCom3();
+  host.texts[IDC_MORSE_SPEED] = "fast";
+  const auto written = driver.written.size();
+  EXPECT_TRUE(shell.OnCommand(IDC_WRITE_CONFIG));
+  EXPECT_EQ(device.state, TransferState::Idle);
+  EXPECT_EQ(host.texts[IDC_MORSE_SPEED], "0");  // read, then shown again
+  EXPECT_EQ(Timer(), "Read Version First");
+  EXPECT_EQ(driver.written.size(), written);
+}
+
+// Runs Read Version, edits the form and presses Write Config; the beacon
+// answers the read-back with what it was sent.
+class WriteTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    StartWithBeaconOnCom3();
+    shell.OnCommand(IDC_READ_VERSION);
+    Timers(7);
+    ASSERT_EQ(device.generation, DeviceGeneration::Gen2);
+    host.texts[IDC_MORSE_TEXT] = "NEW TEXT";
+    writtenBefore = driver.written.size();
+    ASSERT_TRUE(shell.OnCommand(IDC_WRITE_CONFIG));
+    ASSERT_EQ(device.state, TransferState::IdentifyThenWrite);
+    sent = device.txImage;
+    // The beacon echoes the image it was sent.
+    for (std::size_t i = 0; i + 1 < sent.size(); ++i)
+      ASSERT_FALSE(sent[i] == 0x1B && sent[i + 1] == 'U') << "the read command inside the image";
+    driver.RespondTo(kRead, std::vector<std::uint8_t>(sent.begin(), sent.end()));
+  }
+
+  std::size_t writtenBefore = 0;
+  Image sent{};
+};
+
+TEST_F(WriteTest, RoadTickByTick) {
+  EXPECT_EQ(host.StatusLine(), "Version Read : \"Larkbeam2 v1.0\r\n\"");  // not yet written
+  for (int t = 1; t <= 6; ++t) EXPECT_EQ(Timer(), "Reading Version") << t;
+  EXPECT_EQ(Timer(), "Writing Config : ");
+  for (int burst = 1; burst <= 8; ++burst)
+    EXPECT_EQ(Timer(), "Writing Config : " + std::string(burst, '*')) << burst;
+  EXPECT_EQ(Timer(), "Verifying Config");
+  EXPECT_EQ(Timer(), "Config Written Successfully!");
+  EXPECT_EQ(device.state, TransferState::Idle);
+  EXPECT_FALSE(driver.IsOpen());
+  EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "NEW TEXT");
+  ASSERT_EQ(driver.written.size() - writtenBefore, 264u);
+  EXPECT_TRUE(std::equal(sent.begin(), sent.end(), driver.written.begin() + writtenBefore + 6));
+}
+
+TEST_F(WriteTest, CommandsDuringTheWriteAreRefused) {
+  Timers(7 + 2);  // identified, two bursts sent
+  ASSERT_EQ(device.state, TransferState::Writing);
+  const BeaconConfig config = device.config;
+  host.texts[IDC_MORSE_TEXT] = "CHANGED";
+  host.saveAnswers.push_back("never.lb1");
+  host.openAnswers.push_back("never.lb1");
+  for (int id : kGuardedCommands) EXPECT_TRUE(shell.OnCommand(id)) << id;
+  EXPECT_EQ(device.state, TransferState::Writing);
+  EXPECT_EQ(device.config, config);
+  EXPECT_EQ(device.txImage, sent);
+  EXPECT_TRUE(host.saveDefaultNames.empty());
+  EXPECT_EQ(host.openRequests, 0);
+
+  // The notice holds the status line for a few timer messages, then the
+  // write's own progress shows again.
+  for (int i = 0; i < MainShell::kNoticeTimerMessages; ++i)
+    EXPECT_EQ(Timer(), MainShell::kWriteBusyStatus) << i;
+  EXPECT_EQ(Timer(), "Writing Config : ********");
+  EXPECT_EQ(Timer(), "Verifying Config");
+  EXPECT_EQ(Timer(), "Config Written Successfully!");
+  EXPECT_EQ(driver.written.size() - writtenBefore, 264u);
+}
+
+TEST_F(WriteTest, CommandsWhileIdentifyingForTheWriteAreRefused) {
+  Timers(3);
+  for (int id : kGuardedCommands) EXPECT_TRUE(shell.OnCommand(id)) << id;
+  EXPECT_EQ(device.state, TransferState::IdentifyThenWrite);
+  EXPECT_EQ(device.tickCount, 3);
+  EXPECT_EQ(Timer(), MainShell::kWriteBusyStatus);
+  Timers(12);
+  EXPECT_EQ(Timer(), "Config Written Successfully!");
+}
+
+TEST_F(WriteTest, NoticeGivesWayToTheOutcome) {
+  Timers(7 + 9);
+  ASSERT_EQ(device.state, TransferState::Verifying);
+  shell.OnCommand(IDC_READ_CONFIG);
+  EXPECT_EQ(Timer(), "Config Written Successfully!");
+  // Outside the write the same command is carried out again.
+  EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
+  EXPECT_EQ(device.state, TransferState::IdentifyThenRead);
+}
+
+TEST_F(WriteTest, QuitWaitsForTheReadBack) {
+  Timers(7 + 1);
+  EXPECT_TRUE(shell.OnCommand(IDCANCEL));
+  EXPECT_FALSE(shell.OnClose());
+  EXPECT_TRUE(shell.QuitHeld());
+  EXPECT_EQ(Timer(), MainShell::kQuitHeldStatus);
+  for (int i = 0; i < 7 + 1 - 1; ++i) {
+    Timer();
+    EXPECT_EQ(host.quitRequests, 0) << i;
+  }
+  ASSERT_EQ(device.state, TransferState::Verifying);
+  EXPECT_EQ(Timer(), "Config Written Successfully!");
+  EXPECT_EQ(host.quitRequests, 1);
+  EXPECT_FALSE(shell.QuitHeld());
+  Timer();
+  EXPECT_EQ(host.quitRequests, 1);
+}
+
+TEST_F(ShellTest, QuitDuringAWriteThatFindsNoBeacon) {
+  StartWithBeaconOnCom3();
+  device.generation = DeviceGeneration::Gen2;
+  shell.OnCommand(IDC_WRITE_CONFIG);
+  ASSERT_EQ(device.state, TransferState::IdentifyThenWrite);
+  driver.Unplug();  // the line goes silent: three attempts, then give up
+  shell.OnCommand(IDCANCEL);
+  int timers = 0;
+  while (host.quitRequests == 0 && timers < 100) {
+    Timer();
+    ++timers;
+  }
+  EXPECT_EQ(device.state, TransferState::Idle);
+  EXPECT_EQ(host.quitRequests, 1);
+  EXPECT_EQ(host.StatusLine().rfind("Larkbeam not found", 0), 0u) << host.StatusLine();
+}
+
+TEST_F(ShellTest, TruncatedWriteShowsMessageAndCutForm) {
+  StartWithBeaconOnCom3();
+  shell.OnCommand(IDC_READ_VERSION);
+  Timers(7);
+  host.texts[IDC_MORSE_TEXT] = std::string(200, 'E');
+  const auto opens = driver.openCalls;
+  int ticksInsideBox = 0;
+  host.onMessage = [&] {
+    // The box's own message loop: timer messages go on, commands do not nest.
+    EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
+    EXPECT_TRUE(shell.OnCommand(IDC_LOAD));
+    const auto before = device.tickCount;
+    Timer();
+    ticksInsideBox += device.tickCount - before;
+  };
+  EXPECT_TRUE(shell.OnCommand(IDC_WRITE_CONFIG));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].first, "Text/Tones Truncated");
+  EXPECT_EQ(ticksInsideBox, 1);
+  EXPECT_EQ(driver.openCalls, opens);
+  EXPECT_EQ(host.openRequests, 0);
+  EXPECT_EQ(device.state, TransferState::Idle);
+  EXPECT_LT(host.texts[IDC_MORSE_TEXT].size(), 200u);
+  EXPECT_EQ(host.texts[IDC_MORSE_TEXT], device.config.morseText);
+  EXPECT_EQ(Timer(), "Read Config Successful");
+}
+
+}  // namespace
+}  // namespace larkbeam::ui
