@@ -17,6 +17,8 @@ int RunLarkbeam(int argc, const char* const* argv, Console& console) {
   app.name("larkbeam");
   app.require_subcommand(1);
   app.fallthrough(false);
+  // On Windows CLI11 would take "/name" for an option; paths may begin so.
+  app.allow_windows_style_options(false);
 
   auto commands = MakeCommands();
   std::vector<std::pair<CLI::App*, Command*>> registered;

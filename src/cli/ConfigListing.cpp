@@ -37,16 +37,18 @@ std::string FormatConfigListing(const BeaconConfig& config) {
         break;
       case FieldKind::Tones: {
         const int count = std::clamp(config.toneCount, 0, kMaxTones);
-        value = "(" + std::to_string(count) + ")";
-        for (int i = 0; i < count; ++i) value += (i ? ", " : " ") + std::to_string(config.tones[i]);
+        value = "(";
+        value.append(std::to_string(count)).append(")");
+        for (int i = 0; i < count; ++i)
+          value.append(i ? ", " : " ").append(std::to_string(config.tones[i]));
         break;
       }
       case FieldKind::Count:
         break;
     }
-    out += std::string(field.label) + ": " + value;
-    if (!field.unit.empty()) out += " " + std::string(field.unit);
-    out += "\n";
+    out.append(field.label).append(": ").append(value);
+    if (!field.unit.empty()) out.append(" ").append(field.unit);
+    out.append("\n");
   }
   return out;
 }

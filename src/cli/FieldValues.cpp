@@ -17,7 +17,11 @@ std::string CodePointName(std::uint32_t cp) {
   return buffer;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  quoted.append(text).push_back('"');
+  return quoted;
+}
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 

@@ -44,7 +44,6 @@ bool OnlineSession::Interrupted() const { return InterruptRequested(); }
 
 TransferEnd OnlineSession::Transfer(const std::function<bool()>& start) {
   BeaconDevice& device = *device_;
-  timer_->Restart();
   if (!start()) {
     echo_.Update(device.status);
     return TransferEnd::NotStarted;

@@ -36,8 +36,10 @@ class OnlineSession {
   BeaconDevice& device() { return *device_; }
   StatusEcho& echo() { return echo_; }
 
-  // Restarts the tick grid, calls `start` (which returns false when it chose
-  // not to start a transfer) and ticks until the device is idle.
+  // Calls `start` (which returns false when it chose not to start a
+  // transfer) and ticks until the device is idle. The tick grid runs from the
+  // session's start, like a dialog's timer from its creation: a transfer that
+  // follows one whose last tick ran long gets its first tick at once.
   TransferEnd Transfer(const std::function<bool()>& start);
 
   // True once an interrupt was received; a command that finished its write

@@ -14,20 +14,24 @@
  *   probe box TITLE      the texts of the controls of the top-level window TITLE
  *
  * Exit status 2 when the dialog is not found. */
-#include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <windows.h>
 
 static const char kTitle[] = "Larkbeam Config v1.97";
 
 static void PrintQuoted(const char* text) {
   putchar('"');
   for (const char* p = text; *p; ++p) {
-    if (*p == '\r') fputs("\\r", stdout);
-    else if (*p == '\n') fputs("\\n", stdout);
-    else if (*p == '"' || *p == '\\') printf("\\%c", *p);
-    else putchar(*p);
+    if (*p == '\r')
+      fputs("\\r", stdout);
+    else if (*p == '\n')
+      fputs("\\n", stdout);
+    else if (*p == '"' || *p == '\\')
+      printf("\\%c", *p);
+    else
+      putchar(*p);
   }
   putchar('"');
 }
@@ -125,7 +129,8 @@ static int PrintCloseBox(HWND dialog) {
       if (SendMessageA(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
         /* Step to the middle of the box along this row. */
         LONG right = x;
-        while (x > r.left && SendMessageA(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) --x;
+        while (x > r.left && SendMessageA(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE)
+          --x;
         printf("%ld %ld\n", (x + right) / 2, y + 4);
         return 0;
       }

@@ -277,6 +277,13 @@ class Desk:
         # Without a window manager Wine must draw the frames itself, or
         # closing a window stalls.
         self.run_wine(["reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f"])
+        # The caption buttons are glyphs of Wine's Marlett font, which the
+        # packaged prefix lacks (a plain "r" would stand in the close box).
+        marlett = "/usr/share/wine/fonts/marlett.ttf"
+        if os.path.exists(marlett):
+            fonts = os.path.join(self.prefix, "drive_c", "windows", "Fonts")
+            os.makedirs(fonts, exist_ok=True)
+            shutil.copy(marlett, fonts)
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
         # The server takes the beacon's pseudo-terminal as its controlling
         # terminal and reports loudly when the far end closes: keep it in a log.

@@ -56,7 +56,9 @@ class CliOnlineTest : public ::testing::Test {
     return file;
   }
   void TearDown() override {
-    if (sim_ && sim_->Running()) EXPECT_EQ(sim_->Stop(), 0) << sim_->StderrText();
+    if (sim_ && sim_->Running()) {
+      EXPECT_EQ(sim_->Stop(), 0) << sim_->StderrText();
+    }
   }
 
   std::unique_ptr<SimHarness> sim_;
@@ -135,6 +137,16 @@ TEST_F(CliOnlineTest, AReadBackThatDiffersFailsTheWrite) {
   EXPECT_TRUE(result.out.empty()) << result.out;
 }
 
+TEST_F(CliOnlineTest, AWriteThatWouldBeCutSendsNothing) {
+  Launch();
+  const CliResult result =
+      RunCli({"write", "--port", Port(), "-", "--set", "morseText=" + std::string(61, 'A')}, "{}");
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_TRUE(Contains(result.err, "Text/Tones Truncated")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "nothing was written")) << result.err;
+  EXPECT_EQ(sim_->Received(), kIdentify);  // the Read Version only
+}
+
 // Failures of identification and reading: the status says what went wrong,
 // the exit status is 1, and only what the protocol allows went to the beacon.
 struct FailureCase {
@@ -144,6 +156,8 @@ struct FailureCase {
   const char* status;  // the last status line
   int identifyCommands;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class CliFailureTest : public CliOnlineTest, public ::testing::WithParamInterface<FailureCase> {};
 

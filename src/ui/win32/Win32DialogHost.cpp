@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/ControlIds.h"
+#include "ui/MainShell.h"
 
 namespace larkbeam::ui {
 
@@ -108,7 +109,10 @@ void Win32DialogHost::ShowAt(int x, int y) {
   SetWindowPos(dialog_, HWND_TOP, x, y, r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
 }
 
-void Win32DialogHost::StartTransferTimer() { SetTimer(dialog_, kTransferTimerId, 100, nullptr); }
+void Win32DialogHost::StartTransferTimer() {
+  // No callback: the timer arrives as WM_TIMER at the dialog procedure.
+  SetTimer(dialog_, MainShell::kTransferTimerId, 100, nullptr);
+}
 
 std::optional<std::string> Win32DialogHost::AskSavePath(const std::string& defaultName) {
   char file[MAX_PATH] = {};

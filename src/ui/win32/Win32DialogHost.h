@@ -10,9 +10,6 @@ namespace larkbeam::ui {
 
 class Win32DialogHost final : public DialogHost {
  public:
-  // The identifier of the one transfer timer on the dialog.
-  static constexpr UINT_PTR kTransferTimerId = 1;
-
   explicit Win32DialogHost(HWND dialog) : dialog_(dialog) {}
 
   void SetItemText(int id, const std::string& text) override;
