@@ -3,6 +3,7 @@
 // rounds once, straight to the nearest 32-bit float, and duplicate keys are
 // seen rather than silently merged.
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
