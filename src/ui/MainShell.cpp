@@ -24,8 +24,13 @@ MainShell::MainShell(DialogHost& host, BeaconDevice& device) : host_(host), devi
 
 MainShell::~MainShell() { SetTruncationNotice({}); }
 
-bool MainShell::WriteUnderWay() const {
-  return device_.state == TransferState::IdentifyThenWrite || device_.WriteInProgress();
+bool MainShell::WriteUnderWay() const { return device_.WriteInProgress(); }
+
+bool MainShell::Refused(std::uintptr_t command) const {
+  if (WriteUnderWay()) return true;
+  // While a write is still identifying, the other transfer commands restart
+  // from identification, but a Save would re-encode the image queued to be sent.
+  return command == IDC_SAVE && device_.state == TransferState::IdentifyThenWrite;
 }
 
 bool MainShell::OnInitDialog() {
@@ -73,7 +78,7 @@ bool MainShell::OnCommand(std::uintptr_t wParam) {
   // the truncation message box, which leaves the dialog enabled) could start
   // a transfer or re-encode the outgoing image half-way through that command.
   if (commandDepth_ > 0) return true;
-  if (WriteUnderWay()) {
+  if (Refused(wParam)) {
     ShowNotice(kWriteBusyStatus);
     return true;
   }
@@ -105,7 +110,8 @@ bool MainShell::OnTimer(std::uintptr_t timerId) {
   if (transferTimer && device_.Tick()) Refresh();
 
   // A notice gives way at once to the outcome of a write that has ended.
-  if (!WriteUnderWay()) noticeTimerMessages_ = 0;
+  if (!WriteUnderWay() && device_.state != TransferState::IdentifyThenWrite)
+    noticeTimerMessages_ = 0;
   host_.SetStatusLine(noticeTimerMessages_ > 0 ? notice_ : device_.status);
   if (transferTimer && noticeTimerMessages_ > 0) --noticeTimerMessages_;
 

@@ -64,11 +64,13 @@ class MainShell {
 
   // A quit request waits for the write under way to finish.
   bool QuitHeld() const { return quitHeld_; }
-  // From the Write Config command (identifying with the write goal) until the
-  // read-back has been verified.
+  // From the write command (the beacon then takes what follows as its image)
+  // until the read-back has been verified.
   bool WriteUnderWay() const;
 
  private:
+  // Whether a command must wait because a write is under way.
+  bool Refused(std::uintptr_t command) const;
   void RequestQuit();
   void ShowNotice(std::string_view text);
   void StartIdentify(TransferState goal);

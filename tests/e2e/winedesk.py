@@ -432,9 +432,16 @@ class App:
     # -- acting ----------------------------------------------------------
 
     def centre_of(self, ident):
-        rc, out = self.desk.probe("rect", ident)
-        if rc != 0:
-            raise Failure(f"no control {ident}")
+        # On a loaded machine one probe can miss the dialog for a moment (the
+        # previous program still going away); ask again before giving up.
+        deadline = time.monotonic() + 10
+        while True:
+            rc, out = self.desk.probe("rect", ident)
+            if rc == 0:
+                break
+            if time.monotonic() > deadline:
+                raise Failure(f"no control {ident}: {out.strip()}")
+            time.sleep(0.25)
         left, top, right, bottom = (int(v) for v in out.split())
         return (left + right) // 2, (top + bottom) // 2
 

@@ -142,14 +142,26 @@ TEST_F(WriteTest, CommandsDuringTheWriteAreRefused) {
   EXPECT_EQ(driver.written.size() - writtenBefore, 264u);
 }
 
-TEST_F(WriteTest, CommandsWhileIdentifyingForTheWriteAreRefused) {
+TEST_F(WriteTest, SaveWhileIdentifyingForTheWriteIsRefused) {
   Timers(3);
-  for (int id : kGuardedCommands) EXPECT_TRUE(shell.OnCommand(id)) << id;
+  host.texts[IDC_MORSE_TEXT] = "CHANGED";
+  host.saveAnswers.push_back("never.lb1");
+  EXPECT_TRUE(shell.OnCommand(IDC_SAVE));
+  EXPECT_TRUE(host.saveDefaultNames.empty());
+  EXPECT_EQ(device.txImage, sent);
   EXPECT_EQ(device.state, TransferState::IdentifyThenWrite);
-  EXPECT_EQ(device.tickCount, 3);
   EXPECT_EQ(Timer(), MainShell::kWriteBusyStatus);
   Timers(12);
   EXPECT_EQ(Timer(), "Config Written Successfully!");
+  EXPECT_EQ(driver.written.size() - writtenBefore, 264u);
+}
+
+TEST_F(WriteTest, TransferCommandsWhileIdentifyingForTheWriteRestart) {
+  Timers(3);
+  EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
+  EXPECT_EQ(device.state, TransferState::IdentifyThenRead);
+  EXPECT_EQ(device.tickCount, 0);
+  EXPECT_EQ(Timer(), "Reading Version");
 }
 
 TEST_F(WriteTest, NoticeGivesWayToTheOutcome) {
@@ -180,21 +192,14 @@ TEST_F(WriteTest, QuitWaitsForTheReadBack) {
   EXPECT_EQ(host.quitRequests, 1);
 }
 
-TEST_F(ShellTest, QuitDuringAWriteThatFindsNoBeacon) {
+TEST_F(ShellTest, QuitWhileAWriteIsStillIdentifyingIsAtOnce) {
   StartWithBeaconOnCom3();
   device.generation = DeviceGeneration::Gen2;
   shell.OnCommand(IDC_WRITE_CONFIG);
   ASSERT_EQ(device.state, TransferState::IdentifyThenWrite);
-  driver.Unplug();  // the line goes silent: three attempts, then give up
-  shell.OnCommand(IDCANCEL);
-  int timers = 0;
-  while (host.quitRequests == 0 && timers < 100) {
-    Timer();
-    ++timers;
-  }
-  EXPECT_EQ(device.state, TransferState::Idle);
+  shell.OnCommand(IDCANCEL);  // nothing of the image has been sent yet
   EXPECT_EQ(host.quitRequests, 1);
-  EXPECT_EQ(host.StatusLine().rfind("Larkbeam not found", 0), 0u) << host.StatusLine();
+  EXPECT_FALSE(shell.QuitHeld());
 }
 
 TEST_F(ShellTest, TruncatedWriteShowsMessageAndCutForm) {
