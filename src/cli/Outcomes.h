@@ -5,12 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "config/StatusTexts.h"
+#include "files/FileStatusTexts.h"
+
 namespace larkbeam::cli {
 
-inline constexpr std::string_view kFileLoaded = "File Loaded";
-inline constexpr std::string_view kFileSaved = "File Saved";
+using status::kFileLoaded;
+using status::kFileSaved;
+using status::kReadConfigSuccessful;
 inline constexpr std::string_view kVersionReadPrefix = "Version Read : ";
-inline constexpr std::string_view kReadConfigSuccessful = "Read Config Successful";
 inline constexpr std::string_view kConfigWritten = "Config Written Successfully!";
 
 inline bool StartsWith(const std::string& text, std::string_view prefix) {

@@ -84,16 +84,7 @@ bool EncodeGen1Image(BeaconConfig& config, bool noLimit, Image& image) {
   image[kLed] = config.ledEnabled != 0 ? 1 : 0;
   image[kTextOffset] = kTextStart;
 
-  std::size_t pos = kTextStart;
-  for (char ch : config.morseText) {
-    if (ch == '\0') break;
-    if (pos > kLastEntry) {
-      truncated = true;
-      break;
-    }
-    image[pos++] = static_cast<std::uint8_t>(ch);
-  }
-  image[pos] = 0;
+  std::size_t pos = PutRun(image, kTextStart, kLastEntry, TextBytes(config.morseText), truncated);
 
   // The tone list starts after the text's zero, unless that zero took the last byte.
   if (pos < kImageSize - 1) ++pos;
@@ -101,14 +92,8 @@ bool EncodeGen1Image(BeaconConfig& config, bool noLimit, Image& image) {
 
   // toneCount is a plain field: never read past the 200 entries the record holds.
   const std::int32_t toneCount = Clamp(config.toneCount, 0, kMaxTones);
-  for (std::int32_t i = 0; i < toneCount; ++i) {
-    if (pos > kLastEntry) {
-      truncated = true;
-      break;
-    }
-    image[pos++] = config.tones[i];
-  }
-  image[pos] = 0;
+  PutRun(image, pos, kLastEntry, std::span(config.tones).first(static_cast<std::size_t>(toneCount)),
+         truncated);
 
   if (truncated) ShowTruncationNotice();
   return truncated;

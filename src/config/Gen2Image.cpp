@@ -142,28 +142,12 @@ bool EncodeGen2Image(BeaconConfig& config, bool noLimit, Image& image) {
                   Flag(config.randomMorse, kRandomMorse) | Flag(config.autoStart, kAutoStart) |
                   (config.ledEnabled != 0 ? 0 : kLedOff) | Flag(config.disableRx, kDisableRx);
 
-  std::size_t pos = kTextStart;
-  for (char ch : config.morseText) {
-    if (ch == '\0') break;
-    if (pos > kTextLast) {
-      truncated = true;
-      break;
-    }
-    image[pos++] = static_cast<std::uint8_t>(ch);
-  }
-  image[pos] = 0;
+  PutRun(image, kTextStart, kTextLast, TextBytes(config.morseText), truncated);
 
   // toneCount is a plain field: never read past the 200 entries the record holds.
   const std::int32_t toneCount = Clamp(config.toneCount, 0, kMaxTones);
-  pos = kTonesStart;
-  for (std::int32_t i = 0; i < toneCount; ++i) {
-    if (pos > kTonesLast) {
-      truncated = true;
-      break;
-    }
-    image[pos++] = config.tones[i];
-  }
-  image[pos] = 0;
+  PutRun(image, kTonesStart, kTonesLast,
+         std::span(config.tones).first(static_cast<std::size_t>(toneCount)), truncated);
 
   image[kConstant] = kConstantValue;
 

@@ -50,4 +50,23 @@ std::size_t RunLength(const Image& image, std::size_t start, std::size_t end,
   return length;
 }
 
+std::span<const std::uint8_t> TextBytes(const std::string& text) {
+  const std::size_t length = std::min(text.find('\0'), text.size());
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), length};
+}
+
+std::size_t PutRun(Image& image, std::size_t start, std::size_t last,
+                   std::span<const std::uint8_t> bytes, bool& truncated) {
+  std::size_t pos = start;
+  for (std::uint8_t byte : bytes) {
+    if (pos > last) {
+      truncated = true;
+      break;
+    }
+    image[pos++] = byte;
+  }
+  image[pos] = 0;
+  return pos;
+}
+
 }  // namespace larkbeam::image_math

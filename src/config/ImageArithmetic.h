@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "config/Image.h"
 
@@ -34,5 +36,14 @@ std::uint32_t GetWord(const Image& image, std::size_t offset);
 // `maxLength`. A start at or beyond `end` gives 0.
 std::size_t RunLength(const Image& image, std::size_t start, std::size_t end,
                       std::size_t maxLength);
+
+// The bytes of a text up to its first zero character.
+std::span<const std::uint8_t> TextBytes(const std::string& text);
+
+// Writes `bytes` from `start` while the position is at most `last`, then a
+// zero byte at the next position. Sets `truncated` when some bytes found no
+// room. Returns the position of the zero byte.
+std::size_t PutRun(Image& image, std::size_t start, std::size_t last,
+                   std::span<const std::uint8_t> bytes, bool& truncated);
 
 }  // namespace larkbeam::image_math

@@ -9,6 +9,7 @@
 #include "config/Gen1Image.h"
 #include "config/Gen2Image.h"
 #include "config/NoLimit.h"
+#include "config/StatusTexts.h"
 
 namespace larkbeam {
 
@@ -94,7 +95,7 @@ void BeaconDevice::DecodeImage() {
       DecodeGen2Image(rxImage, rxLength, config, status);
       break;
     default:
-      status = "Read Version First";
+      status = status::kReadVersionFirst;
       break;
   }
 }

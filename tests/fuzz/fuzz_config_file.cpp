@@ -14,35 +14,16 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/OfflineDevice.h"
 #include "config/BeaconConfig.h"
 #include "config/Gen1Image.h"
 #include "config/Gen2Image.h"
 #include "device/BeaconDevice.h"
 #include "files/ConfigFile.h"
-#include "serial/SerialDriver.h"
-#include "serial/SerialPort.h"
 
 namespace {
 
 using namespace larkbeam;
-
-// Nothing here touches the serial line; the device only needs a port object.
-class NoSerialDriver : public SerialDriver {
- public:
-  Handle Open(const std::string&) override { return kInvalidHandle; }
-  OpenFailure LastOpenFailure() const override { return OpenFailure::NotFound; }
-  bool GetCommState(Handle, CommState&) override { return false; }
-  bool SetCommState(Handle, const CommState&) override { return false; }
-  bool SetCommTimeouts(Handle, const CommTimeouts&) override { return false; }
-  ReadResult ReadByte(Handle, std::uint8_t&) override { return ReadResult::Error; }
-  bool WriteByte(Handle, std::uint8_t, std::uint32_t& written) override {
-    written = 0;
-    return false;
-  }
-  bool Close(Handle) override { return false; }
-  void Sleep(std::uint32_t) override {}
-  std::uint64_t NowMs() override { return 0; }
-};
 
 const std::string& InputPath() {
   static const std::string path = [] {
@@ -122,11 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
   }
 
-  NoSerialDriver driver;
-  SerialPort port(driver);
   for (DeviceGeneration generation : {DeviceGeneration::None, DeviceGeneration::Gen1,
                                       DeviceGeneration::Gen2, DeviceGeneration::Gen3}) {
-    BeaconDevice device(port);
+    cli::OfflineDevice offline;  // no serial line: loading needs only the device
+    BeaconDevice& device = offline.device;
     device.generation = generation;
     LoadConfigFile(device, path);
     Check(device.rxLength == 0 || device.rxLength == 256);
