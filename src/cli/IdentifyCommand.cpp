@@ -25,11 +25,7 @@ class IdentifyCommand final : public Command {
     OnlineSession session(console, port_);
     if (!session.Ready()) return kExitFailed;
     BeaconDevice& device = session.device();
-    device.retryCount = 0;
-    const TransferEnd end = session.Transfer([&] {
-      device.StartIdentify(TransferState::IdentifyOnly);
-      return true;
-    });
+    const TransferEnd end = session.Identify(TransferState::IdentifyOnly);
     if (end == TransferEnd::Interrupted) return kExitInterrupted;
     if (end != TransferEnd::Finished || !StartsWith(device.status, kVersionReadPrefix))
       return kExitFailed;

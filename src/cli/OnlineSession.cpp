@@ -102,4 +102,12 @@ void OnlineSession::ShowOpenHint() {
   }
 }
 
+TransferEnd OnlineSession::Identify(TransferState goal) {
+  return Transfer([&] {
+    device_->retryCount = 0;
+    device_->StartIdentify(goal);
+    return true;
+  });
+}
+
 }  // namespace larkbeam::cli

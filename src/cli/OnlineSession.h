@@ -42,6 +42,10 @@ class OnlineSession {
   // follows one whose last tick ran long gets its first tick at once.
   TransferEnd Transfer(const std::function<bool()>& start);
 
+  // A fresh identification with `goal`, as the dialog's Read Version and
+  // Read Config start it (retries counted from 0), run to its end.
+  TransferEnd Identify(TransferState goal);
+
   // True once an interrupt was received; a command that finished its write
   // regardless then exits with kExitInterrupted.
   bool Interrupted() const;

@@ -29,11 +29,7 @@ class ReadCommand final : public Command {
     OnlineSession session(console, port_);
     if (!session.Ready()) return kExitFailed;
     BeaconDevice& device = session.device();
-    device.retryCount = 0;
-    const TransferEnd end = session.Transfer([&] {
-      device.StartIdentify(TransferState::IdentifyThenRead);
-      return true;
-    });
+    const TransferEnd end = session.Identify(TransferState::IdentifyThenRead);
     if (end == TransferEnd::Interrupted) return kExitInterrupted;
     if (end != TransferEnd::Finished || device.status != kReadConfigSuccessful) return kExitFailed;
     PrintRecord(console, device.config, json_);

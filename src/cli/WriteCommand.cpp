@@ -60,11 +60,7 @@ class WriteCommand final : public Command {
     OnlineSession session(console, port_);
     if (!session.Ready()) return kExitFailed;
     BeaconDevice& device = session.device();
-    device.retryCount = 0;
-    TransferEnd end = session.Transfer([&] {
-      device.StartIdentify(TransferState::IdentifyOnly);
-      return true;
-    });
+    TransferEnd end = session.Identify(TransferState::IdentifyOnly);
     if (end == TransferEnd::Interrupted) return kExitInterrupted;
     if (end != TransferEnd::Finished || !StartsWith(device.status, kVersionReadPrefix))
       return kExitFailed;

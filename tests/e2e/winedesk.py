@@ -277,6 +277,15 @@ class Desk:
         # Without a window manager Wine must draw the frames itself, or
         # closing a window stalls.
         self.run_wine(["reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f"])
+        # Wine's own Tahoma, which stands in for the dialog font, has no
+        # Windows metrics: labels wrap and lose words. DejaVu Sans keeps every
+        # label whole, so screenshots show the dialog as users read it.
+        substitutes = os.path.join(self.tmp, "fonts.reg")
+        with open(substitutes, "w") as f:
+            f.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\n")
+            for face in ("MS Shell Dlg", "MS Shell Dlg 2", "Tahoma"):
+                f.write(f'"{face}"="DejaVu Sans"\n')
+        self.run_wine(["regedit", "/S", "Z:" + substitutes.replace("/", "\\")])
         # The caption buttons are glyphs of Wine's Marlett font, which the
         # packaged prefix lacks (a plain "r" would stand in the close box).
         marlett = "/usr/share/wine/fonts/marlett.ttf"
