@@ -21,12 +21,12 @@ inline constexpr float kDefaultFrequency = 146.565f;
 
 struct BeaconConfig {
   std::string morseText = " LARKBEAM ";
-  std::int32_t speed = 20;          // words per minute
-  std::int32_t tone = 26;           // tone number
-  std::int32_t toneSpeed = 50;      // milliseconds
-  std::int32_t tonesDuration = 15;  // seconds
-  std::int32_t preTonesDelay = 0;   // seconds
-  std::int32_t loopTime = 30;       // seconds
+  std::int32_t speed = 20;                // words per minute
+  std::int32_t tone = 26;                 // tone number
+  std::int32_t toneSpeed = 50;            // milliseconds
+  std::int32_t tonesDuration = 15;        // seconds
+  std::int32_t preTonesDelay = 0;         // seconds
+  std::int32_t loopTime = 30;             // seconds
   float txFrequency = kDefaultFrequency;  // MHz
   float rxFrequency = kDefaultFrequency;  // MHz
   float calibration = 0.0f;               // percent
@@ -38,9 +38,9 @@ struct BeaconConfig {
   std::uint8_t randomMorse = 0;
   std::uint8_t autoStart = 0;
   std::uint8_t disableRx = 0;
-  std::int32_t unlockCode = 6952;    // four decimal digits
-  std::int32_t initialDelay = 0;     // minutes
-  std::int32_t totalRuntime = 0;     // minutes
+  std::int32_t unlockCode = 6952;  // four decimal digits
+  std::int32_t initialDelay = 0;   // minutes
+  std::int32_t totalRuntime = 0;   // minutes
 
   bool operator==(const BeaconConfig&) const = default;
 };
