@@ -9,7 +9,15 @@
 #include "cli/Command.h"
 #include "config/BeaconConfig.h"
 
+namespace CLI {
+class Option;
+}
+
 namespace larkbeam::cli {
+
+// The required --port option of the online commands; an empty name is a
+// usage error.
+CLI::Option* AddPortOption(CLI::App& command, std::string& port);
 
 // "larkbeam: <message>" on stderr; returns kExitUsage.
 int UsageError(Console& console, const std::string& message);

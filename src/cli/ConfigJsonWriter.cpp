@@ -15,31 +15,7 @@ std::string ConfigToJson(const BeaconConfig& config) {
     if (!first) out += ",\n";
     first = false;
     out += "  \"" + std::string(field.name) + "\": ";
-    switch (field.kind) {
-      case FieldKind::Text:
-        out += nlohmann::json(Utf8FromLatin1(config.morseText)).dump();
-        break;
-      case FieldKind::Int:
-      case FieldKind::Count:
-        out += std::to_string(config.*field.intMember);
-        break;
-      case FieldKind::Float:
-        out += FormatFloat(config.*field.floatMember);
-        break;
-      case FieldKind::Flag:
-        out += config.*field.flagMember ? "true" : "false";
-        break;
-      case FieldKind::Tones: {
-        out += "[";
-        const int count = std::clamp(config.toneCount, 0, kMaxTones);
-        for (int i = 0; i < count; ++i) {
-          if (i > 0) out += ", ";
-          out += std::to_string(config.tones[i]);
-        }
-        out += "]";
-        break;
-      }
-    }
+    out += FormatFieldValue(field, config);
   }
   out += "\n}\n";
   return out;

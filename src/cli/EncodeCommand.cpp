@@ -1,13 +1,16 @@
 // larkbeam encode [CONFIG.json | -] --generation G [--no-limit]
-//                 [--set FIELD=VALUE]... --output FILE
+//                 [--set FIELD=VALUE]... [--truncate] --output FILE
 // The factory defaults with the JSON's fields and each --set over them,
 // encoded in the layout of generation G and saved as a configuration file.
-// Bad input is reported before anything is written.
+// Bad input is reported before anything is written: a Morse text or tone list
+// too long for the layout is refused unless --truncate asks for the cut, and
+// each value the layout cannot hold as given gets a warning.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
+#include "cli/ImageFit.h"
 #include "cli/OfflineDevice.h"
 #include "cli/Outcomes.h"
 #include "config/NoLimit.h"
@@ -28,6 +31,8 @@ class EncodeCommand final : public Command {
     sub->add_flag("--no-limit", noLimit_,
                   "Store a TX frequency outside 144..148 MHz instead of 146.565");
     sub->add_option("--set", assignments_, "FIELD=VALUE over the JSON (repeatable)");
+    sub->add_flag("--truncate", truncate_,
+                  "Cut a Morse text or tone list too long for the layout instead of refusing it");
     sub->add_option("-o,--output", outputPath_, "Configuration file to write")->required();
     return sub;
   }
@@ -40,6 +45,16 @@ class EncodeCommand final : public Command {
     ApplyAutoStartRule(console, offline.device.config);
     SetNoLimit(noLimit_);
     offline.device.generation = static_cast<DeviceGeneration>(generation_);
+    const ImageFit fit = FitImage(offline.device.config, offline.device.generation, noLimit_);
+    if (!fit.cuts.empty() && !truncate_) {
+      for (const std::string& cut : fit.cuts)
+        console.err << "larkbeam: " << cut << "; --truncate cuts it\n";
+      return UsageError(console, "nothing was written");
+    }
+    for (const std::string& cut : fit.cuts)
+      console.err << "larkbeam: warning: " << cut << ", cut\n";
+    for (const std::string& warning : fit.warnings)
+      console.err << "larkbeam: warning: " << warning << "\n";
     SaveConfigFile(offline.device, outputPath_);
     if (offline.device.status != kFileSaved)
       return Failure(console, outputPath_ + ": " + offline.device.status);
@@ -50,6 +65,7 @@ class EncodeCommand final : public Command {
   std::string jsonPath_;
   int generation_ = 0;
   bool noLimit_ = false;
+  bool truncate_ = false;
   std::vector<std::string> assignments_;
   std::string outputPath_;
 };

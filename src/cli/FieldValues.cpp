@@ -2,11 +2,13 @@
 // strict numbers and flags, tone lists.
 #include "cli/FieldValues.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace larkbeam::cli {
 namespace {
@@ -156,9 +158,16 @@ bool ParseFlag(std::string_view text, bool& value, std::string& problem) {
 }
 
 bool CheckTone(std::int64_t value, std::size_t index, std::string& problem) {
-  if (value >= 0 && value <= 255) return true;
+  if (value == 0) {
+    // The image ends its tone list at the first 0, so the beacon would drop
+    // this entry and every one after it.
+    problem = "entry " + std::to_string(index) +
+              " is 0, which would end the tone list in the beacon (tones are 1..255)";
+    return false;
+  }
+  if (value >= 1 && value <= 255) return true;
   problem = "entry " + std::to_string(index) + " (" + std::to_string(value) +
-            ") is out of range (0..255)";
+            ") is out of range (1..255)";
   return false;
 }
 
@@ -226,6 +235,30 @@ bool SetTones(const std::vector<std::uint8_t>& tones, BeaconConfig& config, std:
   for (std::size_t i = 0; i < tones.size(); ++i) config.tones[i] = tones[i];
   config.toneCount = static_cast<std::int32_t>(tones.size());
   return true;
+}
+
+std::string FormatFieldValue(const Field& field, const BeaconConfig& config) {
+  switch (field.kind) {
+    case FieldKind::Text:
+      return nlohmann::json(Utf8FromLatin1(config.morseText)).dump();
+    case FieldKind::Int:
+    case FieldKind::Count:
+      return std::to_string(config.*field.intMember);
+    case FieldKind::Float:
+      return FormatFloat(config.*field.floatMember);
+    case FieldKind::Flag:
+      return config.*field.flagMember ? "true" : "false";
+    case FieldKind::Tones: {
+      std::string out = "[";
+      const int count = std::clamp(config.toneCount, 0, kMaxTones);
+      for (int i = 0; i < count; ++i) {
+        if (i > 0) out += ", ";
+        out += std::to_string(config.tones[static_cast<std::size_t>(i)]);
+      }
+      return out + "]";
+    }
+  }
+  return {};
 }
 
 }  // namespace larkbeam::cli

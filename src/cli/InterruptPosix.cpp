@@ -1,25 +1,34 @@
-// POSIX signals: SIGINT and SIGTERM set a flag. They are installed without
-// SA_RESTART, so a wait outside a shielded tick ends early and the loop sees
-// the request at once; inside a shielded tick they are blocked.
+// POSIX signals: SIGINT, SIGTERM, SIGHUP and SIGPIPE note the first one
+// received. They are installed without SA_RESTART, so a wait outside a
+// shielded tick ends early and the loop sees the request at once; inside a
+// shielded tick they are blocked. With SIGPIPE handled, a write to a closed
+// pipe fails with EPIPE instead of ending the program in the middle of a
+// write to the beacon.
 #include <signal.h>
 
 #include <csignal>
 
+#include "cli/Exit.h"
 #include "cli/Interrupt.h"
 
 namespace larkbeam::cli {
 namespace {
 
-volatile std::sig_atomic_t g_requested = 0;
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// Stands for an output failure that came without a signal.
+constexpr int kOutputFailed = -1;
+
+volatile std::sig_atomic_t g_received = 0;
 sigset_t g_savedMask;
 
-extern "C" void OnInterrupt(int) { g_requested = 1; }
+extern "C" void OnInterrupt(int signal) {
+  if (g_received == 0) g_received = signal;
+}
 
 sigset_t InterruptSignals() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
+  for (const int signal : kStopSignals) sigaddset(&set, signal);
   return set;
 }
 
@@ -30,11 +39,28 @@ void InstallInterruptHandlers() {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
 }
 
-bool InterruptRequested() { return g_requested != 0; }
+bool InterruptRequested() { return g_received != 0; }
+
+void NoteOutputFailure() {
+  if (g_received == 0) g_received = kOutputFailed;
+}
+
+int InterruptExitStatus() {
+  switch (g_received) {
+    case 0:
+      return kExitOk;
+    case SIGINT:
+    case SIGTERM:
+      return kExitInterrupted;
+    case kOutputFailed:
+      return kExitFailed;
+    default:
+      return 128 + g_received;
+  }
+}
 
 InterruptShield::InterruptShield(bool active) : active_(active) {
   if (!active_) return;
@@ -43,7 +69,7 @@ InterruptShield::InterruptShield(bool active) : active_(active) {
 }
 
 InterruptShield::~InterruptShield() {
-  // A signal that arrived meanwhile is delivered here and sets the flag.
+  // A signal that arrived meanwhile is delivered here and noted.
   if (active_) sigprocmask(SIG_SETMASK, &g_savedMask, nullptr);
 }
 

@@ -85,6 +85,18 @@ bool BeaconDevice::SendStep() {
   return false;
 }
 
+void BeaconDevice::StartReadBack() {
+  if (port_.Open()) {
+    status = port_.lastError;
+    return;
+  }
+  state = TransferState::Verifying;
+  tickCount = 0;
+  rxLength = 0;
+  status = "Verifying Config";
+  port_.Write(kReadCommand, sizeof kReadCommand, kCommandPaceMs);
+}
+
 void BeaconDevice::DecodeImage() {
   switch (generation) {
     case DeviceGeneration::Gen1:

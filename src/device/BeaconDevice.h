@@ -42,6 +42,12 @@ class BeaconDevice {
   bool PrepareWrite();
   void DecodeImage();
   void VerifyImage();
+  // Reads the image back once more after a verification that failed, without
+  // writing again: opens the port, sends the read command and collects the
+  // reply over the seven ticks of a read (so a reply that pauses or starts
+  // late is still taken in whole), then verifies it against txImage. On an
+  // open failure only the status changes. The dialog never calls it.
+  void StartReadBack();
 
   // From the first burst until the read-back has been verified: a write that
   // must not be interrupted or altered.
