@@ -3,6 +3,10 @@
 // dialogs and message box, the guards around a write, the port list and the
 // keyboard and accessibility of every control. Each function is its own ctest
 // entry, so they run in parallel and fail one by one.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QAccessible>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -12,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -19,6 +24,7 @@
 #include "GuiSupport.h"
 #include "serial/PortListPosix.h"
 #include "ui/ControlIds.h"
+#include "ui/qt/QuitSignals.h"
 
 using namespace larkbeam;
 using namespace larkbeam::ui;
@@ -304,6 +310,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(StartSim(sim));
     Program p;
     QVERIFY(p.Started());
+    InstallQuitSignals(p.Window());
     QSignalSpy quit(&p.Window(), &MainWindow::quitRequested);
     p.ChoosePort(sim.DevicePath());
     p.Press(IDC_READ_VERSION);
@@ -320,8 +327,10 @@ class ConfigWindowTest : public QObject {
     }
     p.Window().close();
     QVERIFY(p.WaitStatus(kQuitHeld, 5000));
-    p.Window().close();  // a second request changes nothing
+    raise(SIGTERM);  // a second request, as a logout sends it, changes nothing
+    p.Settle();
     QVERIFY(p.Window().isVisible());
+    QCOMPARE(p.Status(), kQuitHeld);
     QCOMPARE(quit.count(), 0);
 
     QVERIFY(WaitUntil([&] { return quit.count() > 0; }, 30000));
@@ -370,6 +379,30 @@ class ConfigWindowTest : public QObject {
     p.Press(IDC_READ_VERSION);  // the window still takes commands
     QVERIFY2(WaitUntil([&] { return !p.Status().startsWith("Config not"); }, 5000),
              qPrintable(p.Status()));
+  }
+
+  void aBusyPortGetsAHint() {
+    SimHarness sim(SimConfig().Generation(2));
+    QVERIFY(StartSim(sim));
+    // Another program holds the port.
+    const int fd = open(sim.DevicePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(flock(fd, LOCK_EX | LOCK_NB), 0);
+    Program p;
+    QVERIFY(p.Started());
+    QVERIFY(p.Window().Hint()->isHidden());
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_CONFIG);
+    QVERIFY(WaitUntil([&] { return p.Window().Hint()->isVisible(); }, 5000));
+    QCOMPARE(p.Window().Hint()->text(),
+             QString::fromStdString(sim.DevicePath() + " is in use by another program"));
+    QVERIFY(WaitUntil([&] { return p.Status().contains(QString::fromStdString(sim.DevicePath())); },
+                      5000));
+
+    close(fd);
+    p.Press(IDC_READ_VERSION);
+    QVERIFY(p.WaitStatus("Reading Version", 5000));
+    QVERIFY(WaitUntil([&] { return p.Window().Hint()->isHidden(); }, 5000));
   }
 
   void portListShowsWhatEachDeviceIs() {

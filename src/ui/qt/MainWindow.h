@@ -74,6 +74,8 @@ class MainWindow : public QWidget {
 
   // The shell has decided to quit: the window may close now.
   void AllowQuit();
+  // As the close box: the shell decides whether to quit now or after a write.
+  void RequestClose() { emit closeRequested(); }
 
  signals:
   void commandRequested(int id);

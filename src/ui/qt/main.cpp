@@ -9,6 +9,7 @@
 #include "config/NoLimit.h"
 #include "serial/PortList.h"
 #include "ui/qt/ConfigApp.h"
+#include "ui/qt/QuitSignals.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   larkbeam::ui::ConfigApp config(larkbeam::ListSerialPorts);
   QObject::connect(&config.Window(), &larkbeam::ui::MainWindow::quitRequested, &app,
                    &QCoreApplication::quit, Qt::QueuedConnection);
+  larkbeam::ui::InstallQuitSignals(config.Window());
   config.Start();
   app.exec();
   return 0;
