@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Version.h"
 #include "config/NoLimit.h"
 #include "serial/PortList.h"
 #include "ui/qt/ConfigApp.h"
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
   // a display.
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("%s %s\n", kName, LARKBEAM_VERSION);
+      std::printf("%s %s\n", kName, LARKBEAM_VERSION_STRING);
       return 0;
     }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(kName);
-  QApplication::setApplicationVersion(LARKBEAM_VERSION);
+  QApplication::setApplicationVersion(LARKBEAM_VERSION_STRING);
   QGuiApplication::setDesktopFileName(kName);
   QApplication::setQuitOnLastWindowClosed(false);
 
