@@ -13,8 +13,6 @@
 #include "cli/Exit.h"
 #include "cli/OfflineDevice.h"
 #include "cli/OnlineSession.h"
-#include "cli/Outcomes.h"
-#include "config/NoLimit.h"
 #include "files/ConfigFile.h"
 
 namespace larkbeam::cli {
@@ -52,24 +50,24 @@ class WriteCommand final : public Command {
       OfflineDevice offline;
       offline.device.generation = DeviceGeneration::Gen2;
       LoadConfigFile(offline.device, fromPath_);
-      if (offline.device.status != kFileLoaded)
-        return Failure(console, fromPath_ + ": " + offline.device.status);
+      if (!Succeeded(offline.device.outcome()))
+        return Failure(console, fromPath_ + ": " + offline.device.status());
     }
-    SetNoLimit(noLimit_);
 
     OnlineSession session(console, port_);
     if (!session.Ready()) return kExitFailed;
     BeaconDevice& device = session.device();
+    device.noLimit = noLimit_;
     TransferEnd end = session.Identify(TransferState::IdentifyOnly);
     if (end == TransferEnd::Interrupted) return kExitInterrupted;
-    if (end != TransferEnd::Finished || !StartsWith(device.status, kVersionReadPrefix))
-      return kExitFailed;
+    if (end != TransferEnd::Finished) return kExitFailed;
+    if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) return status;
 
     if (fromPath_.empty()) {
       device.config = config;
     } else {
       LoadConfigFile(device, fromPath_);
-      if (device.status != kFileLoaded) return Failure(console, fromPath_ + ": " + device.status);
+      if (!Succeeded(device.outcome())) return Failure(console, fromPath_ + ": " + device.status());
       ApplySettings(assignments_, device.config, error);  // checked above
     }
     ApplyAutoStartRule(console, device.config);
@@ -83,10 +81,8 @@ class WriteCommand final : public Command {
                      "was written");
     }
     int status = kExitFailed;
-    if (end == TransferEnd::Finished && device.status == kConfigWritten) {
-      PrintRecord(console, device.config, json_);
-      status = kExitOk;
-    }
+    if (end == TransferEnd::Finished) status = ExitStatusFor(device.outcome());
+    if (status == kExitOk) PrintRecord(console, device.config, json_);
     return session.Interrupted() ? kExitInterrupted : status;
   }
 
