@@ -214,6 +214,30 @@ class ConfigWindowTest : public QObject {
     QCOMPARE(p.Text(IDC_TONES), QString("3, 4, 5"));
   }
 
+  void anOutOfBandFrequencyIsLimitedUnlessAskedNotTo_data() {
+    QTest::addColumn<bool>("noLimit");
+    QTest::newRow("limited") << false;
+    QTest::newRow("--no-limit") << true;
+  }
+  void anOutOfBandFrequencyIsLimitedUnlessAskedNotTo() {
+    QFETCH(bool, noLimit);
+    SimHarness sim(SimConfig().Generation(2).WithEeprom());
+    QVERIFY(StartSim(sim));
+    Program p([] { return std::vector<PortInfo>{}; }, noLimit);
+    QVERIFY(p.Started());
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_VERSION);
+    QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
+    p.Settle();
+    p.Type(IDC_TX_FREQUENCY, "150.25");
+    p.Press(IDC_WRITE_CONFIG);
+    QVERIFY2(p.WaitStatus(kWriteOk), qPrintable(p.Status()));
+    const auto stored = sim.ReadEeprom();
+    QVERIFY(stored.has_value());
+    QVERIFY(*stored == EncodedImage(2, {{"txFrequency", "150.25"}}, sim.Dir().string(), noLimit));
+    QVERIFY(*stored != EncodedImage(2, {{"txFrequency", "150.25"}}, sim.Dir().string(), !noLimit));
+  }
+
   void truncationBoxLetsATransferRunAndSendsNothing() {
     SimHarness sim(SimConfig().Generation(2));
     QVERIFY(StartSim(sim));

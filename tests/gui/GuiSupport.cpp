@@ -13,7 +13,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string EncodedFile(int generation, const std::map<std::string, std::string>& settings,
-                        const std::string& dir) {
+                        const std::string& dir, bool noLimit) {
   const std::string path = dir + "/expected.lb1";
   std::vector<std::string> argv = {larkbeam::test::kLarkbeamBin, "encode", "-g",
                                    std::to_string(generation),   "-o",     path};
@@ -21,14 +21,15 @@ std::string EncodedFile(int generation, const std::map<std::string, std::string>
     argv.push_back("--set");
     argv.push_back(key + "=" + value);
   }
+  if (noLimit) argv.push_back("--no-limit");
   const auto result = larkbeam::test::RunProcess(argv);
   if (result.exitCode != 0) return "encode failed: " + result.err;
   return ReadFile(path);
 }
 
 Image EncodedImage(int generation, const std::map<std::string, std::string>& settings,
-                   const std::string& dir) {
-  const std::string file = EncodedFile(generation, settings, dir);
+                   const std::string& dir, bool noLimit) {
+  const std::string file = EncodedFile(generation, settings, dir, noLimit);
   Image image{};
   if (file.size() == 264)
     for (std::size_t i = 0; i < image.size(); ++i)

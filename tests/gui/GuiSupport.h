@@ -36,8 +36,9 @@ inline bool WaitUntil(const std::function<bool()>& done, int ms) {
 // The program as a user sees it.
 class Program {
  public:
-  explicit Program(PortLister listPorts = [] { return std::vector<PortInfo>{}; })
-      : app_(std::make_unique<ConfigApp>(std::move(listPorts))), window_(app_->Window()) {
+  explicit Program(
+      PortLister listPorts = [] { return std::vector<PortInfo>{}; }, bool noLimit = false)
+      : app_(std::make_unique<ConfigApp>(std::move(listPorts), noLimit)), window_(app_->Window()) {
     app_->Start();
   }
 
@@ -95,10 +96,10 @@ T* OpenDialog() {
 
 // The 264-byte file that `larkbeam encode` writes for `settings`.
 std::string EncodedFile(int generation, const std::map<std::string, std::string>& settings,
-                        const std::string& dir);
+                        const std::string& dir, bool noLimit = false);
 // Its image part.
 Image EncodedImage(int generation, const std::map<std::string, std::string>& settings,
-                   const std::string& dir);
+                   const std::string& dir, bool noLimit = false);
 std::string ReadFile(const std::string& path);
 
 }  // namespace larkbeam::ui::test

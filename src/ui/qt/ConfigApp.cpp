@@ -6,11 +6,11 @@
 
 namespace larkbeam::ui {
 
-ConfigApp::ConfigApp(PortLister listPorts)
+ConfigApp::ConfigApp(PortLister listPorts, bool noLimit)
     : window_(std::make_unique<MainWindow>(listPorts)),
       bridge_(std::make_unique<GuiBridge>(window_.get())) {
   thread_.setObjectName("larkbeam-shell");
-  worker_ = new ShellWorker(*window_, *bridge_, std::move(listPorts));
+  worker_ = new ShellWorker(*window_, *bridge_, std::move(listPorts), noLimit);
   worker_->moveToThread(&thread_);
   QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
   QObject::connect(window_.get(), &MainWindow::commandRequested, worker_, &ShellWorker::Command);

@@ -16,7 +16,8 @@ class ShellWorker;
 
 class ConfigApp {
  public:
-  explicit ConfigApp(PortLister listPorts);
+  // `noLimit` (--no-limit): store a transmit frequency outside the band as typed.
+  explicit ConfigApp(PortLister listPorts, bool noLimit = false);
   // Stops the worker (after the tick under way, if any), then the window.
   ~ConfigApp();
   ConfigApp(const ConfigApp&) = delete;

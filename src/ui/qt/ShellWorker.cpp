@@ -8,8 +8,8 @@
 
 namespace larkbeam::ui {
 
-ShellWorker::ShellWorker(MainWindow& window, GuiBridge& bridge, PortLister listPorts)
-    : window_(window), bridge_(bridge), listPorts_(std::move(listPorts)) {}
+ShellWorker::ShellWorker(MainWindow& window, GuiBridge& bridge, PortLister listPorts, bool noLimit)
+    : window_(window), bridge_(bridge), listPorts_(std::move(listPorts)), noLimit_(noLimit) {}
 
 ShellWorker::~ShellWorker() {
   // The shell first: it takes its truncation notice with it.
@@ -26,6 +26,7 @@ void ShellWorker::Start() {
   driver_ = MakePlatformSerialDriver();
   port_ = std::make_unique<SerialPort>(*driver_);
   device_ = std::make_unique<BeaconDevice>(*port_);
+  device_->noLimit = noLimit_;
   host_ = std::make_unique<QtDialogHost>(window_, bridge_, listPorts_, [this] { timer_->start(); });
   shell_ = std::make_unique<MainShell>(*host_, *device_);
   shell_->OnInitDialog();
@@ -34,10 +35,8 @@ void ShellWorker::Start() {
 void ShellWorker::Command(int id) {
   if (!shell_) return;
   const bool opens = id == IDC_READ_VERSION || id == IDC_READ_CONFIG || id == IDC_WRITE_CONFIG;
-  // Only this command's own open attempt may leave a hint.
-  if (opens && !shell_->WriteUnderWay()) port_->lastOpenFailure = OpenFailure::None;
   shell_->OnCommand(static_cast<std::uintptr_t>(id));
-  if (opens) UpdateHint(id);
+  if (opens) UpdateHint();
 }
 
 void ShellWorker::Close() {
@@ -46,14 +45,15 @@ void ShellWorker::Close() {
 
 void ShellWorker::Tick() { shell_->OnTimer(MainShell::kTransferTimerId); }
 
-void ShellWorker::UpdateHint(int) {
-  if (shell_->WriteUnderWay()) return;
+void ShellWorker::UpdateHint() {
+  if (shell_->WriteUnderWay()) return;  // the command was refused
   std::string hint;
   // PermissionDenied and Busy say something the status text does not; a
   // missing port is already plain from it.
-  if (port_->lastOpenFailure == OpenFailure::PermissionDenied ||
-      port_->lastOpenFailure == OpenFailure::Busy)
-    hint = OpenFailureHint(port_->lastOpenFailure, port_->name);
+  const OpenFailure why = port_->lastOpenFailure;
+  if (device_->outcome() == Outcome::PortOpenFailed &&
+      (why == OpenFailure::PermissionDenied || why == OpenFailure::Busy))
+    hint = OpenFailureHint(why, port_->name);
   host_->SetHint(hint);
 }
 

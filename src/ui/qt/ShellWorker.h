@@ -22,7 +22,8 @@ class ShellWorker : public QObject {
   Q_OBJECT
 
  public:
-  ShellWorker(MainWindow& window, GuiBridge& bridge, PortLister listPorts);
+  // `noLimit`: store a transmit frequency outside the band as typed.
+  ShellWorker(MainWindow& window, GuiBridge& bridge, PortLister listPorts, bool noLimit);
   ~ShellWorker() override;
 
  public slots:
@@ -36,11 +37,12 @@ class ShellWorker : public QObject {
  private:
   void Tick();
   // After a transfer command: why its port would not open, if it would not.
-  void UpdateHint(int id);
+  void UpdateHint();
 
   MainWindow& window_;
   GuiBridge& bridge_;
   PortLister listPorts_;
+  bool noLimit_;
   QTimer* timer_ = nullptr;
   std::unique_ptr<SerialDriver> driver_;
   std::unique_ptr<SerialPort> port_;

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "Version.h"
-#include "config/NoLimit.h"
 #include "serial/PortList.h"
 #include "ui/qt/ConfigApp.h"
 #include "ui/qt/QuitSignals.h"
@@ -60,9 +59,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Settled before anything can be encoded.
-  if (parser.isSet(noLimit)) larkbeam::SetNoLimit(true);
-
-  larkbeam::ui::ConfigApp config(larkbeam::ListSerialPorts);
+  larkbeam::ui::ConfigApp config(larkbeam::ListSerialPorts, parser.isSet(noLimit));
   QObject::connect(&config.Window(), &larkbeam::ui::MainWindow::quitRequested, &app,
                    &QCoreApplication::quit, Qt::QueuedConnection);
   larkbeam::ui::InstallQuitSignals(config.Window());
