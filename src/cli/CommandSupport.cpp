@@ -84,4 +84,17 @@ void ApplyAutoStartRule(Console& console, BeaconConfig& config) {
   }
 }
 
+int ReportFit(Console& console, const ImageFit& fit, bool truncate, BeaconConfig& config) {
+  if (!fit.cuts.empty() && !truncate) {
+    for (const std::string& cut : fit.cuts)
+      console.err << "larkbeam: " << cut << "; --truncate cuts it\n";
+    return UsageError(console, "nothing was written");
+  }
+  for (const std::string& cut : fit.cuts) console.err << "larkbeam: warning: " << cut << ", cut\n";
+  for (const std::string& warning : fit.warnings)
+    console.err << "larkbeam: warning: " << warning << "\n";
+  config = fit.cutConfig;
+  return kExitOk;
+}
+
 }  // namespace larkbeam::cli

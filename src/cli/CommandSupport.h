@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/ImageFit.h"
 #include "config/BeaconConfig.h"
 
 namespace CLI {
@@ -37,5 +38,11 @@ bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& as
 // that neither listens nor starts by itself could not be started; a record
 // that is about to be encoded gets the same treatment here, with a note.
 void ApplyAutoStartRule(Console& console, BeaconConfig& config);
+
+// What a record's round trip through the image found: a cut without
+// `truncate` is refused (one line per field, kExitUsage); otherwise each cut
+// and each value that will not come back as given is a warning line, and
+// `config` becomes the record as cut. Returns kExitOk or kExitUsage.
+int ReportFit(Console& console, const ImageFit& fit, bool truncate, BeaconConfig& config);
 
 }  // namespace larkbeam::cli

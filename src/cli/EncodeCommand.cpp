@@ -12,8 +12,6 @@
 #include "cli/Exit.h"
 #include "cli/ImageFit.h"
 #include "cli/OfflineDevice.h"
-#include "cli/Outcomes.h"
-#include "config/NoLimit.h"
 #include "files/ConfigFile.h"
 
 namespace larkbeam::cli {
@@ -43,21 +41,16 @@ class EncodeCommand final : public Command {
     if (!BuildConfig(jsonPath_, assignments_, console, offline.device.config, error))
       return UsageError(console, error);
     ApplyAutoStartRule(console, offline.device.config);
-    SetNoLimit(noLimit_);
+    offline.device.noLimit = noLimit_;
     offline.device.generation = static_cast<DeviceGeneration>(generation_);
-    const ImageFit fit = FitImage(offline.device.config, offline.device.generation, noLimit_);
-    if (!fit.cuts.empty() && !truncate_) {
-      for (const std::string& cut : fit.cuts)
-        console.err << "larkbeam: " << cut << "; --truncate cuts it\n";
-      return UsageError(console, "nothing was written");
-    }
-    for (const std::string& cut : fit.cuts)
-      console.err << "larkbeam: warning: " << cut << ", cut\n";
-    for (const std::string& warning : fit.warnings)
-      console.err << "larkbeam: warning: " << warning << "\n";
+    if (const int status =
+            ReportFit(console, FitImage(offline.device.config, offline.device.generation, noLimit_),
+                      truncate_, offline.device.config);
+        status != kExitOk)
+      return status;
     SaveConfigFile(offline.device, outputPath_);
-    if (offline.device.status != kFileSaved)
-      return Failure(console, outputPath_ + ": " + offline.device.status);
+    if (!Succeeded(offline.device.outcome()))
+      return Failure(console, outputPath_ + ": " + offline.device.status());
     return kExitOk;
   }
 

@@ -5,8 +5,7 @@
 
 #include "cli/ConfigFields.h"
 #include "cli/FieldValues.h"
-#include "config/Gen1Image.h"
-#include "config/Gen2Image.h"
+#include "config/ImageCodec.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -23,33 +22,19 @@ bool SameValue(const Field& field, const BeaconConfig& a, const BeaconConfig& b)
 
 }  // namespace
 
-bool EncodeForGeneration(BeaconConfig& config, DeviceGeneration generation, bool noLimit,
-                         Image& image) {
-  if (generation == DeviceGeneration::Gen1) return EncodeGen1Image(config, noLimit, image);
-  return EncodeGen2Image(config, noLimit, image);
-}
-
-void DecodeForGeneration(const Image& image, DeviceGeneration generation, BeaconConfig& config) {
-  std::string status;
-  const auto length = static_cast<std::int32_t>(image.size());
-  if (generation == DeviceGeneration::Gen1) {
-    DecodeGen1Image(image, length, config, status);
-  } else {
-    DecodeGen2Image(image, length, config, status);
-  }
-}
-
 ImageFit FitImage(const BeaconConfig& config, DeviceGeneration generation, bool noLimit) {
   ImageFit fit;
   BeaconConfig encoded = config;
   Image image{};
-  const bool cut = EncodeForGeneration(encoded, generation, noLimit, image);
+  const bool cut =
+      EncodeByGeneration(generation, encoded, noLimit, image) == EncodeResult::Truncated;
   // Decoded over the given record and over the defaults: a field the layout
   // does not carry keeps whatever it was decoded over, so it differs.
+  const auto length = static_cast<std::int32_t>(image.size());
   BeaconConfig back = config;
-  DecodeForGeneration(image, generation, back);
+  DecodeByGeneration(generation, image, length, back);
   BeaconConfig overDefaults;
-  DecodeForGeneration(image, generation, overDefaults);
+  DecodeByGeneration(generation, image, length, overDefaults);
   const BeaconConfig defaults;
 
   const std::string beacon = GenerationName(generation);

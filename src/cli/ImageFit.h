@@ -11,7 +11,6 @@
 
 #include "config/BeaconConfig.h"
 #include "config/DeviceGeneration.h"
-#include "config/Image.h"
 
 namespace larkbeam::cli {
 
@@ -27,12 +26,5 @@ struct ImageFit {
 
 // `generation` must be Gen1, Gen2 or Gen3.
 ImageFit FitImage(const BeaconConfig& config, DeviceGeneration generation, bool noLimit);
-
-// The codec of `generation`: encodes `config` (which the encoder may correct,
-// as a speed below 3) into `image`; true when something had to be cut.
-bool EncodeForGeneration(BeaconConfig& config, DeviceGeneration generation, bool noLimit,
-                         Image& image);
-// Decodes a whole image over `config` in the layout of `generation`.
-void DecodeForGeneration(const Image& image, DeviceGeneration generation, BeaconConfig& config);
 
 }  // namespace larkbeam::cli

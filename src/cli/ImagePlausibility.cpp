@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "cli/ImageFit.h"
+#include "config/ImageCodec.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -24,7 +24,7 @@ bool Within(float value, float low, float high) { return value >= low && value <
 
 bool LooksPlausible(const Image& image, DeviceGeneration generation) {
   BeaconConfig config;
-  DecodeForGeneration(image, generation, config);
+  DecodeByGeneration(generation, image, static_cast<std::int32_t>(image.size()), config);
   for (const char c : config.morseText)
     if (!IsMorseCharacter(static_cast<unsigned char>(c))) return false;
   // The 2-metre band the beacon transmits in; the receive frequency as the

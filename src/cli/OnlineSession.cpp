@@ -1,10 +1,8 @@
 // The transfer loop of the online commands.
 #include "cli/OnlineSession.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "cli/Interrupt.h"
+#include "serial/OpenFailureHint.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -12,11 +10,6 @@ namespace {
 // Ticks whose serial traffic belongs to a write: the one that sends the write
 // command, the bursts and the read-back. A signal must not cut their reads,
 // writes or pauses short.
-bool PathExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(path, error);
-}
-
 bool TickNeedsShield(TransferState state) {
   return state == TransferState::IdentifyThenWrite || state == TransferState::Writing ||
          state == TransferState::Verifying;
@@ -58,26 +51,25 @@ bool OnlineSession::Interrupted() const { return InterruptRequested(); }
 TransferEnd OnlineSession::Transfer(const std::function<bool()>& start) {
   BeaconDevice& device = *device_;
   if (!start()) {
-    echo_.Update(device.status);
+    echo_.Update(device.status());
     return TransferEnd::NotStarted;
   }
-  echo_.Update(device.status);
-  if (device.state == TransferState::Idle) {
-    // StartIdentify leaves the state alone when the port cannot be opened.
+  echo_.Update(device.status());
+  if (device.outcome() == Outcome::PortOpenFailed) {
     echo_.EndLine();
     ShowOpenHint();
     return TransferEnd::OpenFailed;
   }
-  while (device.state != TransferState::Idle) {
+  while (device.state() != TransferState::Idle) {
     if (InterruptRequested() && !ActOnInterrupt()) break;
     timer_->WaitForTick();
     if (InterruptRequested() && !ActOnInterrupt()) break;
     const bool writeBefore = device.WriteInProgress();
     {
-      InterruptShield shield(TickNeedsShield(device.state));
+      InterruptShield shield(TickNeedsShield(device.state()));
       device.Tick();
     }
-    echo_.Update(device.status);
+    echo_.Update(device.status());
     if (console_.err.fail() || console_.out.fail()) NoteOutputFailure();
     const bool writeBegun = writeBefore || device.WriteInProgress();
     if (port_->Failed()) return Abandon(TransferEnd::PortLost, writeBegun);
@@ -86,7 +78,7 @@ TransferEnd OnlineSession::Transfer(const std::function<bool()>& start) {
       return Abandon(TransferEnd::LineBusy, writeBegun);
   }
   echo_.EndLine();
-  if (device.state == TransferState::Idle) return TransferEnd::Finished;
+  if (device.state() == TransferState::Idle) return TransferEnd::Finished;
   if (port_->IsOpen()) port_->Close();
   console_.err << "larkbeam: interrupted\n";
   return TransferEnd::Interrupted;
@@ -95,7 +87,6 @@ TransferEnd OnlineSession::Transfer(const std::function<bool()>& start) {
 TransferEnd OnlineSession::Abandon(TransferEnd end, bool writeBegun) {
   echo_.EndLine();
   if (port_->IsOpen()) port_->Close();
-  device_->state = TransferState::Idle;
   if (end == TransferEnd::PortLost) {
     console_.err << "larkbeam: the port " << portName_ << " was lost (" << port_->lastError << ")";
   } else {
@@ -127,36 +118,13 @@ bool OnlineSession::ActOnInterrupt() {
 }
 
 void OnlineSession::ShowOpenHint() {
-  switch (port_->lastOpenFailure) {
-    case OpenFailure::PermissionDenied:
-      console_.err << "larkbeam: hint: permission denied on " << portName_
-                   << "; this user is probably not in the 'dialout' group (sudo usermod -aG "
-                      "dialout $USER, then log in again)\n";
-      break;
-    case OpenFailure::Busy:
-      console_.err << "larkbeam: hint: " << portName_ << " is in use by another program\n";
-      break;
-    case OpenFailure::NotFound:
-      if (!PathExists(portName_)) {
-        console_.err << "larkbeam: hint: there is no port " << portName_
-                     << "; 'larkbeam ports' lists the ports that can be opened\n";
-        break;
-      }
-      [[fallthrough]];
-    default:
-      if (PathExists(portName_)) {
-        console_.err << "larkbeam: hint: " << portName_
-                     << " exists but is not a serial port that can be opened; 'larkbeam ports' "
-                        "lists the ports that can be opened\n";
-      }
-      break;
-  }
+  const std::string hint = OpenFailureHint(port_->lastOpenFailure, portName_);
+  if (!hint.empty()) console_.err << "larkbeam: hint: " << hint << "\n";
 }
 
 TransferEnd OnlineSession::Identify(TransferState goal) {
   return Transfer([&] {
-    device_->retryCount = 0;
-    device_->StartIdentify(goal);
+    device_->StartFreshIdentify(goal);
     return true;
   });
 }

@@ -20,19 +20,21 @@
 #include "cli/Interrupt.h"
 #include "cli/OfflineDevice.h"
 #include "cli/OnlineSession.h"
-#include "cli/Outcomes.h"
-#include "config/NoLimit.h"
 #include "files/ConfigFile.h"
 
 namespace larkbeam::cli {
 namespace {
 
-// The statuses of a write transfer that ended in its read-back: nothing came
-// back ("Config not read " can come from nowhere else in a write), too little
-// or too much, or something else.
-bool VerificationFailed(const std::string& status) {
-  return status == "Verify Failed" || status == "Verify FAILED SIZE" ||
-         status == "Config not read ";
+// The ends of a write transfer in its read-back: nothing came back (in a
+// write, ConfigNotRead comes from nowhere else), too little or too much, or
+// something else.
+bool VerificationFailed(Outcome outcome) {
+  return outcome == Outcome::VerifyFailed || outcome == Outcome::VerifyFailedSize ||
+         outcome == Outcome::ConfigNotRead;
+}
+
+std::string GenerationText(DeviceGeneration generation) {
+  return generation == DeviceGeneration::Gen1 ? "1" : "2 or 3";
 }
 
 class WriteCommand final : public Command {
@@ -60,20 +62,20 @@ class WriteCommand final : public Command {
     if (jsonPath_.empty() == fromPath_.empty())
       return UsageError(console, "write: give either CONFIG.json or --from FILE");
     if (const int status = CheckInput(console); status != kExitOk) return status;
-    SetNoLimit(noLimit_);
 
     OnlineSession session(console, port_);
     if (!session.Ready()) return kExitFailed;
     BeaconDevice& device = session.device();
+    device.noLimit = noLimit_;
     TransferEnd end = session.Identify(TransferState::IdentifyOnly);
     if (end == TransferEnd::Interrupted) return InterruptExitStatus();
-    if (end != TransferEnd::Finished || !StartsWith(device.status, kVersionReadPrefix))
-      return kExitFailed;
+    if (end != TransferEnd::Finished) return kExitFailed;
+    if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) return status;
 
     if (const int status = PrepareRecord(console, device); status != kExitOk) return status;
 
     end = session.Transfer([&] { return !device.PrepareWrite(); });
-    if (end == TransferEnd::Finished && VerificationFailed(device.status)) {
+    if (end == TransferEnd::Finished && VerificationFailed(device.outcome())) {
       session.echo().Note(
           "larkbeam: the read-back did not match; reading the image back once more");
       end = session.ReadBackAgain();
@@ -82,12 +84,12 @@ class WriteCommand final : public Command {
     int status = kExitFailed;
     if (end == TransferEnd::NotStarted) {
       // Only without a generation, which identification rules out; the fit
-      // was checked above.
+      // was checked before.
       status = Failure(console, "nothing was written");
-    } else if (end == TransferEnd::Finished && device.status == kConfigWritten) {
-      PrintRecord(console, device.config, json_);
-      status = kExitOk;
+    } else if (end == TransferEnd::Finished) {
+      status = ExitStatusFor(device.outcome());
     }
+    if (status == kExitOk) PrintRecord(console, device.config, json_);
     return session.Interrupted() ? InterruptExitStatus() : status;
   }
 
@@ -106,8 +108,8 @@ class WriteCommand final : public Command {
     OfflineDevice offline;
     offline.device.generation = DeviceGeneration::Gen2;
     LoadConfigFile(offline.device, fromPath_);
-    if (offline.device.status != kFileLoaded)
-      return Failure(console, fromPath_ + ": " + offline.device.status);
+    if (!Succeeded(offline.device.outcome()))
+      return Failure(console, fromPath_ + ": " + offline.device.status());
     return kExitOk;
   }
 
@@ -118,7 +120,7 @@ class WriteCommand final : public Command {
       device.config = config_;
     } else {
       LoadConfigFile(device, fromPath_);
-      if (device.status != kFileLoaded) return Failure(console, fromPath_ + ": " + device.status);
+      if (!Succeeded(device.outcome())) return Failure(console, fromPath_ + ": " + device.status());
       if (const auto madeFor = LooksMadeFor(device.rxImage, device.generation);
           madeFor && !force_) {
         return UsageError(console, fromPath_ + " looks made for a generation " +
@@ -132,22 +134,8 @@ class WriteCommand final : public Command {
       ApplySettings(assignments_, device.config, error);  // checked before
     }
     ApplyAutoStartRule(console, device.config);
-    const ImageFit fit = FitImage(device.config, device.generation, noLimit_);
-    if (!fit.cuts.empty() && !truncate_) {
-      for (const std::string& cut : fit.cuts)
-        console.err << "larkbeam: " << cut << "; --truncate cuts it\n";
-      return UsageError(console, "nothing was written");
-    }
-    for (const std::string& cut : fit.cuts)
-      console.err << "larkbeam: warning: " << cut << ", cut\n";
-    for (const std::string& warning : fit.warnings)
-      console.err << "larkbeam: warning: " << warning << "\n";
-    device.config = fit.cutConfig;
-    return kExitOk;
-  }
-
-  static std::string GenerationText(DeviceGeneration generation) {
-    return generation == DeviceGeneration::Gen1 ? "1" : "2 or 3";
+    return ReportFit(console, FitImage(device.config, device.generation, noLimit_), truncate_,
+                     device.config);
   }
 
   std::string port_;

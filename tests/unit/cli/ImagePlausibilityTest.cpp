@@ -2,8 +2,8 @@
 // including edge values of each layout, and images that fit neither.
 #include <gtest/gtest.h>
 
-#include "cli/ImageFit.h"
 #include "cli/ImagePlausibility.h"
+#include "config/ImageCodec.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 Image Encoded(DeviceGeneration generation, const BeaconConfig& config) {
   BeaconConfig copy = config;
   Image image{};
-  EncodeForGeneration(copy, generation, false, image);
+  EncodeByGeneration(generation, copy, false, image);
   return image;
 }
 
