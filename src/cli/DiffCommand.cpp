@@ -37,7 +37,8 @@ class DiffCommand final : public Command {
     sub->add_option("A B", paths_,
                     "Configuration files (.lb1) or JSON configurations; - reads stdin")
         ->expected(0, 2);
-    sub->add_option("-p,--port", ports_, "A beacon on this serial port (repeatable)");
+    sub->add_option("-p,--port", ports_, "A beacon on this serial port (repeatable)")
+        ->allow_extra_args(false);
     sub->add_option("-g,--generation", generation_,
                     "Layout of the configuration files (default: the beacon's)")
         ->check(CLI::Range(1, 3));
