@@ -103,7 +103,7 @@ class FleetCommand final : public Command {
     Mutex noticeLock;
     SetTruncationNotice([&](std::string_view caption, std::string_view message) {
       while (!message.empty() && message.back() == ' ') message.remove_suffix(1);
-      std::lock_guard lock(noticeLock);
+      MutexLock lock(noticeLock);
       progress.Note("larkbeam: warning: " + std::string(caption) + ": " + std::string(message));
     });
     if (port_.empty()) {

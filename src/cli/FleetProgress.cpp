@@ -1,8 +1,6 @@
 // The rows of a fleet run's progress.
 #include "cli/FleetProgress.h"
 
-#include <mutex>
-
 namespace larkbeam::cli {
 namespace {
 
@@ -26,7 +24,7 @@ void FleetProgress::DrawRows() {
 }
 
 void FleetProgress::Begin(const std::vector<std::string>& labels) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   labels_ = labels;
   texts_.assign(labels.size(), "");
   shown_ = terminal_;
@@ -34,7 +32,7 @@ void FleetProgress::Begin(const std::vector<std::string>& labels) {
 }
 
 void FleetProgress::Update(std::size_t row, const std::string& text, bool finished) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (row >= labels_.size()) return;
   texts_[row] = text;
   if (shown_) {
@@ -49,14 +47,14 @@ void FleetProgress::Update(std::size_t row, const std::string& text, bool finish
 }
 
 void FleetProgress::End() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   shown_ = false;
   labels_.clear();
   texts_.clear();
 }
 
 void FleetProgress::Note(const std::string& line) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (!shown_) {
     err_ << line << "\n";
     err_.flush();

@@ -24,6 +24,18 @@ class Mutex {
   std::unique_ptr<Impl> impl_;
 };
 
+// Holds a Mutex for its lifetime.
+class MutexLock {
+ public:
+  explicit MutexLock(Mutex& mutex) : mutex_(mutex) { mutex_.lock(); }
+  ~MutexLock() { mutex_.unlock(); }
+  MutexLock(const MutexLock&) = delete;
+  MutexLock& operator=(const MutexLock&) = delete;
+
+ private:
+  Mutex& mutex_;
+};
+
 // Runs every job on a thread of its own and returns when all have ended.
 // Ctrl-C and SIGTERM reach the calling thread only: the jobs' serial reads,
 // writes and pauses are never cut short by them, and the jobs see an
