@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "cli/OfflineDevice.h"
-#include "cli/Outcomes.h"
 #include "cli/RawImageFile.h"
 #include "files/ConfigFile.h"
 
@@ -28,15 +27,16 @@ bool DecodeConfigFile(const std::string& path, DeviceGeneration generation, Beac
   OfflineDevice offline;
   offline.device.generation = generation;
   LoadConfigFile(offline.device, path);
-  status = offline.device.status;
-  if (status != kFileLoaded) return false;
+  status = offline.device.status();
+  if (!Succeeded(offline.device.outcome())) return false;
   config = offline.device.config;
   return true;
 }
 
 bool SaveImageFile(const Image& image, const std::string& path, std::string& status) {
-  status = SaveRawImageFile(image, path);
-  return status == kFileSaved;
+  const Outcome saved = SaveRawImageFile(image, path);
+  status = StatusText(saved);
+  return Succeeded(saved);
 }
 
 }  // namespace larkbeam::cli

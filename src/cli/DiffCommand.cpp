@@ -17,7 +17,6 @@
 #include "cli/ConfigListing.h"
 #include "cli/Exit.h"
 #include "cli/OnlineSession.h"
-#include "cli/Outcomes.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -109,7 +108,7 @@ class DiffCommand final : public Command {
     const TransferEnd end = session.Identify(TransferState::IdentifyThenRead);
     if (end == TransferEnd::Interrupted) return kExitInterrupted;
     BeaconDevice& device = session.device();
-    if (end != TransferEnd::Finished || device.status != kReadConfigSuccessful) {
+    if (end != TransferEnd::Finished || device.outcome() != Outcome::ReadOk) {
       console.err << "larkbeam: " << port << ": the beacon's configuration could not be read\n";
       return kExitUsage;
     }

@@ -30,7 +30,6 @@
 #include "cli/OnlineSession.h"
 #include "cli/Parallel.h"
 #include "cli/WriteFlow.h"
-#include "config/NoLimit.h"
 #include "config/TruncationNotice.h"
 
 namespace larkbeam::cli {
@@ -96,7 +95,6 @@ class FleetCommand final : public Command {
       if (backupFolder_.empty())
         return Failure(console, error + "; nothing was written (--no-backup writes without one)");
     }
-    SetNoLimit(plan_.noLimit);
     InstallInterruptHandlers();
     FleetProgress progress(console.err, StderrIsTerminal());
     // The encoders' notice may come from several beacons at once.
@@ -155,6 +153,7 @@ class FleetCommand final : public Command {
     request.portName = port;
     request.backup = !noBackup_;
     request.backupFolder = backupFolder_;
+    request.noLimit = plan_.noLimit;
     request.build = [this, &entry](BeaconDevice& device, std::string& error) {
       return BuildEntryConfig(plan_, entry, device.generation, device.config, error);
     };
@@ -165,7 +164,7 @@ class FleetCommand final : public Command {
   static void Record(BeaconOutcome& outcome, const BeaconDevice& device,
                      const WriteOutcome& write) {
     outcome.generation = device.generation;
-    outcome.status = write.message.empty() ? device.status : write.message;
+    outcome.status = write.message.empty() ? device.status() : write.message;
     outcome.backup = write.backupPath;
     switch (write.end) {
       case WriteEnd::Verified:
@@ -331,7 +330,7 @@ class FleetCommand final : public Command {
     OnlineSession session(console, port_);
     if (!session.Ready()) return false;
     const TransferEnd end = session.Identify(TransferState::IdentifyOnly);
-    if (end == TransferEnd::Finished && session.device().generation != DeviceGeneration::None)
+    if (end == TransferEnd::Finished && session.device().outcome() == Outcome::VersionRead)
       return true;
     // No port yet (an adapter not plugged in) or no answer: look again soon.
     for (int i = 0; i < 10 && !InterruptRequested(); ++i) SleepMs(100);

@@ -15,9 +15,7 @@
 #include "cli/Exit.h"
 #include "cli/OfflineDevice.h"
 #include "cli/OnlineSession.h"
-#include "cli/Outcomes.h"
 #include "cli/WriteFlow.h"
-#include "config/NoLimit.h"
 #include "files/ConfigFile.h"
 
 namespace larkbeam::cli {
@@ -57,24 +55,24 @@ class WriteCommand final : public Command {
       OfflineDevice offline;
       offline.device.generation = DeviceGeneration::Gen2;
       LoadConfigFile(offline.device, fromPath_);
-      if (offline.device.status != kFileLoaded)
-        return Failure(console, fromPath_ + ": " + offline.device.status);
+      if (!Succeeded(offline.device.outcome()))
+        return Failure(console, fromPath_ + ": " + offline.device.status());
     }
-    SetNoLimit(noLimit_);
 
     OnlineSession session(console, port_);
     if (!session.Ready()) return kExitFailed;
     WriteRequest request;
     request.portName = port_;
     request.backup = !noBackup_;
+    request.noLimit = noLimit_;
     request.build = [&](BeaconDevice& device, std::string& problem) {
       if (fromPath_.empty()) {
         device.config = config;
         return true;
       }
       LoadConfigFile(device, fromPath_);
-      if (device.status != kFileLoaded) {
-        problem = fromPath_ + ": " + device.status;
+      if (!Succeeded(device.outcome())) {
+        problem = fromPath_ + ": " + device.status();
         return false;
       }
       return ApplySettings(assignments_, device.config, problem);  // checked above

@@ -5,7 +5,7 @@
 
 #include "cli/BackupStore.h"
 #include "cli/CommandSupport.h"
-#include "cli/Outcomes.h"
+#include "cli/Exit.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -19,13 +19,13 @@ WriteOutcome Stop(WriteEnd end, Console& console, const std::string& message) {
 
 WriteOutcome RunWrite(OnlineSession& session, Console& console, const WriteRequest& request) {
   BeaconDevice& device = session.device();
+  device.noLimit = request.noLimit;
   const bool read = request.backup || request.readFirst;
   TransferEnd end =
       session.Identify(read ? TransferState::IdentifyThenRead : TransferState::IdentifyOnly);
   if (end == TransferEnd::Interrupted) return {WriteEnd::Interrupted, std::nullopt, {}};
-  const bool answered =
-      end == TransferEnd::Finished && (read ? device.status == kReadConfigSuccessful
-                                            : StartsWith(device.status, kVersionReadPrefix));
+  const bool answered = end == TransferEnd::Finished &&
+                        device.outcome() == (read ? Outcome::ReadOk : Outcome::VersionRead);
   if (!answered) {
     if (read && end == TransferEnd::Finished && device.generation != DeviceGeneration::None)
       return Stop(WriteEnd::NoBeacon, console,
@@ -75,7 +75,7 @@ WriteOutcome RunWrite(OnlineSession& session, Console& console, const WriteReque
     }
     return outcome;
   }
-  if (end == TransferEnd::Finished && device.status == kConfigWritten) {
+  if (end == TransferEnd::Finished && device.outcome() == Outcome::WrittenOk) {
     outcome.end = WriteEnd::Verified;
     return outcome;
   }

@@ -23,6 +23,7 @@ struct WriteRequest {
   std::string portName;  // names the backup
   bool backup = true;
   bool readFirst = false;  // read the configuration even without a backup
+  bool noLimit = false;    // --no-limit
   // The backup folder; empty: BackupFolder().
   std::string backupFolder;
   // Fills device.config for device.generation; false with a message stops
