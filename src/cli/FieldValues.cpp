@@ -237,28 +237,4 @@ bool SetTones(const std::vector<std::uint8_t>& tones, BeaconConfig& config, std:
   return true;
 }
 
-std::string FormatFieldValue(const Field& field, const BeaconConfig& config) {
-  switch (field.kind) {
-    case FieldKind::Text:
-      return nlohmann::json(Utf8FromLatin1(config.morseText)).dump();
-    case FieldKind::Int:
-    case FieldKind::Count:
-      return std::to_string(config.*field.intMember);
-    case FieldKind::Float:
-      return FormatFloat(config.*field.floatMember);
-    case FieldKind::Flag:
-      return config.*field.flagMember ? "true" : "false";
-    case FieldKind::Tones: {
-      std::string out = "[";
-      const int count = std::clamp(config.toneCount, 0, kMaxTones);
-      for (int i = 0; i < count; ++i) {
-        if (i > 0) out += ", ";
-        out += std::to_string(config.tones[static_cast<std::size_t>(i)]);
-      }
-      return out + "]";
-    }
-  }
-  return {};
-}
-
 }  // namespace larkbeam::cli

@@ -38,8 +38,6 @@ void SetFloat(const Field& field, float value, BeaconConfig& config);
 void SetFlag(const Field& field, bool value, BeaconConfig& config);
 // The list becomes entries 0.. and toneCount; the entries after it are cleared.
 bool SetTones(const std::vector<std::uint8_t>& tones, BeaconConfig& config, std::string& problem);
-// A field's value as its JSON text: the Morse text quoted, tones as a list.
-std::string FormatFieldValue(const Field& field, const BeaconConfig& config);
 // Checks one tone number of a list: 1..255, since a 0 ends the list in an
 // image.
 bool CheckTone(std::int64_t value, std::size_t index, std::string& problem);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/ConfigFields.h"
-#include "cli/FieldValues.h"
+#include "cli/ConfigJson.h"
 #include "config/ImageCodec.h"
 
 namespace larkbeam::cli {
@@ -17,7 +17,7 @@ std::string GenerationName(DeviceGeneration generation) {
 bool SameValue(const Field& field, const BeaconConfig& a, const BeaconConfig& b) {
   // Compared as numbers, so that -0 and 0 are one value.
   if (field.kind == FieldKind::Float) return a.*field.floatMember == b.*field.floatMember;
-  return FormatFieldValue(field, a) == FormatFieldValue(field, b);
+  return FieldToJson(field, a) == FieldToJson(field, b);
 }
 
 }  // namespace
@@ -55,14 +55,14 @@ ImageFit FitImage(const BeaconConfig& config, DeviceGeneration generation, bool 
     const bool isText = field.kind == FieldKind::Text;
     const bool isTones = field.kind == FieldKind::Tones || field.name == "toneCount";
     if ((isText && textCut) || (isTones && tonesCut)) continue;
-    const std::string given = FormatFieldValue(field, config);
+    const std::string given = FieldToJson(field, config);
     if (!SameValue(field, back, overDefaults)) {
       if (!SameValue(field, config, defaults))
         fit.warnings.push_back(std::string(field.name) + ": " + given + " given; " + beacon +
                                " has no such setting");
     } else if (!SameValue(field, config, back)) {
       fit.warnings.push_back(std::string(field.name) + ": " + given +
-                             " given; the beacon will hold " + FormatFieldValue(field, back));
+                             " given; the beacon will hold " + FieldToJson(field, back));
     }
   }
 

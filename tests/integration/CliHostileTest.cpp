@@ -92,7 +92,7 @@ TEST_P(CliSignalTest, AWriteRunsToItsVerificationThenExits) {
   Launch(SimConfig().WithEeprom());
   const std::string file = Encode(2, "from.lb1", {"morseText=SIGNALLED"});
   CliProcess write;
-  ASSERT_TRUE(write.Start({"write", "--port", Port(), "--from", file}));
+  ASSERT_TRUE(write.Start({"write", "--port", Port(), "--from", file, "--no-backup"}));
   ASSERT_TRUE(write.WaitForErr("Writing Config : **", milliseconds(20000))) << write.Err();
   write.Signal(c.signal);
   const CliResult result = write.Wait();
@@ -125,7 +125,7 @@ TEST_P(CliOutputTest, AWriteIsNeverCutByFailingOutput) {
   const OutputCase& c = GetParam();
   Launch(SimConfig().WithEeprom());
   const std::string file = Encode(2, "from.lb1", {"morseText=PIPED"});
-  const std::string script = std::string("\"$0\" write --port \"$1\" --from \"$2\" ") +
+  const std::string script = std::string("\"$0\" write --no-backup --port \"$1\" --from \"$2\" ") +
                              c.redirection + "; exit \"${PIPESTATUS[0]}\"";
   const ProcessResult result =
       RunProcess({"/bin/bash", "-c", script, kLarkbeamBin, Port(), file}, milliseconds(60000));
@@ -147,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Outputs, CliOutputTest,
 TEST_F(CliHostileTest, APortLostMidWriteStopsAtOnceAndSaysTheBeaconMayBePartlyWritten) {
   Launch();
   CliProcess write;
-  ASSERT_TRUE(write.Start({"write", "--port", Port(), "--from", Encode(2, "from.lb1")}));
+  ASSERT_TRUE(
+      write.Start({"write", "--port", Port(), "--from", Encode(2, "from.lb1"), "--no-backup"}));
   ASSERT_TRUE(write.WaitForErr("Writing Config : **", milliseconds(20000))) << write.Err();
   ASSERT_EQ(kill(sim_->Pid(), SIGKILL), 0);
   const CliResult result = write.Wait(milliseconds(20000));
@@ -178,7 +179,7 @@ TEST_P(CliReadBackTest, AFailedVerificationIsReadBackOnceMore) {
   const ReadBackCase& c = GetParam();
   Launch(c.sim().WithEeprom());
   const std::string file = Encode(2, "from.lb1", {"morseText=AGAIN"});
-  const CliResult result = RunCli({"write", "--port", Port(), "--from", file});
+  const CliResult result = RunCli({"write", "--port", Port(), "--from", file, "--no-backup"});
   EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
   EXPECT_TRUE(Contains(result.err, "reading the image back once more\nVerifying Config\n" +
                                        std::string(c.status) + "\n"))
@@ -225,7 +226,7 @@ TEST_P(CliChatterTest, EndsAtTheFirstDrainBoundWithAClearText) {
 INSTANTIATE_TEST_SUITE_P(Commands, CliChatterTest,
                          ::testing::Values(std::vector<std::string>{"identify"},
                                            std::vector<std::string>{"read"},
-                                           std::vector<std::string>{"write", "-"}),
+                                           std::vector<std::string>{"write", "-", "--no-backup"}),
                          [](const auto& info) { return info.param.front(); });
 
 // A file whose image makes no sense in the beacon's layout but does in the
@@ -245,13 +246,14 @@ TEST_P(CliLayoutTest, AFileForTheOtherGenerationIsRefusedUnlessForced) {
   const LayoutCase& c = GetParam();
   Launch(SimConfig().Generation(c.beaconGeneration).WithEeprom());
   const std::string file = Encode(c.fileGeneration, "other.lb1", {"morseText=CQ DE TEST"});
-  const CliResult refused = RunCli({"write", "--port", Port(), "--from", file});
+  const CliResult refused = RunCli({"write", "--port", Port(), "--from", file, "--no-backup"});
   EXPECT_EQ(refused.exitCode, 2) << refused.err;
   EXPECT_TRUE(Contains(refused.err, std::string("looks made for a generation ") + c.looksLike))
       << refused.err;
   EXPECT_EQ(Count(sim_->Received(), kWrite), 0);
 
-  const CliResult forced = RunCli({"write", "--port", Port(), "--from", file, "--force"});
+  const CliResult forced =
+      RunCli({"write", "--port", Port(), "--from", file, "--force", "--no-backup"});
   EXPECT_TRUE(Contains(forced.err, "Writing Config : ********")) << forced.err;
   EXPECT_EQ(Count(sim_->Received(), kWrite), 1);
 }
@@ -264,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CliLayoutTest,
 TEST_F(CliHostileTest, AFileOfTheBeaconsOwnGenerationIsWrittenWithoutForce) {
   Launch(SimConfig().Generation(1).WithEeprom());
   const std::string file = Encode(1, "own.lb1", {"morseText=CQ DE TEST"});
-  const CliResult result = RunCli({"write", "--port", Port(), "--from", file});
+  const CliResult result = RunCli({"write", "--port", Port(), "--from", file, "--no-backup"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   ExpectWrittenAndVerified(file);
 }
