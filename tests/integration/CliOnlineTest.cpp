@@ -136,15 +136,11 @@ TEST_F(CliOnlineTest, AWriteThatWouldBeCutIsRefusedWithItsOwnMessageOnly) {
       "{}");
   EXPECT_EQ(result.exitCode, 2) << result.err;
   EXPECT_EQ(result.err,
-            "Reading Version
-"
-            "Version Read : \"Larkbeam2 v2.10\r\n\"
-"
+            "Reading Version\n"
+            "Version Read : \"Larkbeam2 v2.10\\r\\n\"\n"
             "larkbeam: morseText: 61 characters, but a generation 2 beacon holds at most 60; "
-            "--truncate cuts it
-"
-            "larkbeam: nothing was written
-");
+            "--truncate cuts it\n"
+            "larkbeam: nothing was written\n");
   EXPECT_EQ(sim_->Received(), kIdentify);  // the Read Version only
 }
 
