@@ -1,9 +1,11 @@
-// POSIX signals: SIGINT, SIGTERM, SIGHUP and SIGPIPE note the first one
-// received. They are installed without SA_RESTART, so a wait outside a
-// shielded tick ends early and the loop sees the request at once; inside a
-// shielded tick they are blocked. With SIGPIPE handled, a write to a closed
-// pipe fails with EPIPE instead of ending the program in the middle of a
-// write to the beacon.
+// POSIX signals: SIGINT, SIGTERM, SIGHUP and SIGPIPE only note the first one
+// received, which the transfer loop checks around each wait for the next
+// tick. The waits and the serial calls carry on after a signal (a sleep or
+// poll resumes with the time that is left), so a stop outside a write takes
+// effect at the next tick. Inside a shielded tick (one that belongs to a
+// write) the signals are blocked and noted when the shield goes. With SIGPIPE
+// handled, a write to a closed pipe fails with EPIPE instead of ending the
+// program in the middle of a write to the beacon.
 #include <signal.h>
 
 #include <csignal>
