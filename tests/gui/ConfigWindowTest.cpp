@@ -473,6 +473,14 @@ class ConfigWindowTest : public QObject {
     QCOMPARE(list->currentText(), label);
     list->hidePopup();
 
+    // The chosen adapter unplugged: the field still names its path.
+    fs::remove(dev / "ttyUSB0");
+    list->showPopup();
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->currentText(), label);
+    QCOMPARE(p.Window().PortListText(100), (dev / "ttyUSB0").string());
+    list->hidePopup();
+
     // A typed path is taken as it is.
     p.ChoosePort(sim.DevicePath());
     QCOMPARE(p.Window().PortListText(100), sim.DevicePath());
