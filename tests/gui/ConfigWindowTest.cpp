@@ -385,6 +385,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(p.WaitStatusStartingWith("Writing Config : **"));
     p.Window().repaint();
     QVERIFY(p.WaitStatus(kWriteOk));
+    qInfo("longest event-loop gap during the write: %lld ms", probe.LongestMs());
     QVERIFY2(probe.LongestMs() < 250, qPrintable(QString::number(probe.LongestMs())));
   }
 
