@@ -113,7 +113,7 @@ class FleetCommand final : public Command {
 
     console.out << (json_ ? FleetReportJson(outcomes_) : FleetReportTable(outcomes_));
     console.out.flush();
-    if (InterruptRequested()) return kExitInterrupted;
+    if (InterruptRequested()) return InterruptExitStatus();
     for (const BeaconOutcome& outcome : outcomes_)
       if (outcome.result != BeaconResult::Verified) return kExitFailed;
     return kExitOk;

@@ -37,7 +37,7 @@ class MutexLock {
 };
 
 // Runs every job on a thread of its own and returns when all have ended.
-// Ctrl-C and SIGTERM reach the calling thread only: the jobs' serial reads,
+// Ctrl-C, SIGTERM and SIGHUP reach the calling thread only: the jobs' serial reads,
 // writes and pauses are never cut short by them, and the jobs see an
 // interrupt through InterruptRequested() between ticks.
 void RunInParallel(const std::vector<std::function<void()>>& jobs);

@@ -28,6 +28,7 @@ void RunInParallel(const std::vector<std::function<void()>>& jobs) {
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGINT);
   sigaddset(&blocked, SIGTERM);
+  sigaddset(&blocked, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &blocked, &saved);
   std::vector<std::thread> threads;
   threads.reserve(jobs.size());
