@@ -2,16 +2,16 @@
 //                 [--set FIELD=VALUE]... --output FILE
 // The factory defaults with the JSON's fields and each --set over them,
 // encoded in the layout of generation G and saved as a configuration file.
-// Bad input is reported before anything is written.
+// Bad input is reported before anything is written, and so is an output that
+// is the very file the JSON is read from.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
-#include "cli/OfflineDevice.h"
-#include "cli/Outcomes.h"
+#include "cli/ImageFiles.h"
 #include "config/NoLimit.h"
-#include "files/ConfigFile.h"
+#include "files/FileWriter.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -33,17 +33,19 @@ class EncodeCommand final : public Command {
   }
 
   int Execute(Console& console) override {
-    OfflineDevice offline;
+    // Replacing the input would lose it the moment the write succeeds.
+    if (!jsonPath_.empty() && IsSameFile(jsonPath_ == "-" ? "/dev/stdin" : jsonPath_, outputPath_))
+      return UsageError(console, "encode: " + outputPath_ +
+                                     " is the input the configuration is read from; nothing "
+                                     "was written");
+    BeaconConfig config;
     std::string error;
-    if (!BuildConfig(jsonPath_, assignments_, console, offline.device.config, error))
+    if (!BuildConfig(jsonPath_, assignments_, console, config, error))
       return UsageError(console, error);
-    ApplyAutoStartRule(console, offline.device.config);
+    ApplyAutoStartRule(console, config);
     SetNoLimit(noLimit_);
-    offline.device.generation = static_cast<DeviceGeneration>(generation_);
-    SaveConfigFile(offline.device, outputPath_);
-    if (offline.device.status != kFileSaved)
-      return Failure(console, outputPath_ + ": " + offline.device.status);
-    return kExitOk;
+    const Image image = EncodeFor(static_cast<DeviceGeneration>(generation_), config);
+    return WriteImageFile(console, outputPath_, image) ? kExitOk : kExitFailed;
   }
 
  private:

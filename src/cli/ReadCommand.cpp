@@ -7,9 +7,9 @@
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
+#include "cli/ImageFiles.h"
 #include "cli/OnlineSession.h"
 #include "cli/Outcomes.h"
-#include "cli/RawImageFile.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -33,18 +33,12 @@ class ReadCommand final : public Command {
     if (end == TransferEnd::Interrupted) return kExitInterrupted;
     if (end != TransferEnd::Finished || device.status != kReadConfigSuccessful) return kExitFailed;
     PrintRecord(console, device.config, json_);
-    if (!outputPath_.empty() && !SaveRawImage(console, device)) return kExitFailed;
+    if (!outputPath_.empty() && !WriteImageFile(console, outputPath_, device.rxImage))
+      return kExitFailed;
     return kExitOk;
   }
 
  private:
-  bool SaveRawImage(Console& console, const BeaconDevice& device) {
-    const std::string status = SaveRawImageFile(device.rxImage, outputPath_);
-    if (status == kFileSaved) return true;
-    Failure(console, outputPath_ + ": " + status);
-    return false;
-  }
-
   std::string port_;
   std::string outputPath_;
   bool json_ = false;

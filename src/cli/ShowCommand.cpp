@@ -5,9 +5,7 @@
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
-#include "cli/OfflineDevice.h"
-#include "cli/Outcomes.h"
-#include "files/ConfigFile.h"
+#include "cli/ImageFiles.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -25,12 +23,11 @@ class ShowCommand final : public Command {
   }
 
   int Execute(Console& console) override {
-    OfflineDevice offline;
-    offline.device.generation = static_cast<DeviceGeneration>(generation_);
-    LoadConfigFile(offline.device, path_);
-    if (offline.device.status != kFileLoaded)
-      return Failure(console, path_ + ": " + offline.device.status);
-    PrintRecord(console, offline.device.config, json_);
+    Image image{};
+    if (!ReadImageFile(console, path_, image)) return kExitFailed;
+    BeaconConfig config;
+    DecodeFor(static_cast<DeviceGeneration>(generation_), image, config);
+    PrintRecord(console, config, json_);
     return kExitOk;
   }
 

@@ -11,11 +11,10 @@
 #include "cli/CommandSupport.h"
 #include "cli/ConfigSetting.h"
 #include "cli/Exit.h"
-#include "cli/OfflineDevice.h"
+#include "cli/ImageFiles.h"
 #include "cli/OnlineSession.h"
 #include "cli/Outcomes.h"
 #include "config/NoLimit.h"
-#include "files/ConfigFile.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -47,13 +46,9 @@ class WriteCommand final : public Command {
         return UsageError(console, error);
     } else {
       if (!ApplySettings(assignments_, config, error)) return UsageError(console, error);
-      // Checked before the beacon is touched; the layout of this trial decode
-      // does not matter, the real one follows identification.
-      OfflineDevice offline;
-      offline.device.generation = DeviceGeneration::Gen2;
-      LoadConfigFile(offline.device, fromPath_);
-      if (offline.device.status != kFileLoaded)
-        return Failure(console, fromPath_ + ": " + offline.device.status);
+      // Read before the beacon is touched; decoded once the beacon's
+      // generation is known.
+      if (!ReadImageFile(console, fromPath_, fileImage_)) return kExitFailed;
     }
     SetNoLimit(noLimit_);
 
@@ -68,8 +63,8 @@ class WriteCommand final : public Command {
     if (fromPath_.empty()) {
       device.config = config;
     } else {
-      LoadConfigFile(device, fromPath_);
-      if (device.status != kFileLoaded) return Failure(console, fromPath_ + ": " + device.status);
+      // As Load then Write Config: the file's image in this beacon's layout.
+      DecodeFor(device.generation, fileImage_, device.config);
       ApplySettings(assignments_, device.config, error);  // checked above
     }
     ApplyAutoStartRule(console, device.config);
@@ -95,6 +90,7 @@ class WriteCommand final : public Command {
   std::string jsonPath_;
   std::string fromPath_;
   std::vector<std::string> assignments_;
+  Image fileImage_{};
   bool noLimit_ = false;
   bool json_ = false;
 };
