@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "Version.h"
 #include "cli/Exit.h"
 #include "config/TruncationNotice.h"
 
@@ -19,6 +20,8 @@ int RunLarkbeam(int argc, const char* const* argv, Console& console) {
   app.fallthrough(false);
   // On Windows CLI11 would take "/name" for an option; paths may begin so.
   app.allow_windows_style_options(false);
+  app.set_version_flag("--version", "larkbeam " LARKBEAM_VERSION_STRING,
+                       "Print the version and exit");
 
   auto commands = MakeCommands();
   std::vector<std::pair<CLI::App*, Command*>> registered;

@@ -10,7 +10,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
-#include "config/NoLimit.h"
+#include "config/ImageCodec.h"
 #include "files/FileWriter.h"
 
 namespace larkbeam::cli {
@@ -43,8 +43,8 @@ class EncodeCommand final : public Command {
     if (!BuildConfig(jsonPath_, assignments_, console, config, error))
       return UsageError(console, error);
     ApplyAutoStartRule(console, config);
-    SetNoLimit(noLimit_);
-    const Image image = EncodeFor(static_cast<DeviceGeneration>(generation_), config);
+    Image image{};
+    EncodeByGeneration(static_cast<DeviceGeneration>(generation_), config, noLimit_, image);
     return WriteImageFile(console, outputPath_, image) ? kExitOk : kExitFailed;
   }
 

@@ -1,47 +1,26 @@
-// Configuration files for the offline commands (see ImageFiles.h).
+// Configuration files for the commands (see ImageFiles.h).
 #include "cli/ImageFiles.h"
 
 #include "cli/CommandSupport.h"
-#include "config/Gen1Image.h"
-#include "config/Gen2Image.h"
-#include "config/NoLimit.h"
+#include "config/Outcome.h"
 #include "files/ConfigFile.h"
 #include "files/FileReplace.h"
-#include "files/FileStatusTexts.h"
 
 namespace larkbeam::cli {
 
-Image EncodeFor(DeviceGeneration generation, BeaconConfig& config) {
-  Image image{};
-  if (generation == DeviceGeneration::Gen1)
-    EncodeGen1Image(config, NoLimit(), image);
-  else
-    EncodeGen2Image(config, NoLimit(), image);
-  return image;
-}
-
-void DecodeFor(DeviceGeneration generation, const Image& image, BeaconConfig& config) {
-  std::string status;  // always "Read Config Successful" for a whole image
-  if (generation == DeviceGeneration::Gen1)
-    DecodeGen1Image(image, static_cast<std::int32_t>(kImageSize), config, status);
-  else
-    DecodeGen2Image(image, static_cast<std::int32_t>(kImageSize), config, status);
-}
-
 bool ReadImageFile(Console& console, const std::string& path, Image& image) {
-  std::string_view failure;
+  Outcome failure = Outcome::None;
   if (ReadConfigFile(path, image, failure)) return true;
-  Failure(console, path + ": " + std::string(failure));
+  Failure(console, path + ": " + StatusText(failure));
   return false;
 }
 
 bool WriteImageFile(Console& console, const std::string& path, const Image& image) {
   const ReplaceResult result = ReplaceFileSafely(path, ConfigFileBytes(image));
   if (result) return true;
-  const std::string_view status = result.failure == ReplaceResult::Failure::Open
-                                      ? status::kFailedToOpenFile
-                                      : status::kFailedToWriteData;
-  Failure(console, path + ": " + std::string(status) + " (" + result.error + ")");
+  const Outcome outcome = result.failure == ReplaceResult::Failure::Open ? Outcome::FileOpenFailed
+                                                                         : Outcome::FileWriteFailed;
+  Failure(console, path + ": " + StatusText(outcome) + " (" + result.error + ")");
   return false;
 }
 

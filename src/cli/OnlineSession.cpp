@@ -45,28 +45,27 @@ bool OnlineSession::Interrupted() const { return InterruptRequested(); }
 TransferEnd OnlineSession::Transfer(const std::function<bool()>& start) {
   BeaconDevice& device = *device_;
   if (!start()) {
-    echo_.Update(device.status);
+    echo_.Update(device.status());
     return TransferEnd::NotStarted;
   }
-  echo_.Update(device.status);
-  if (device.state == TransferState::Idle) {
-    // StartIdentify leaves the state alone when the port cannot be opened.
+  echo_.Update(device.status());
+  if (device.outcome() == Outcome::PortOpenFailed) {
     echo_.EndLine();
     ShowOpenHint();
     return TransferEnd::OpenFailed;
   }
-  while (device.state != TransferState::Idle) {
+  while (device.state() != TransferState::Idle) {
     if (InterruptRequested() && !ActOnInterrupt()) break;
     timer_->WaitForTick();
     if (InterruptRequested() && !ActOnInterrupt()) break;
     {
-      InterruptShield shield(TickNeedsShield(device.state));
+      InterruptShield shield(TickNeedsShield(device.state()));
       device.Tick();
     }
-    echo_.Update(device.status);
+    echo_.Update(device.status());
   }
   echo_.EndLine();
-  if (device.state == TransferState::Idle) return TransferEnd::Finished;
+  if (device.state() == TransferState::Idle) return TransferEnd::Finished;
   if (port_->IsOpen()) port_->Close();
   console_.err << "larkbeam: interrupted\n";
   return TransferEnd::Interrupted;
@@ -104,8 +103,7 @@ void OnlineSession::ShowOpenHint() {
 
 TransferEnd OnlineSession::Identify(TransferState goal) {
   return Transfer([&] {
-    device_->retryCount = 0;
-    device_->StartIdentify(goal);
+    device_->StartFreshIdentify(goal);
     return true;
   });
 }

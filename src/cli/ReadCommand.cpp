@@ -9,7 +9,6 @@
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
 #include "cli/OnlineSession.h"
-#include "cli/Outcomes.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -31,7 +30,8 @@ class ReadCommand final : public Command {
     BeaconDevice& device = session.device();
     const TransferEnd end = session.Identify(TransferState::IdentifyThenRead);
     if (end == TransferEnd::Interrupted) return kExitInterrupted;
-    if (end != TransferEnd::Finished || device.status != kReadConfigSuccessful) return kExitFailed;
+    if (end != TransferEnd::Finished) return kExitFailed;
+    if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) return status;
     PrintRecord(console, device.config, json_);
     if (!outputPath_.empty() && !WriteImageFile(console, outputPath_, device.rxImage))
       return kExitFailed;

@@ -6,6 +6,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
+#include "config/ImageCodec.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -26,7 +27,8 @@ class ShowCommand final : public Command {
     Image image{};
     if (!ReadImageFile(console, path_, image)) return kExitFailed;
     BeaconConfig config;
-    DecodeFor(static_cast<DeviceGeneration>(generation_), image, config);
+    DecodeByGeneration(static_cast<DeviceGeneration>(generation_), image,
+                       static_cast<std::int32_t>(kImageSize), config);
     PrintRecord(console, config, json_);
     return kExitOk;
   }

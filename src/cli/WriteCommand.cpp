@@ -13,8 +13,6 @@
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
 #include "cli/OnlineSession.h"
-#include "cli/Outcomes.h"
-#include "config/NoLimit.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -46,25 +44,24 @@ class WriteCommand final : public Command {
         return UsageError(console, error);
     } else {
       if (!ApplySettings(assignments_, config, error)) return UsageError(console, error);
-      // Read before the beacon is touched; decoded once the beacon's
-      // generation is known.
+      // Read before the beacon is touched; decoded once its generation is known.
       if (!ReadImageFile(console, fromPath_, fileImage_)) return kExitFailed;
     }
-    SetNoLimit(noLimit_);
 
     OnlineSession session(console, port_);
     if (!session.Ready()) return kExitFailed;
     BeaconDevice& device = session.device();
+    device.noLimit = noLimit_;
     TransferEnd end = session.Identify(TransferState::IdentifyOnly);
     if (end == TransferEnd::Interrupted) return kExitInterrupted;
-    if (end != TransferEnd::Finished || !StartsWith(device.status, kVersionReadPrefix))
-      return kExitFailed;
+    if (end != TransferEnd::Finished) return kExitFailed;
+    if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) return status;
 
     if (fromPath_.empty()) {
       device.config = config;
     } else {
       // As Load then Write Config: the file's image in this beacon's layout.
-      DecodeFor(device.generation, fileImage_, device.config);
+      device.AcceptImage(fileImage_);
       ApplySettings(assignments_, device.config, error);  // checked above
     }
     ApplyAutoStartRule(console, device.config);
@@ -78,10 +75,8 @@ class WriteCommand final : public Command {
                      "was written");
     }
     int status = kExitFailed;
-    if (end == TransferEnd::Finished && device.status == kConfigWritten) {
-      PrintRecord(console, device.config, json_);
-      status = kExitOk;
-    }
+    if (end == TransferEnd::Finished) status = ExitStatusFor(device.outcome());
+    if (status == kExitOk) PrintRecord(console, device.config, json_);
     return session.Interrupted() ? kExitInterrupted : status;
   }
 

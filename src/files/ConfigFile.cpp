@@ -6,8 +6,6 @@
 #include <iterator>
 #include <memory>
 
-#include "files/FileStatusTexts.h"
-
 namespace larkbeam {
 namespace {
 
@@ -33,27 +31,28 @@ struct FileCloser {
 }  // namespace
 
 std::vector<std::uint8_t> ConfigFileBytes(const Image& image) {
-  std::vector<std::uint8_t> bytes(std::begin(kMagic), std::end(kMagic));
-  bytes.insert(bytes.end(), std::begin(kLengthField), std::end(kLengthField));
-  bytes.insert(bytes.end(), image.begin(), image.end());
+  std::vector<std::uint8_t> bytes(kConfigFileSize);
+  auto at = std::copy(std::begin(kMagic), std::end(kMagic), bytes.begin());
+  at = std::copy(std::begin(kLengthField), std::end(kLengthField), at);
+  std::copy(image.begin(), image.end(), at);
   return bytes;
 }
 
-bool ParseConfigFile(std::span<const std::uint8_t> bytes, Image& image, std::string_view& failure) {
+bool ParseConfigFile(std::span<const std::uint8_t> bytes, Image& image, Outcome& failure) {
   // Only bytes actually present are ever compared: a file that ends inside
   // the header is no configuration file.
   if (bytes.size() < 8 || !MagicMatches(bytes.first(4))) {
-    failure = status::kInvalidFileFormat;
+    failure = Outcome::InvalidFileFormat;
     return false;
   }
   const std::uint32_t length =
       bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (static_cast<std::uint32_t>(bytes[7]) << 24);
   if (length != kImageSize) {
-    failure = status::kInvalidFileFormat;
+    failure = Outcome::InvalidFileFormat;
     return false;
   }
   if (bytes.size() < kConfigFileSize) {
-    failure = status::kFailedToReadData;
+    failure = Outcome::FileReadFailed;
     return false;
   }
   std::copy_n(bytes.begin() + 8, kImageSize, image.begin());
@@ -61,10 +60,10 @@ bool ParseConfigFile(std::span<const std::uint8_t> bytes, Image& image, std::str
 }
 
 bool ReadConfigFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
-                         std::string_view& failure) {
+                         Outcome& failure) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) {
-    failure = status::kFailedToOpenFile;
+    failure = Outcome::FileOpenFailed;
     return false;
   }
   // A read error counts like the end of the file: what came is parsed.
@@ -73,7 +72,7 @@ bool ReadConfigFileBytes(const std::string& path, std::vector<std::uint8_t>& byt
   return true;
 }
 
-bool ReadConfigFile(const std::string& path, Image& image, std::string_view& failure) {
+bool ReadConfigFile(const std::string& path, Image& image, Outcome& failure) {
   std::vector<std::uint8_t> bytes;
   return ReadConfigFileBytes(path, bytes, failure) && ParseConfigFile(bytes, image, failure);
 }

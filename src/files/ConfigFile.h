@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "config/Image.h"
+#include "config/Outcome.h"
 
 namespace larkbeam {
 
@@ -23,19 +23,19 @@ inline constexpr std::size_t kConfigFileSize = 8 + kImageSize;
 // The 264 bytes of a file holding `image`.
 std::vector<std::uint8_t> ConfigFileBytes(const Image& image);
 
-// Takes the image out of a file's bytes. On failure `failure` is the status
-// text ("Invalid File Format" for a wrong magic or length field, and for bytes
-// that end inside the header; "Failed to read data" when the image is cut) and
-// `image` is untouched. Bytes after the image are ignored.
-bool ParseConfigFile(std::span<const std::uint8_t> bytes, Image& image, std::string_view& failure);
+// Takes the image out of a file's bytes. On failure `failure` says why
+// (InvalidFileFormat for a wrong magic or length field, and for bytes that end
+// inside the header; FileReadFailed when the image is cut) and `image` is
+// untouched. Bytes after the image are ignored.
+bool ParseConfigFile(std::span<const std::uint8_t> bytes, Image& image, Outcome& failure);
 
 // Reads the first kConfigFileSize bytes of `path` (fewer when the file is
-// shorter; nothing after them is read). On failure to open, `failure` is
-// "Failed to open file".
+// shorter; nothing after them is read). FileOpenFailed when it cannot be
+// opened.
 bool ReadConfigFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
-                         std::string_view& failure);
+                         Outcome& failure);
 
 // Both steps: the image stored in the file at `path`.
-bool ReadConfigFile(const std::string& path, Image& image, std::string_view& failure);
+bool ReadConfigFile(const std::string& path, Image& image, Outcome& failure);
 
 }  // namespace larkbeam

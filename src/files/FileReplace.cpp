@@ -20,7 +20,9 @@ std::string TemporaryName(const std::string& target) {
   const std::filesystem::path path(target);
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-  const std::string name = "." + path.filename().string() + suffix;
+  std::string name = path.filename().string();
+  name.insert(0, 1, '.');
+  name.append(suffix);
   return (path.parent_path() / name).string();
 }
 

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <vector>
 
+#include "Version.h"
 #include "sim/SimLog.h"
 
 namespace larkbeam::sim {
@@ -97,6 +98,8 @@ std::optional<SimOptions> ParseOptions(int argc, char** argv, int& exitCode) {
       "Other bytes are ignored. Bytes sent while no one has the port open are lost.",
       "larkbeam-sim"};
   app.footer(std::string(kLogFormatHelp));
+  app.set_version_flag("--version", "larkbeam-sim " LARKBEAM_VERSION_STRING,
+                       "Print the version and exit");
   app.add_option("--generation", options.generation,
                  "Beacon generation: picks the identification text and the factory image")
       ->check(CLI::Range(1, 3))
@@ -138,7 +141,8 @@ std::optional<SimOptions> ParseOptions(int argc, char** argv, int& exitCode) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    exitCode = app.exit(e);
+    // Help and version are a success; every usage error exits 2, as larkbeam's do.
+    exitCode = app.exit(e) == 0 ? 0 : 2;
     return std::nullopt;
   }
   for (const auto& name : faults) options.faults.Add(name);

@@ -87,12 +87,11 @@ BeaconConfig RecordFrom(const std::uint8_t* data, std::size_t size) {
 
 // Both layouts' records of `image`, checked and encoded again.
 void DecodeBoth(const Image& image) {
-  std::string status;
   BeaconConfig gen1;
-  DecodeGen1Image(image, 256, gen1, status);
+  DecodeGen1Image(image, 256, gen1);
   CheckRecord(gen1);
   BeaconConfig gen2;
-  DecodeGen2Image(image, 256, gen2, status);
+  DecodeGen2Image(image, 256, gen2);
   CheckRecord(gen2);
   Check(gen2.morseText.size() <= 60 && gen2.toneCount <= 161);
   EncodeBoth(gen1);
@@ -105,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
   Image parsed;
   parsed.fill(0xEE);
-  std::string_view failure;
+  Outcome failure = Outcome::None;
   if (ParseConfigFile(bytes, parsed, failure)) {
     Check(size >= kConfigFileSize && std::equal(parsed.begin(), parsed.end(), data + 8));
     const std::vector<std::uint8_t> written = ConfigFileBytes(parsed);
@@ -114,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(ParseConfigFile(written, again, failure) && again == parsed);
     DecodeBoth(parsed);
   } else {
-    Check(failure == "Invalid File Format" ||
-          (failure == "Failed to read data" && size >= 8 && size < kConfigFileSize));
+    Check(failure == Outcome::InvalidFileFormat ||
+          (failure == Outcome::FileReadFailed && size >= 8 && size < kConfigFileSize));
     Check(std::all_of(parsed.begin(), parsed.end(), [](std::uint8_t b) { return b == 0xEE; }));
   }
 

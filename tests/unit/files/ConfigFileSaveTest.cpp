@@ -47,7 +47,7 @@ TEST_P(SaveByGenerationTest, WritesHeaderAndTheEncodedImage) {
   const std::string path = dir.File("config1.lb1");
   SaveConfigFile(d.device, path);
 
-  EXPECT_EQ(d.device.status, "File Saved");
+  EXPECT_EQ(d.device.status(), "File Saved");
   EXPECT_EQ(d.device.config.speed, 3);
   BeaconConfig expected;
   expected.speed = 3;
@@ -61,7 +61,7 @@ TEST_P(SaveByGenerationTest, ReplacesAnExistingFileWhole) {
   const std::string path = dir.File("old.lb1");
   WriteBytes(path, Bytes(300, 0x33));
   SaveConfigFile(d.device, path);
-  EXPECT_EQ(d.device.status, "File Saved");
+  EXPECT_EQ(d.device.status(), "File Saved");
   EXPECT_EQ(ReadBytes(path), FileBytes(d.device.txImage));
 }
 
@@ -79,9 +79,9 @@ TEST(SaveConfigFileTest, WithoutGenerationWritesNothing) {
   WriteBytes(existing, Bytes(264, 0x11));
 
   SaveConfigFile(d.device, fresh);
-  EXPECT_EQ(d.device.status, "Read Version First");
+  EXPECT_EQ(d.device.status(), "Read Version First");
   SaveConfigFile(d.device, existing);
-  EXPECT_EQ(d.device.status, "Read Version First");
+  EXPECT_EQ(d.device.status(), "Read Version First");
 
   EXPECT_FALSE(std::filesystem::exists(fresh));
   EXPECT_EQ(ReadBytes(existing), Bytes(264, 0x11));
@@ -101,7 +101,7 @@ TEST(SaveConfigFileTest, CutTextIsReportedAndTheCutImageSaved) {
   SetTruncationNotice({});
 
   EXPECT_EQ(notices, 1);
-  EXPECT_EQ(d.device.status, "File Saved");
+  EXPECT_EQ(d.device.status(), "File Saved");
   EXPECT_EQ(d.device.config.morseText, std::string(70, 'M'));  // only the file is cut
   const Bytes bytes = ReadBytes(path);
   ASSERT_EQ(bytes.size(), 264u);
@@ -116,12 +116,12 @@ TEST(SaveConfigFileTest, UnwritableTargetFailsToOpen) {
   d.device.generation = DeviceGeneration::Gen2;
 
   SaveConfigFile(d.device, dir.File("missing/config1.lb1"));
-  EXPECT_EQ(d.device.status, "Failed to open file");
+  EXPECT_EQ(d.device.status(), "Failed to open file");
 
-  d.device.status.clear();
+  d.device.Report(Outcome::None);
   std::filesystem::create_directory(dir.File("folder.lb1"));
   SaveConfigFile(d.device, dir.File("folder.lb1"));
-  EXPECT_EQ(d.device.status, "Failed to open file");
+  EXPECT_EQ(d.device.status(), "Failed to open file");
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.lb1")));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder.lb1"});
 }
@@ -152,7 +152,7 @@ TEST_P(SaveFaultTest, KeepsThePreviousFile) {
   FaultyWriter writer(GetParam().step);
   SaveConfigFile(d.device, path, writer);
 
-  EXPECT_EQ(d.device.status, GetParam().status);
+  EXPECT_EQ(d.device.status(), GetParam().status);
   EXPECT_EQ(ReadBytes(path), previous);
   for (const std::string& temporary : writer.created) EXPECT_NE(temporary, path);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"config1.lb1"});  // temporary removed
@@ -164,10 +164,10 @@ TEST_P(SaveFaultTest, CreatesNoFileWhereNoneWas) {
   SaveConfigFile(d.device, dir.File("new.lb1"), writer);
   // With no file there, there is nothing to check for writing.
   if (GetParam().step == FaultyStep::CheckWritable) {
-    EXPECT_EQ(d.device.status, "File Saved");
+    EXPECT_EQ(d.device.status(), "File Saved");
     return;
   }
-  EXPECT_EQ(d.device.status, GetParam().status);
+  EXPECT_EQ(d.device.status(), GetParam().status);
   EXPECT_TRUE(dir.Entries().empty());
 }
 

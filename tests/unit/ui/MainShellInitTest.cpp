@@ -75,7 +75,7 @@ TEST_F(ShellTest, NoPortFound) {
   EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
   EXPECT_EQ(driver.openedNames.back(), "No COM Ports Found");
   EXPECT_EQ(Timer(), "Could not open Com Port No COM Ports Found");
-  EXPECT_EQ(device.state, TransferState::Idle);
+  EXPECT_EQ(device.state(), TransferState::Idle);
 }
 
 TEST_F(ShellTest, TruncationNoticeIsAMessageBox) {
