@@ -2,6 +2,7 @@
 #include "cli/OnlineSession.h"
 
 #include "cli/Interrupt.h"
+#include "serial/OpenFailureHint.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -83,22 +84,8 @@ bool OnlineSession::ActOnInterrupt() {
 }
 
 void OnlineSession::ShowOpenHint() {
-  switch (port_->lastOpenFailure) {
-    case OpenFailure::PermissionDenied:
-      console_.err << "larkbeam: hint: permission denied on " << portName_
-                   << "; this user is probably not in the 'dialout' group (sudo usermod -aG "
-                      "dialout $USER, then log in again)\n";
-      break;
-    case OpenFailure::Busy:
-      console_.err << "larkbeam: hint: " << portName_ << " is in use by another program\n";
-      break;
-    case OpenFailure::NotFound:
-      console_.err << "larkbeam: hint: there is no port " << portName_
-                   << "; 'larkbeam ports' lists the ports that can be opened\n";
-      break;
-    default:
-      break;
-  }
+  const std::string hint = OpenFailureHint(port_->lastOpenFailure, portName_);
+  if (!hint.empty()) console_.err << "larkbeam: hint: " << hint << "\n";
 }
 
 TransferEnd OnlineSession::Identify(TransferState goal) {

@@ -41,16 +41,18 @@ bool MainShell::OnInitDialog() {
   // Shown before probing, which can take a while with many ports.
   host_.ShowAt(origin.x, origin.y);
 
-  bool found = false;
-  for (int n = 1; n <= kProbedPorts; ++n) {
-    const std::string name = "COM" + std::to_string(n);
-    if (device_.port().Probe(name)) {
-      host_.AddPort(name);
-      found = true;
+  if (!host_.FillPortList()) {
+    bool found = false;
+    for (int n = 1; n <= kProbedPorts; ++n) {
+      const std::string name = "COM" + std::to_string(n);
+      if (device_.port().Probe(name)) {
+        host_.AddPort(name);
+        found = true;
+      }
     }
+    if (!found) host_.AddPort(std::string(kNoPortsEntry));
+    host_.SelectPort(0);
   }
-  if (!found) host_.AddPort(std::string(kNoPortsEntry));
-  host_.SelectPort(0);
 
   host_.StartTransferTimer();
   Refresh();
