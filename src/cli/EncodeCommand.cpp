@@ -1,15 +1,18 @@
 // larkbeam encode [CONFIG.json | -] --generation G [--no-limit]
-//                 [--set FIELD=VALUE]... --output FILE
+//                 [--set FIELD=VALUE]... [--truncate] --output FILE
 // The factory defaults with the JSON's fields and each --set over them,
 // encoded in the layout of generation G and saved as a configuration file.
-// Bad input is reported before anything is written, and so is an output that
-// is the very file the JSON is read from.
+// Bad input is reported before anything is written: a Morse text or tone list
+// too long for the layout is refused unless --truncate asks for the cut, and
+// each value the layout cannot hold as given gets a warning.
+// An output that is the very file the JSON is read from is refused as well.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
+#include "cli/ImageFit.h"
 #include "config/ImageCodec.h"
 #include "files/FileWriter.h"
 
@@ -28,6 +31,8 @@ class EncodeCommand final : public Command {
     sub->add_flag("--no-limit", noLimit_,
                   "Store a TX frequency outside 144..148 MHz instead of 146.565");
     sub->add_option("--set", assignments_, "FIELD=VALUE over the JSON (repeatable)");
+    sub->add_flag("--truncate", truncate_,
+                  "Cut a Morse text or tone list too long for the layout instead of refusing it");
     sub->add_option("-o,--output", outputPath_, "Configuration file to write")->required();
     return sub;
   }
@@ -43,8 +48,13 @@ class EncodeCommand final : public Command {
     if (!BuildConfig(jsonPath_, assignments_, console, config, error))
       return UsageError(console, error);
     ApplyAutoStartRule(console, config);
+    const auto generation = static_cast<DeviceGeneration>(generation_);
+    if (const int status =
+            ReportFit(console, FitImage(config, generation, noLimit_), truncate_, config);
+        status != kExitOk)
+      return status;
     Image image{};
-    EncodeByGeneration(static_cast<DeviceGeneration>(generation_), config, noLimit_, image);
+    EncodeByGeneration(generation, config, noLimit_, image);
     return WriteImageFile(console, outputPath_, image) ? kExitOk : kExitFailed;
   }
 
@@ -52,6 +62,7 @@ class EncodeCommand final : public Command {
   std::string jsonPath_;
   int generation_ = 0;
   bool noLimit_ = false;
+  bool truncate_ = false;
   std::vector<std::string> assignments_;
   std::string outputPath_;
 };
