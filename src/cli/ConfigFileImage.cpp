@@ -1,5 +1,6 @@
-// Configuration files for diff, backups and fleets, over the core's reader
-// and writer.
+// Configuration files for diff, backups and fleets, over the files API: the
+// image read from the file, decoded by generation without a device, and
+// written through the one safe-replace helper.
 #include "cli/ConfigFileImage.h"
 
 #include <fstream>
