@@ -41,5 +41,8 @@ std::unique_ptr<Command> MakePortsCommand();
 std::unique_ptr<Command> MakeIdentifyCommand();
 std::unique_ptr<Command> MakeReadCommand();
 std::unique_ptr<Command> MakeWriteCommand();
+std::unique_ptr<Command> MakeBackupsCommand();
+std::unique_ptr<Command> MakeDiffCommand();
+std::unique_ptr<Command> MakeFleetCommand();
 
 }  // namespace larkbeam::cli

@@ -12,6 +12,9 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
   commands.push_back(MakeIdentifyCommand());
   commands.push_back(MakeReadCommand());
   commands.push_back(MakeWriteCommand());
+  commands.push_back(MakeBackupsCommand());
+  commands.push_back(MakeDiffCommand());
+  commands.push_back(MakeFleetCommand());
   return commands;
 }
 

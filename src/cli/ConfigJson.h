@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/ConfigFields.h"
 #include "config/BeaconConfig.h"
 
 namespace larkbeam::cli {
@@ -15,6 +16,9 @@ namespace larkbeam::cli {
 // Every field of `config`, in the record's order, pretty-printed, ending in a
 // line break.
 std::string ConfigToJson(const BeaconConfig& config);
+
+// One field's JSON value, as ConfigToJson writes it.
+std::string FieldToJson(const Field& field, const BeaconConfig& config);
 
 // Applies the fields present in `text` over `config`; missing keys keep their
 // value. On bad input returns false with a message that names the offending

@@ -4,10 +4,14 @@
 
 #include <string>
 
+#include "cli/ConfigFields.h"
 #include "config/BeaconConfig.h"
 
 namespace larkbeam::cli {
 
 std::string FormatConfigListing(const BeaconConfig& config);
+
+// One field's value as the listing shows it, with its unit ("20 WPM").
+std::string FormatFieldValue(const Field& field, const BeaconConfig& config);
 
 }  // namespace larkbeam::cli

@@ -9,8 +9,6 @@
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
 #include "cli/OfflineDevice.h"
-#include "cli/Outcomes.h"
-#include "config/NoLimit.h"
 #include "files/ConfigFile.h"
 
 namespace larkbeam::cli {
@@ -38,11 +36,11 @@ class EncodeCommand final : public Command {
     if (!BuildConfig(jsonPath_, assignments_, console, offline.device.config, error))
       return UsageError(console, error);
     ApplyAutoStartRule(console, offline.device.config);
-    SetNoLimit(noLimit_);
+    offline.device.noLimit = noLimit_;
     offline.device.generation = static_cast<DeviceGeneration>(generation_);
     SaveConfigFile(offline.device, outputPath_);
-    if (offline.device.status != kFileSaved)
-      return Failure(console, outputPath_ + ": " + offline.device.status);
+    if (!Succeeded(offline.device.outcome()))
+      return Failure(console, outputPath_ + ": " + offline.device.status());
     return kExitOk;
   }
 

@@ -8,7 +8,6 @@
 #include "cli/Exit.h"
 #include "cli/FieldValues.h"
 #include "cli/OnlineSession.h"
-#include "cli/Outcomes.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -27,8 +26,8 @@ class IdentifyCommand final : public Command {
     BeaconDevice& device = session.device();
     const TransferEnd end = session.Identify(TransferState::IdentifyOnly);
     if (end == TransferEnd::Interrupted) return kExitInterrupted;
-    if (end != TransferEnd::Finished || !StartsWith(device.status, kVersionReadPrefix))
-      return kExitFailed;
+    if (end != TransferEnd::Finished) return kExitFailed;
+    if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) return status;
     console.out << "Generation: " << static_cast<int>(device.generation) << "\n"
                 << "Version: " << nlohmann::json(Utf8FromLatin1(device.versionText)).dump() << "\n";
     console.out.flush();

@@ -2,6 +2,7 @@
 #include "cli/OnlineSession.h"
 
 #include "cli/Interrupt.h"
+#include "serial/OpenFailureHint.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -45,28 +46,27 @@ bool OnlineSession::Interrupted() const { return InterruptRequested(); }
 TransferEnd OnlineSession::Transfer(const std::function<bool()>& start) {
   BeaconDevice& device = *device_;
   if (!start()) {
-    echo_.Update(device.status);
+    echo_.Update(device.status());
     return TransferEnd::NotStarted;
   }
-  echo_.Update(device.status);
-  if (device.state == TransferState::Idle) {
-    // StartIdentify leaves the state alone when the port cannot be opened.
+  echo_.Update(device.status());
+  if (device.outcome() == Outcome::PortOpenFailed) {
     echo_.EndLine();
     ShowOpenHint();
     return TransferEnd::OpenFailed;
   }
-  while (device.state != TransferState::Idle) {
+  while (device.state() != TransferState::Idle) {
     if (InterruptRequested() && !ActOnInterrupt()) break;
     timer_->WaitForTick();
     if (InterruptRequested() && !ActOnInterrupt()) break;
     {
-      InterruptShield shield(TickNeedsShield(device.state));
+      InterruptShield shield(TickNeedsShield(device.state()));
       device.Tick();
     }
-    echo_.Update(device.status);
+    echo_.Update(device.status());
   }
   echo_.EndLine();
-  if (device.state == TransferState::Idle) return TransferEnd::Finished;
+  if (device.state() == TransferState::Idle) return TransferEnd::Finished;
   if (port_->IsOpen()) port_->Close();
   console_.err << "larkbeam: interrupted\n";
   return TransferEnd::Interrupted;
@@ -84,28 +84,13 @@ bool OnlineSession::ActOnInterrupt() {
 }
 
 void OnlineSession::ShowOpenHint() {
-  switch (port_->lastOpenFailure) {
-    case OpenFailure::PermissionDenied:
-      console_.err << "larkbeam: hint: permission denied on " << portName_
-                   << "; this user is probably not in the 'dialout' group (sudo usermod -aG "
-                      "dialout $USER, then log in again)\n";
-      break;
-    case OpenFailure::Busy:
-      console_.err << "larkbeam: hint: " << portName_ << " is in use by another program\n";
-      break;
-    case OpenFailure::NotFound:
-      console_.err << "larkbeam: hint: there is no port " << portName_
-                   << "; 'larkbeam ports' lists the ports that can be opened\n";
-      break;
-    default:
-      break;
-  }
+  const std::string hint = OpenFailureHint(port_->lastOpenFailure, portName_);
+  if (!hint.empty()) console_.err << "larkbeam: hint: " << hint << "\n";
 }
 
 TransferEnd OnlineSession::Identify(TransferState goal) {
   return Transfer([&] {
-    device_->retryCount = 0;
-    device_->StartIdentify(goal);
+    device_->StartFreshIdentify(goal);
     return true;
   });
 }

@@ -1,5 +1,6 @@
-// larkbeam ports: the serial devices that can be opened, one a line, with a
-// stable alternative name where the system has one.
+// larkbeam ports: the serial devices that can be opened, one a line, with
+// what each is (as the desktop program's port list shows it) and a stable
+// alternative name where the system has one.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
@@ -19,7 +20,7 @@ class PortsCommand final : public Command {
     const std::vector<PortInfo> ports = ListSerialPorts();
     if (ports.empty()) console.err << "larkbeam: no serial ports found\n";
     for (const PortInfo& port : ports) {
-      console.out << port.name;
+      console.out << PortLabel(port);
       if (!port.byId.empty()) console.out << "  (" << port.byId << ")";
       console.out << "\n";
     }

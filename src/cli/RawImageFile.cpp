@@ -5,24 +5,23 @@
 #include <cstdio>
 
 #include "files/FileReplace.h"
-#include "files/FileStatusTexts.h"
 #include "files/FileWriter.h"
 
 namespace larkbeam::cli {
 
-std::string SaveRawImageFile(const Image& image, const std::string& path) {
+Outcome SaveRawImageFile(const Image& image, const std::string& path) {
   static constexpr std::uint8_t kHeader[8] = {'L', 'B', '1', '4', 0x00, 0x01, 0x00, 0x00};
   const std::string temporary = path + ".part";
   StdioFileWriter writer;
-  if (!writer.Open(temporary)) return std::string(status::kFailedToOpenFile);
+  if (!writer.Open(temporary)) return Outcome::FileOpenFailed;
   const bool written = writer.Write(kHeader, sizeof kHeader) == sizeof kHeader &&
                        writer.Write(image.data(), image.size()) == image.size();
   const bool closed = writer.Close();
   if (!written || !closed || !MoveFileOver(temporary, path)) {
     std::remove(temporary.c_str());
-    return std::string(status::kFailedToWriteData);
+    return Outcome::FileWriteFailed;
   }
-  return std::string(status::kFileSaved);
+  return Outcome::FileSaved;
 }
 
 }  // namespace larkbeam::cli

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "config/Image.h"
+#include "config/Outcome.h"
 
 namespace larkbeam::cli {
 
 // Writes "LB14", the length 256 and `image`, replacing `path` in one step.
-// Returns the status text: "File Saved" or the reason it failed.
-std::string SaveRawImageFile(const Image& image, const std::string& path);
+// Returns FileSaved, or the outcome that says why it failed.
+Outcome SaveRawImageFile(const Image& image, const std::string& path);
 
 }  // namespace larkbeam::cli

@@ -8,7 +8,6 @@
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
 #include "cli/OnlineSession.h"
-#include "cli/Outcomes.h"
 #include "cli/RawImageFile.h"
 
 namespace larkbeam::cli {
@@ -31,7 +30,8 @@ class ReadCommand final : public Command {
     BeaconDevice& device = session.device();
     const TransferEnd end = session.Identify(TransferState::IdentifyThenRead);
     if (end == TransferEnd::Interrupted) return kExitInterrupted;
-    if (end != TransferEnd::Finished || device.status != kReadConfigSuccessful) return kExitFailed;
+    if (end != TransferEnd::Finished) return kExitFailed;
+    if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) return status;
     PrintRecord(console, device.config, json_);
     if (!outputPath_.empty() && !SaveRawImage(console, device)) return kExitFailed;
     return kExitOk;
@@ -39,9 +39,9 @@ class ReadCommand final : public Command {
 
  private:
   bool SaveRawImage(Console& console, const BeaconDevice& device) {
-    const std::string status = SaveRawImageFile(device.rxImage, outputPath_);
-    if (status == kFileSaved) return true;
-    Failure(console, outputPath_ + ": " + status);
+    const Outcome saved = SaveRawImageFile(device.rxImage, outputPath_);
+    if (Succeeded(saved)) return true;
+    Failure(console, outputPath_ + ": " + StatusText(saved));
     return false;
   }
 

@@ -6,7 +6,6 @@
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
 #include "cli/OfflineDevice.h"
-#include "cli/Outcomes.h"
 #include "files/ConfigFile.h"
 
 namespace larkbeam::cli {
@@ -28,8 +27,8 @@ class ShowCommand final : public Command {
     OfflineDevice offline;
     offline.device.generation = static_cast<DeviceGeneration>(generation_);
     LoadConfigFile(offline.device, path_);
-    if (offline.device.status != kFileLoaded)
-      return Failure(console, path_ + ": " + offline.device.status);
+    if (!Succeeded(offline.device.outcome()))
+      return Failure(console, path_ + ": " + offline.device.status());
     PrintRecord(console, offline.device.config, json_);
     return kExitOk;
   }

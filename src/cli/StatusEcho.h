@@ -1,7 +1,7 @@
 // Echoes the device's status text on stderr as it changes. A status that only
 // grows (the "*" of each burst while writing) adds to the current line, so a
 // write shows its progress on one line; any other change starts a new line.
-// Bytes a person cannot read (the beacon's line end in "Version Read : ...")
+// Bytes a person cannot read (the line end of the identification text in a VersionRead status)
 // are shown escaped.
 #pragma once
 

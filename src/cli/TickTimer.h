@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "serial/ProtocolConstants.h"
+
 namespace larkbeam::cli {
 
 struct TickClock {
@@ -16,7 +18,7 @@ struct TickClock {
 
 class TickTimer {
  public:
-  static constexpr std::uint32_t kPeriodMs = 100;
+  static constexpr std::uint32_t kPeriodMs = protocol::kTickMs;
 
   explicit TickTimer(TickClock clock, std::uint32_t periodMs = kPeriodMs);
 

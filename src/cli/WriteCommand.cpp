@@ -1,6 +1,8 @@
 // larkbeam write --port PORT (CONFIG.json | --from FILE) [--set FIELD=VALUE]...
-//                [--no-limit] [--json]
-// Identifies the beacon to learn its generation, builds the record (the JSON
+//                [--no-limit] [--no-backup] [--json]
+// Identifies the beacon to learn its generation and reads its configuration,
+// which is kept as a backup (see BackupStore.h) unless --no-backup is given;
+// a backup that cannot be kept stops the write. Then builds the record (the JSON
 // over the factory defaults, or the file decoded in that generation's layout,
 // as Load then Write Config would), applies each --set, then writes, reads
 // back and verifies. All input is checked before the port is opened. Prints
@@ -13,8 +15,7 @@
 #include "cli/Exit.h"
 #include "cli/OfflineDevice.h"
 #include "cli/OnlineSession.h"
-#include "cli/Outcomes.h"
-#include "config/NoLimit.h"
+#include "cli/WriteFlow.h"
 #include "files/ConfigFile.h"
 
 namespace larkbeam::cli {
@@ -33,6 +34,8 @@ class WriteCommand final : public Command {
     sub->add_option("--set", assignments_, "FIELD=VALUE over the configuration (repeatable)");
     sub->add_flag("--no-limit", noLimit_,
                   "Store a TX frequency outside 144..148 MHz instead of 146.565");
+    sub->add_flag("--no-backup", noBackup_,
+                  "Do not read and keep the beacon's configuration before writing");
     sub->add_flag("--json", json_, "Print the written record as JSON");
     return sub;
   }
@@ -52,39 +55,33 @@ class WriteCommand final : public Command {
       OfflineDevice offline;
       offline.device.generation = DeviceGeneration::Gen2;
       LoadConfigFile(offline.device, fromPath_);
-      if (offline.device.status != kFileLoaded)
-        return Failure(console, fromPath_ + ": " + offline.device.status);
+      if (!Succeeded(offline.device.outcome()))
+        return Failure(console, fromPath_ + ": " + offline.device.status());
     }
-    SetNoLimit(noLimit_);
 
     OnlineSession session(console, port_);
     if (!session.Ready()) return kExitFailed;
-    BeaconDevice& device = session.device();
-    TransferEnd end = session.Identify(TransferState::IdentifyOnly);
-    if (end == TransferEnd::Interrupted) return kExitInterrupted;
-    if (end != TransferEnd::Finished || !StartsWith(device.status, kVersionReadPrefix))
-      return kExitFailed;
-
-    if (fromPath_.empty()) {
-      device.config = config;
-    } else {
+    WriteRequest request;
+    request.portName = port_;
+    request.backup = !noBackup_;
+    request.noLimit = noLimit_;
+    request.build = [&](BeaconDevice& device, std::string& problem) {
+      if (fromPath_.empty()) {
+        device.config = config;
+        return true;
+      }
       LoadConfigFile(device, fromPath_);
-      if (device.status != kFileLoaded) return Failure(console, fromPath_ + ": " + device.status);
-      ApplySettings(assignments_, device.config, error);  // checked above
-    }
-    ApplyAutoStartRule(console, device.config);
-
-    end = session.Transfer([&] { return !device.PrepareWrite(); });
-    if (end == TransferEnd::Interrupted) return kExitInterrupted;
-    if (end == TransferEnd::NotStarted) {
-      if (device.generation == DeviceGeneration::None) return kExitFailed;
-      return Failure(console,
-                     "the Morse text or the tone list does not fit this beacon's image; nothing "
-                     "was written");
-    }
+      if (!Succeeded(device.outcome())) {
+        problem = fromPath_ + ": " + device.status();
+        return false;
+      }
+      return ApplySettings(assignments_, device.config, problem);  // checked above
+    };
+    const WriteOutcome outcome = RunWrite(session, console, request);
     int status = kExitFailed;
-    if (end == TransferEnd::Finished && device.status == kConfigWritten) {
-      PrintRecord(console, device.config, json_);
+    if (outcome.end == WriteEnd::Interrupted) return kExitInterrupted;
+    if (outcome.end == WriteEnd::Verified) {
+      PrintRecord(console, session.device().config, json_);
       status = kExitOk;
     }
     return session.Interrupted() ? kExitInterrupted : status;
@@ -96,6 +93,7 @@ class WriteCommand final : public Command {
   std::string fromPath_;
   std::vector<std::string> assignments_;
   bool noLimit_ = false;
+  bool noBackup_ = false;
   bool json_ = false;
 };
 

@@ -17,7 +17,6 @@
 #include <cmath>
 
 #include "config/ImageArithmetic.h"
-#include "config/StatusTexts.h"
 #include "config/TruncationNotice.h"
 #include "config/TxBand.h"
 
@@ -99,11 +98,9 @@ bool EncodeGen1Image(BeaconConfig& config, bool noLimit, Image& image) {
   return truncated;
 }
 
-void DecodeGen1Image(const Image& image, std::int32_t rxLength, BeaconConfig& config,
-                     std::string& status) {
+bool DecodeGen1Image(const Image& image, std::int32_t rxLength, BeaconConfig& config) {
   if (rxLength != static_cast<std::int32_t>(kImageSize)) {
-    status = status::kCorruptedEeprom;
-    return;
+    return false;
   }
 
   const std::size_t textStart = image[kTextOffset];
@@ -127,7 +124,7 @@ void DecodeGen1Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
   std::copy_n(image.data() + tonesStart, toneCount, config.tones.begin());
   config.toneCount = static_cast<std::int32_t>(toneCount);
 
-  status = status::kReadConfigSuccessful;
+  return true;
 }
 
 }  // namespace larkbeam

@@ -16,7 +16,6 @@
 #include <cmath>
 
 #include "config/ImageArithmetic.h"
-#include "config/StatusTexts.h"
 #include "config/TruncationNotice.h"
 #include "config/TxBand.h"
 
@@ -155,11 +154,9 @@ bool EncodeGen2Image(BeaconConfig& config, bool noLimit, Image& image) {
   return truncated;
 }
 
-void DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& config,
-                     std::string& status) {
+bool DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& config) {
   if (rxLength != static_cast<std::int32_t>(kImageSize)) {
-    status = status::kCorruptedEeprom;
-    return;
+    return false;
   }
 
   const std::size_t textLength = RunLength(image, kTextStart, kTextLast + 1, kTextLast + 1);
@@ -192,7 +189,7 @@ void DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
   std::copy_n(&image[kTonesStart], toneCount, config.tones.begin());
   config.toneCount = static_cast<std::int32_t>(toneCount);
 
-  status = status::kReadConfigSuccessful;
+  return true;
 }
 
 }  // namespace larkbeam

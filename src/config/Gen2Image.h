@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "config/BeaconConfig.h"
 #include "config/Image.h"
@@ -16,10 +15,8 @@ namespace larkbeam {
 // truncation notice has then been shown.
 bool EncodeGen2Image(BeaconConfig& config, bool noLimit, Image& image);
 
-// Fills `config` from `image` when rxLength is 256 and sets `status` to
-// "Read Config Successful"; any other length leaves `config` alone and sets
-// "Corrupted EEPROM".
-void DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& config,
-                     std::string& status);
+// Fills `config` from `image` when rxLength is 256 and returns true; any other
+// length leaves `config` alone and returns false (a corrupted EEPROM).
+bool DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& config);
 
 }  // namespace larkbeam

@@ -6,30 +6,21 @@
 
 #include <limits>
 
-#include "config/Gen1Image.h"
-#include "config/Gen2Image.h"
-#include "config/NoLimit.h"
-#include "config/StatusTexts.h"
+#include "serial/ProtocolConstants.h"
 
 namespace larkbeam {
 
-namespace {
-
-constexpr std::uint8_t kReadCommand[] = {0x1B, 'U'};
-constexpr std::uint32_t kBurstSize = 32;
-constexpr std::uint32_t kBurstPaceMs = 20;
-constexpr std::uint32_t kCommandPaceMs = 10;
-// Reading ends on this tick after the read command.
-constexpr std::int32_t kReceiveTicks = 7;
-
-}  // namespace
-
 BeaconDevice::BeaconDevice(SerialPort& port) : port_(port) {}
+
+void BeaconDevice::Report(Outcome outcome, std::string_view detail) {
+  outcome_ = outcome;
+  status_ = StatusText(outcome, detail);
+}
 
 bool BeaconDevice::Tick() {
   // Saturates so that a program left idle for years stays well defined.
-  if (tickCount < std::numeric_limits<std::int32_t>::max()) ++tickCount;
-  switch (state) {
+  if (tickCount_ < std::numeric_limits<std::int32_t>::max()) ++tickCount_;
+  switch (state_) {
     case TransferState::IdentifyOnly:
     case TransferState::IdentifyThenRead:
     case TransferState::IdentifyThenWrite:
@@ -47,98 +38,93 @@ bool BeaconDevice::Tick() {
 void BeaconDevice::Receive(std::uint8_t byte) {
   // rxLength goes on counting past the image so that an overlong reply is
   // rejected by its length, but nothing is ever stored beyond the image.
-  if (rxLength >= 0 && static_cast<std::size_t>(rxLength) < rxImage.size()) {
-    rxImage[static_cast<std::size_t>(rxLength)] = byte;
+  if (rxLength_ >= 0 && static_cast<std::size_t>(rxLength_) < rxImage.size()) {
+    rxImage[static_cast<std::size_t>(rxLength_)] = byte;
   }
-  if (rxLength < std::numeric_limits<std::int32_t>::max()) ++rxLength;
+  if (rxLength_ < std::numeric_limits<std::int32_t>::max()) ++rxLength_;
 }
 
 bool BeaconDevice::ReceiveStep() {
   port_.Drain([this](std::uint8_t byte) { Receive(byte); });
-  if (tickCount < kReceiveTicks) return false;
+  if (tickCount_ < protocol::kReceiveTicks) return false;
 
-  if (rxLength == 0) {
-    status = "Config not read ";
-  } else if (state == TransferState::Reading) {
+  if (rxLength_ == 0) {
+    Report(Outcome::ConfigNotRead);
+  } else if (state_ == TransferState::Reading) {
     DecodeImage();
   } else {
     VerifyImage();
   }
-  state = TransferState::Idle;
+  state_ = TransferState::Idle;
   port_.Close();
   return true;
 }
 
 bool BeaconDevice::SendStep() {
-  if (writePos < txImage.size()) {
-    status += "*";
-    port_.Write(txImage.data() + writePos, kBurstSize, kBurstPaceMs);
-    writePos += kBurstSize;
+  if (writePos_ < txImage.size()) {
+    writeProgress_ += '*';
+    Report(Outcome::WritingConfig, writeProgress_);
+    port_.Write(txImage.data() + writePos_, protocol::kBurstSize, protocol::kBurstPaceMs);
+    writePos_ += protocol::kBurstSize;
     return false;
   }
   // tickCount is deliberately not reset: the first verifying tick is already
   // past the end, so the whole read-back is collected by one drain.
-  port_.Write(kReadCommand, sizeof kReadCommand, kCommandPaceMs);
-  rxLength = 0;
-  status = "Verifying Config";
-  state = TransferState::Verifying;
+  port_.Write(protocol::kReadCommand.data(), protocol::kReadCommand.size(),
+              protocol::kCommandPaceMs);
+  rxLength_ = 0;
+  Report(Outcome::VerifyingConfig);
+  state_ = TransferState::Verifying;
   return false;
 }
 
 void BeaconDevice::DecodeImage() {
-  switch (generation) {
-    case DeviceGeneration::Gen1:
-      DecodeGen1Image(rxImage, rxLength, config, status);
-      break;
-    case DeviceGeneration::Gen2:
-    case DeviceGeneration::Gen3:
-      DecodeGen2Image(rxImage, rxLength, config, status);
-      break;
-    default:
-      status = status::kReadVersionFirst;
-      break;
-  }
+  Report(DecodeByGeneration(generation, rxImage, rxLength_, config));
 }
 
 void BeaconDevice::VerifyImage() {
-  if (rxLength != static_cast<std::int32_t>(rxImage.size())) {
-    status = "Verify FAILED SIZE";
+  if (rxLength_ != static_cast<std::int32_t>(rxImage.size())) {
+    Report(Outcome::VerifyFailedSize);
     return;
   }
   if (rxImage != txImage) {
-    status = "Verify Failed";
+    Report(Outcome::VerifyFailed);
     return;
   }
   // The record then holds the values as the beacon now stores them.
   DecodeImage();
-  status = "Config Written Successfully!";
+  Report(Outcome::WrittenOk);
 }
 
 bool BeaconDevice::PrepareWrite() {
-  retryCount = 0;
-  bool cut = false;
-  switch (generation) {
-    case DeviceGeneration::Gen1:
-      cut = EncodeGen1Image(config, NoLimit(), txImage);
-      break;
-    case DeviceGeneration::Gen2:
-    case DeviceGeneration::Gen3:
-      cut = EncodeGen2Image(config, NoLimit(), txImage);
-      break;
-    default:
-      cut = true;  // nothing to send without a layout
-      break;
-  }
-  if (!cut) {
-    StartIdentify(TransferState::IdentifyThenWrite);
+  if (EncodeByGeneration(generation, config, noLimit, txImage) == EncodeResult::Encoded) {
+    StartFreshIdentify(TransferState::IdentifyThenWrite);
     return false;
   }
-  // Show the user what the image really holds (the shortened text and tones),
-  // or "Read Version First" when there is no generation.
+  // Nothing to send: show the user what the image really holds (the shortened
+  // text and tones), or ReadVersionFirst when there is no generation.
+  retryCount_ = 0;
   rxImage = txImage;
-  rxLength = static_cast<std::int32_t>(rxImage.size());
+  rxLength_ = static_cast<std::int32_t>(rxImage.size());
   DecodeImage();
   return true;
+}
+
+EncodeResult BeaconDevice::EncodeOutgoing() {
+  return EncodeByGeneration(generation, config, noLimit, txImage);
+}
+
+Outcome BeaconDevice::AcceptImage(const Image& image) {
+  // Without a layout nothing is taken: the received image may belong to a
+  // transfer under way.
+  if (generation == DeviceGeneration::None) {
+    Report(Outcome::ReadVersionFirst);
+    return outcome_;
+  }
+  rxImage = image;
+  rxLength_ = static_cast<std::int32_t>(rxImage.size());
+  DecodeImage();
+  return outcome_;
 }
 
 }  // namespace larkbeam

@@ -1,15 +1,23 @@
 // The one object that stands for the attached beacon: the identified
 // generation, the configuration record, the received and outgoing images, the
-// transfer under way and the status text. Transfers are a small state machine
+// transfer under way and its outcome. Transfers are a small state machine
 // advanced one step per 100 ms tick by the front end's timer.
+//
+// Front ends read the outcome (a typed value, see config/Outcome.h) to decide
+// what happened and show status() to the user; they start transfers only
+// through StartFreshIdentify and PrepareWrite. The transfer's counters are the
+// device's own.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "config/BeaconConfig.h"
 #include "config/DeviceGeneration.h"
 #include "config/Image.h"
+#include "config/ImageCodec.h"
+#include "config/Outcome.h"
 #include "device/TransferState.h"
 #include "serial/SerialPort.h"
 
@@ -21,32 +29,60 @@ class BeaconDevice {
 
   DeviceGeneration generation = DeviceGeneration::None;
   BeaconConfig config;
-  std::int32_t retryCount = 0;
-  TransferState state = TransferState::Idle;
-  std::int32_t tickCount = 0;
-  std::string versionText;
-  Image rxImage{};
-  Image txImage{};
-  std::int32_t rxLength = 0;  // bytes received; only the first 256 are stored
-  std::uint32_t writePos = 0;
-  std::string status;
+  std::string versionText;  // the last identification reply, as received
+  Image rxImage{};          // the received image (read, read-back or loaded file)
+  Image txImage{};          // the outgoing image (write or saved file)
+  // The no-limit switch, set by the front end from what the user asked for
+  // ("/NOLIMIT", --no-limit); every encoding of the record uses it.
+  bool noLimit = false;
 
-  // Opens the port and sends the identify command; goal is IdentifyOnly,
-  // IdentifyThenRead or IdentifyThenWrite. On an open failure only the status
-  // changes (to the port's lastError).
+  // Starts a fresh identification with `goal` (IdentifyOnly, IdentifyThenRead
+  // or IdentifyThenWrite), the retries counted from 0, as every front-end
+  // command does. Returns true when it started; false when the port could not
+  // be opened (the outcome is then PortOpenFailed with the port's message, and
+  // a transfer under way keeps its state and goes on).
+  bool StartFreshIdentify(TransferState goal);
+
+  // Opens the port and sends the identify command, keeping the retry count
+  // (the sequencer's own retry step). Front ends use StartFreshIdentify.
   void StartIdentify(TransferState goal);
   // One step of the transfer; true when the form must be refreshed.
   bool Tick();
-  // Encodes config into txImage by generation and starts identify-then-write;
-  // true (nothing started) after a cut or with no generation.
+  // Encodes config into txImage by generation and starts a fresh
+  // identify-then-write; true (nothing started, the record now as the image
+  // holds it) after a cut or with no generation.
   bool PrepareWrite();
+  // Decodes rxImage (rxLength bytes of it) by generation into config.
   void DecodeImage();
+  // Compares the read-back with txImage; on a match decodes it.
   void VerifyImage();
+
+  // Encodes config into txImage by generation, with noLimit (for saving).
+  EncodeResult EncodeOutgoing();
+  // Takes `image` as a whole received image (from a file) and decodes it by
+  // generation. Returns the decode's outcome (ReadOk, or ReadVersionFirst with
+  // nothing changed when no generation is identified).
+  Outcome AcceptImage(const Image& image);
+
+  // Records how an operation ended (or how far a transfer has got) and sets
+  // the status text from the one table; `detail` as StatusText takes it.
+  void Report(Outcome outcome, std::string_view detail = {});
+
+  Outcome outcome() const { return outcome_; }
+  // The status text the user sees; always the text of outcome().
+  const std::string& status() const { return status_; }
+  TransferState state() const { return state_; }
+  // Timer ticks since the transfer's last command (saturating).
+  std::int32_t tickCount() const { return tickCount_; }
+  // Identification attempts after the first since the last fresh start.
+  std::int32_t retryCount() const { return retryCount_; }
+  // Bytes received for the image under way; only the first 256 are stored.
+  std::int32_t rxLength() const { return rxLength_; }
 
   // From the first burst until the read-back has been verified: a write that
   // must not be interrupted or altered.
   bool WriteInProgress() const {
-    return state == TransferState::Writing || state == TransferState::Verifying;
+    return state_ == TransferState::Writing || state_ == TransferState::Verifying;
   }
 
   SerialPort& port() { return port_; }
@@ -58,8 +94,18 @@ class BeaconDevice {
   bool SendStep();
   // Stores one received byte; bytes past the image are counted, not stored.
   void Receive(std::uint8_t byte);
+  // Reopens the port and sends a read or write command (after identifying).
+  void SendCommand(const std::uint8_t* bytes, std::int32_t count);
 
   SerialPort& port_;
+  TransferState state_ = TransferState::Idle;
+  Outcome outcome_ = Outcome::None;
+  std::string status_;
+  std::string writeProgress_;  // one '*' per burst sent
+  std::int32_t retryCount_ = 0;
+  std::int32_t tickCount_ = 0;
+  std::int32_t rxLength_ = 0;
+  std::uint32_t writePos_ = 0;
 };
 
 }  // namespace larkbeam

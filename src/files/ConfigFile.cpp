@@ -6,12 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "config/Gen1Image.h"
-#include "config/Gen2Image.h"
-#include "config/NoLimit.h"
-#include "config/StatusTexts.h"
 #include "files/FileReplace.h"
-#include "files/FileStatusTexts.h"
 
 namespace larkbeam {
 namespace {
@@ -59,23 +54,15 @@ void SaveConfigFile(BeaconDevice& device, const std::string& path) {
 void SaveConfigFile(BeaconDevice& device, const std::string& path, FileWriter& writer) {
   // The file records no layout, so without a generation nothing sensible can
   // be written; an all-zero image would only be mistaken for a configuration.
-  switch (device.generation) {
-    case DeviceGeneration::Gen1:
-      EncodeGen1Image(device.config, NoLimit(), device.txImage);
-      break;
-    case DeviceGeneration::Gen2:
-    case DeviceGeneration::Gen3:
-      EncodeGen2Image(device.config, NoLimit(), device.txImage);
-      break;
-    default:
-      device.status = status::kReadVersionFirst;
-      return;
+  if (device.EncodeOutgoing() == EncodeResult::NoLayout) {
+    device.Report(Outcome::ReadVersionFirst);
+    return;
   }
   // A cut text or tone list has been reported by the encoder; the cut image is saved.
 
   const std::string temporary = path + kSaveTemporarySuffix;
   if (TargetRefusesWriting(path) || !writer.Open(temporary)) {
-    device.status = status::kFailedToOpenFile;
+    device.Report(Outcome::FileOpenFailed);
     return;
   }
   const bool written = WriteAll(writer, kMagic, sizeof kMagic) &&
@@ -84,23 +71,23 @@ void SaveConfigFile(BeaconDevice& device, const std::string& path, FileWriter& w
   const bool closed = writer.Close();
   if (!written || !closed || !MoveFileOver(temporary, path)) {
     std::remove(temporary.c_str());
-    device.status = status::kFailedToWriteData;
+    device.Report(Outcome::FileWriteFailed);
     return;
   }
-  device.status = status::kFileSaved;
+  device.Report(Outcome::FileSaved);
 }
 
 void LoadConfigFile(BeaconDevice& device, const std::string& path) {
   // Decoding needs a layout; reading the file first would only disturb the
   // received image, which may belong to a transfer under way.
   if (device.generation == DeviceGeneration::None) {
-    device.status = status::kReadVersionFirst;
+    device.Report(Outcome::ReadVersionFirst);
     return;
   }
 
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) {
-    device.status = status::kFailedToOpenFile;
+    device.Report(Outcome::FileOpenFailed);
     return;
   }
 
@@ -110,28 +97,26 @@ void LoadConfigFile(BeaconDevice& device, const std::string& path) {
   std::uint8_t length[4];
   if (std::fread(magic, 1, sizeof magic, file.get()) != sizeof magic || !MagicMatches(magic) ||
       std::fread(length, 1, sizeof length, file.get()) != sizeof length) {
-    device.status = status::kInvalidFileFormat;
+    device.Report(Outcome::InvalidFileFormat);
     return;
   }
   const std::uint32_t imageLength = length[0] | (length[1] << 8) | (length[2] << 16) |
                                     (static_cast<std::uint32_t>(length[3]) << 24);
   if (imageLength != kImageSize) {
-    device.status = status::kInvalidFileFormat;
+    device.Report(Outcome::InvalidFileFormat);
     return;
   }
 
   // Read aside so that a short file leaves the received image untouched.
   Image image{};
   if (std::fread(image.data(), 1, image.size(), file.get()) != image.size()) {
-    device.status = status::kFailedToReadData;
+    device.Report(Outcome::FileReadFailed);
     return;
   }
   file.reset();
 
-  device.rxImage = image;
-  device.rxLength = static_cast<std::int32_t>(kImageSize);
-  device.DecodeImage();
-  device.status = status::kFileLoaded;  // replaces the decoder's "Read Config Successful"
+  device.AcceptImage(image);
+  device.Report(Outcome::FileLoaded);  // replaces the decoder's outcome
 }
 
 }  // namespace larkbeam

@@ -19,7 +19,7 @@ inline constexpr const char* kConfigFileExtension = "lb1";
 inline constexpr const char* kSaveTemporarySuffix = ".tmp";
 
 // Encodes device.config by generation into device.txImage and writes the
-// file; the outcome is in device.status. With no generation identified
+// file; the outcome is device.outcome(). With no generation identified
 // nothing is encoded or written. The file is written to a temporary beside
 // the target and moved over it only when complete, so a failed save leaves
 // the previous file as it was.
@@ -27,7 +27,7 @@ void SaveConfigFile(BeaconDevice& device, const std::string& path);
 void SaveConfigFile(BeaconDevice& device, const std::string& path, FileWriter& writer);
 
 // Reads the file into device.rxImage and decodes it by generation; the
-// outcome is in device.status. With no generation identified the file is not
+// outcome is device.outcome(). With no generation identified the file is not
 // read and nothing changes but the status.
 void LoadConfigFile(BeaconDevice& device, const std::string& path);
 

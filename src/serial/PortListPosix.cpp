@@ -18,6 +18,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "serial/PortDescriptionPosix.h"
+
 namespace larkbeam {
 
 namespace {
@@ -73,7 +75,7 @@ std::string Canonical(const fs::path& p) {
 
 }  // namespace
 
-std::vector<PortInfo> ListSerialPortsIn(const std::string& devDir) {
+std::vector<PortInfo> ListSerialPortsIn(const std::string& devDir, const std::string& sysDir) {
   // The stable names, by the node they point at.
   std::map<std::string, std::string> byId;
   std::error_code ec;
@@ -90,7 +92,13 @@ std::vector<PortInfo> ListSerialPortsIn(const std::string& devDir) {
     const std::string path = entry.path().string();
     if (!Openable(path, key.family == 0)) continue;
     const auto id = byId.find(Canonical(entry.path()));
-    found[key] = {path, id == byId.end() ? std::string() : id->second};
+    PortInfo info;
+    info.name = path;
+    if (id != byId.end()) info.byId = id->second;
+    PortDescription description = DescribePort(file, sysDir, info.byId);
+    info.description = std::move(description.text);
+    info.maker = std::move(description.maker);
+    found[key] = std::move(info);
   }
 
   std::vector<PortInfo> ports;
@@ -98,6 +106,6 @@ std::vector<PortInfo> ListSerialPortsIn(const std::string& devDir) {
   return ports;
 }
 
-std::vector<PortInfo> ListSerialPorts() { return ListSerialPortsIn("/dev"); }
+std::vector<PortInfo> ListSerialPorts() { return ListSerialPortsIn("/dev", "/sys"); }
 
 }  // namespace larkbeam

@@ -1,5 +1,5 @@
-// The POSIX port listing with its device directory as a parameter, so that a
-// test can point it at a directory of its own.
+// The POSIX port listing with its device and sysfs directories as
+// parameters, so that a test can point it at trees of its own.
 #pragma once
 
 #include <string>
@@ -9,8 +9,8 @@
 
 namespace larkbeam {
 
-// Lists the ports under `devDir`, and their by-id names from
-// `devDir`/serial/by-id.
-std::vector<PortInfo> ListSerialPortsIn(const std::string& devDir);
+// Lists the ports under `devDir`, their by-id names from
+// `devDir`/serial/by-id, and what they are from the sysfs tree at `sysDir`.
+std::vector<PortInfo> ListSerialPortsIn(const std::string& devDir, const std::string& sysDir);
 
 }  // namespace larkbeam

@@ -27,7 +27,8 @@ std::vector<PortInfo> ListSerialPorts() {
     const std::string name = p;
     if (name.size() < 4 || name.compare(0, 3, "COM") != 0) continue;
     if (name.find_first_not_of("0123456789", 3) != std::string::npos) continue;
-    found.push_back({std::strtoul(name.c_str() + 3, nullptr, 10), {name, std::string()}});
+    found.push_back({std::strtoul(name.c_str() + 3, nullptr, 10),
+                     {name, std::string(), std::string(), std::string()}});
   }
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });

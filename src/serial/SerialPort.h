@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "serial/ProtocolConstants.h"
 #include "serial/SerialDriver.h"
 
 namespace larkbeam {
@@ -18,7 +19,7 @@ class SerialPort {
 
   SerialDriver::Handle handle = SerialDriver::kInvalidHandle;
   std::string name = "COM1";
-  std::int32_t baudRate = 2400;
+  std::int32_t baudRate = protocol::kBaudRate;
   std::string lastError;
 
   // Why the last failed open failed (for a front end's hint); None after a

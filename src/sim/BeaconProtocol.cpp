@@ -4,11 +4,22 @@
 #include <algorithm>
 #include <utility>
 
+#include "serial/ProtocolConstants.h"
+
 namespace larkbeam::sim {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
+using protocol::kEsc;
+using protocol::kIdentifyCommand;
+using protocol::kReadCommand;
+using protocol::kWriteCommand;
+
+template <std::size_t N>
+std::vector<std::uint8_t> Bytes(const std::array<std::uint8_t, N>& command) {
+  return {command.begin(), command.end()};
+}
+
 constexpr std::size_t kNoPause = static_cast<std::size_t>(-1);
 
 }  // namespace
@@ -29,27 +40,29 @@ void BeaconProtocol::Receive(std::uint8_t byte, Clock::time_point now) {
       break;
     case Parse::Escape:
       parse_ = Parse::Idle;
-      if (byte == 'V') {
+      if (byte == kIdentifyCommand[1]) {
         events_.note("identify");
-        Echo({kEsc, 'V'}, now);
+        Echo(Bytes(kIdentifyCommand), now);
         Reply({idText_.begin(), idText_.end()}, now, kNoPause);
-      } else if (byte == 'U') {
+      } else if (byte == kReadCommand[1]) {
         events_.note("read");
-        Echo({kEsc, 'U'}, now);
+        Echo(Bytes(kReadCommand), now);
         SendImage(now);
-      } else if (byte == 'D') {
+      } else if (byte == kWriteCommand[1]) {
         parse_ = Parse::WriteD;
       } else if (byte == kEsc) {
         parse_ = Parse::Escape;
       }
       break;
     case Parse::WriteD:
-      parse_ = byte == 0xAA ? Parse::WriteAA : byte == kEsc ? Parse::Escape : Parse::Idle;
+      parse_ = byte == kWriteCommand[2] ? Parse::WriteAA
+               : byte == kEsc           ? Parse::Escape
+                                        : Parse::Idle;
       break;
     case Parse::WriteAA:
-      if (byte == 'U') {
+      if (byte == kWriteCommand[3]) {
         events_.note("write");
-        Echo({kEsc, 'D', 0xAA, 'U'}, now);
+        Echo(Bytes(kWriteCommand), now);
         incoming_.clear();
         parse_ = Parse::WriteData;
       } else {

@@ -3,13 +3,16 @@
 
 #include <chrono>
 
+#include "serial/ProtocolConstants.h"
+
 namespace larkbeam::sim {
 
 using Clock = std::chrono::steady_clock;
 
-// One byte on a 2400 baud 8N1 line is ten bits: a start bit, eight data bits
+// One byte on the beacon's 8N1 line is ten bits: a start bit, eight data bits
 // and a stop bit.
-inline constexpr auto kByteTime = std::chrono::nanoseconds(1'000'000'000LL * 10 / 2400);
+inline constexpr auto kByteTime =
+    std::chrono::nanoseconds(1'000'000'000LL * 10 / protocol::kBaudRate);
 
 // A command or an image write that stops short is dropped after this much
 // silence, so that a half-sent command cannot swallow the next one.

@@ -27,6 +27,10 @@ class DialogHost {
   virtual std::string GetPortListText(int capacity) = 0;
 
   // The port list.
+  // A host that knows the machine's ports by itself (the Linux desktop
+  // program: device nodes with their descriptions) fills the list here and
+  // returns true; the shell then skips its COM1..COM20 probe.
+  virtual bool FillPortList() { return false; }
   virtual void AddPort(const std::string& name) = 0;
   virtual void SelectPort(int index) = 0;
 

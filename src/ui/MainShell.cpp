@@ -30,7 +30,7 @@ bool MainShell::Refused(std::uintptr_t command) const {
   if (WriteUnderWay()) return true;
   // While a write is still identifying, the other transfer commands restart
   // from identification, but a Save would re-encode the image queued to be sent.
-  return command == IDC_SAVE && device_.state == TransferState::IdentifyThenWrite;
+  return command == IDC_SAVE && device_.state() == TransferState::IdentifyThenWrite;
 }
 
 bool MainShell::OnInitDialog() {
@@ -41,16 +41,18 @@ bool MainShell::OnInitDialog() {
   // Shown before probing, which can take a while with many ports.
   host_.ShowAt(origin.x, origin.y);
 
-  bool found = false;
-  for (int n = 1; n <= kProbedPorts; ++n) {
-    const std::string name = "COM" + std::to_string(n);
-    if (device_.port().Probe(name)) {
-      host_.AddPort(name);
-      found = true;
+  if (!host_.FillPortList()) {
+    bool found = false;
+    for (int n = 1; n <= kProbedPorts; ++n) {
+      const std::string name = "COM" + std::to_string(n);
+      if (device_.port().Probe(name)) {
+        host_.AddPort(name);
+        found = true;
+      }
     }
+    if (!found) host_.AddPort(std::string(kNoPortsEntry));
+    host_.SelectPort(0);
   }
-  if (!found) host_.AddPort(std::string(kNoPortsEntry));
-  host_.SelectPort(0);
 
   host_.StartTransferTimer();
   Refresh();
@@ -110,9 +112,9 @@ bool MainShell::OnTimer(std::uintptr_t timerId) {
   if (transferTimer && device_.Tick()) Refresh();
 
   // A notice gives way at once to the outcome of a write that has ended.
-  if (!WriteUnderWay() && device_.state != TransferState::IdentifyThenWrite)
+  if (!WriteUnderWay() && device_.state() != TransferState::IdentifyThenWrite)
     noticeTimerMessages_ = 0;
-  host_.SetStatusLine(noticeTimerMessages_ > 0 ? notice_ : device_.status);
+  host_.SetStatusLine(noticeTimerMessages_ > 0 ? notice_ : device_.status());
   if (transferTimer && noticeTimerMessages_ > 0) --noticeTimerMessages_;
 
   if (quitHeld_ && !WriteUnderWay()) {
@@ -146,8 +148,7 @@ void MainShell::ShowNotice(std::string_view text) {
 
 void MainShell::StartIdentify(TransferState goal) {
   device_.port().SetPortName(GetPortName(host_));
-  device_.retryCount = 0;
-  device_.StartIdentify(goal);
+  device_.StartFreshIdentify(goal);
   EnableForGeneration(host_, device_);
 }
 

@@ -109,20 +109,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BeaconDevice& device = offline.device;
     device.generation = generation;
     LoadConfigFile(device, path);
-    Check(device.rxLength == 0 || device.rxLength == 256);
-    Check((device.status == "File Loaded") == (device.rxLength == 256));
+    Check(device.rxLength() == 0 || device.rxLength() == 256);
+    Check((device.status() == "File Loaded") == (device.rxLength() == 256));
     CheckRecord(device.config);
   }
   std::remove(path.c_str());  // each input cleans up after itself: no exit hook runs reliably
 
   Image image{};
   std::copy_n(data, std::min(size, image.size()), image.begin());
-  std::string status;
   BeaconConfig gen1;
-  DecodeGen1Image(image, 256, gen1, status);
+  DecodeGen1Image(image, 256, gen1);
   CheckRecord(gen1);
   BeaconConfig gen2;
-  DecodeGen2Image(image, 256, gen2, status);
+  DecodeGen2Image(image, 256, gen2);
   CheckRecord(gen2);
   Check(gen2.morseText.size() <= 60 && gen2.toneCount <= 161);
 

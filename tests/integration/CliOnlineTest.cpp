@@ -94,7 +94,8 @@ TEST_F(CliOnlineTest, IdentifyReportsTheGenerationAndTheText) {
 TEST_F(CliOnlineTest, WriteSendsTheImageInPacedBurstsAndVerifiesIt) {
   Launch(SimConfig().Generation(2).WithEeprom());
   const std::string json = dir_.Write("c.json", R"({"morseText": " CQ TEST ", "speed": 14})");
-  const CliResult result = RunCli({"write", "--port", Port(), json, "--set", "tone=30", "--json"});
+  const CliResult result =
+      RunCli({"write", "--port", Port(), json, "--set", "tone=30", "--json", "--no-backup"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err,
             "Reading Version\n"
@@ -139,8 +140,9 @@ TEST_F(CliOnlineTest, AReadBackThatDiffersFailsTheWrite) {
 
 TEST_F(CliOnlineTest, AWriteThatWouldBeCutSendsNothing) {
   Launch();
-  const CliResult result =
-      RunCli({"write", "--port", Port(), "-", "--set", "morseText=" + std::string(61, 'A')}, "{}");
+  const CliResult result = RunCli(
+      {"write", "--port", Port(), "-", "--no-backup", "--set", "morseText=" + std::string(61, 'A')},
+      "{}");
   EXPECT_EQ(result.exitCode, 1) << result.err;
   EXPECT_TRUE(Contains(result.err, "Text/Tones Truncated")) << result.err;
   EXPECT_TRUE(Contains(result.err, "nothing was written")) << result.err;
@@ -214,8 +216,8 @@ TEST_F(CliOnlineTest, APortThatCannotBeOpenedIsReportedWithAHint) {
 TEST_F(CliOnlineTest, CtrlCDuringAWriteLetsItFinishAndVerifyThenExits130) {
   Launch(SimConfig().WithEeprom());
   CliProcess write;
-  ASSERT_TRUE(write.Start(
-      {"write", "--port", Port(), "--from", WriteGen2File(), "--set", "morseText=INTERRUPTED"}));
+  ASSERT_TRUE(write.Start({"write", "--port", Port(), "--from", WriteGen2File(), "--no-backup",
+                           "--set", "morseText=INTERRUPTED"}));
   ASSERT_TRUE(write.WaitForErr("Writing Config : **", milliseconds(20000))) << write.Err();
   write.Signal(SIGINT);
   const CliResult result = write.Wait();

@@ -68,7 +68,20 @@ bool CliProcess::Start(const std::vector<std::string>& args, const std::string& 
   std::vector<char*> argv;
   for (auto& arg : all) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  const int spawned = posix_spawn(&pid_, kLarkbeamBin, &actions, nullptr, argv.data(), environ);
+  std::vector<std::string> envStrings;
+  // An added variable replaces the inherited one (getenv takes the first).
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& added : env_)
+      replaced |= entry.compare(0, added.find('=') + 1, added, 0, added.find('=') + 1) == 0;
+    if (!replaced) envStrings.push_back(entry);
+  }
+  envStrings.insert(envStrings.end(), env_.begin(), env_.end());
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const int spawned = posix_spawn(&pid_, kLarkbeamBin, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) pid_ = -1;
   return spawned == 0;
@@ -111,8 +124,10 @@ CliResult CliProcess::Wait(std::chrono::milliseconds timeout) {
   return {exitCode_.value_or(-1), ReadFile(dir_ / "stdout"), Err()};
 }
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& stdinText) {
+CliResult RunCli(const std::vector<std::string>& args, const std::string& stdinText,
+                 const std::vector<std::string>& env) {
   CliProcess process;
+  for (const std::string& e : env) process.SetEnv(e);
   if (!process.Start(args, stdinText)) return {};
   return process.Wait();
 }

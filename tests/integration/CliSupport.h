@@ -42,6 +42,8 @@ class CliProcess {
   CliProcess(const CliProcess&) = delete;
   CliProcess& operator=(const CliProcess&) = delete;
 
+  // Adds "NAME=VALUE" to the environment of the next Start.
+  void SetEnv(std::string assignment) { env_.push_back(std::move(assignment)); }
   // Starts larkbeam with `args`; stdin from `stdinText` (empty: /dev/null).
   bool Start(const std::vector<std::string>& args, const std::string& stdinText = "");
   // True once stderr holds `text`; false after `timeout` or when the process
@@ -56,10 +58,12 @@ class CliProcess {
   TempDir dir_;
   pid_t pid_ = -1;
   std::optional<int> exitCode_;
+  std::vector<std::string> env_;
 };
 
-// Runs larkbeam to completion.
-CliResult RunCli(const std::vector<std::string>& args, const std::string& stdinText = "");
+// Runs larkbeam to completion, with `env` ("NAME=VALUE") added to its environment.
+CliResult RunCli(const std::vector<std::string>& args, const std::string& stdinText = "",
+                 const std::vector<std::string>& env = {});
 
 std::string ReadFile(const std::filesystem::path& path);
 

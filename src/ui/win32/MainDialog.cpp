@@ -49,6 +49,10 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   }
 }
 
+void SetDeviceNoLimit(bool on) { g_device.noLimit = on; }
+
+bool MainDialogReady() { return g_shell && g_host && g_host->TimerStarted(); }
+
 void ReleaseMainDialog() {
   g_shell.reset();
   g_host.reset();

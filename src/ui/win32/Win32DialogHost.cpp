@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "serial/ProtocolConstants.h"
 #include "ui/ControlIds.h"
 #include "ui/MainShell.h"
 
@@ -111,7 +112,7 @@ void Win32DialogHost::ShowAt(int x, int y) {
 
 void Win32DialogHost::StartTransferTimer() {
   // No callback: the timer arrives as WM_TIMER at the dialog procedure.
-  SetTimer(dialog_, MainShell::kTransferTimerId, 100, nullptr);
+  timerStarted_ = SetTimer(dialog_, MainShell::kTransferTimerId, protocol::kTickMs, nullptr) != 0;
 }
 
 std::optional<std::string> Win32DialogHost::AskSavePath(const std::string& defaultName) {

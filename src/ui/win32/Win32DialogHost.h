@@ -30,6 +30,8 @@ class Win32DialogHost final : public DialogHost {
   void ShowAt(int x, int y) override;
 
   void StartTransferTimer() override;
+  // False when SetTimer refused: the dialog's transfers would never advance.
+  bool TimerStarted() const { return timerStarted_; }
 
   std::optional<std::string> AskSavePath(const std::string& defaultName) override;
   std::optional<std::string> AskOpenPath() override;
@@ -40,6 +42,7 @@ class Win32DialogHost final : public DialogHost {
 
  private:
   HWND dialog_;
+  bool timerStarted_ = false;
 };
 
 }  // namespace larkbeam::ui

@@ -1,16 +1,27 @@
 // Entry point of LarkbeamConfig.exe: settles the "/NOLIMIT" switch, creates
 // the main dialog (modeless, shown by its own initialisation) and runs the
-// message loop until a quit request, then exits with code 0.
+// message loop until a quit request, then exits with code 0. A dialog that
+// cannot be created, or whose transfer timer cannot be started, ends the
+// program with a message box saying so and exit code 1: a message loop with no
+// window, or a dialog whose transfers never advance, would only look hung.
 #include <windows.h>
 
-#include "config/NoLimit.h"
 #include "ui/CommandLine.h"
 #include "ui/ControlIds.h"
 #include "ui/win32/MainDialog.h"
 
 namespace {
 
+constexpr const char* kStartFailedCaption = "Larkbeam Config";
+constexpr const char* kNoDialogText = "The main window could not be created.";
+constexpr const char* kNoTimerText = "The transfer timer could not be started.";
+
 bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
+int StartFailed(const char* text) {
+  MessageBoxA(nullptr, text, kStartFailedCaption, MB_OK | MB_ICONERROR);
+  return 1;
+}
 
 }  // namespace
 
@@ -18,12 +29,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // The tail is taken from the whole command line rather than from the
   // runtime's lpCmdLine, so that a program path with bytes above 127 is
   // skipped by the same rule as any other.
-  if (larkbeam::ui::IsNoLimitCommandLine(GetCommandLineA(), IsAnsiLeadByte)) {
-    larkbeam::SetNoLimit(true);
-  }
+  larkbeam::ui::SetDeviceNoLimit(
+      larkbeam::ui::IsNoLimitCommandLine(GetCommandLineA(), IsAnsiLeadByte));
 
   HWND dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr,
                                    larkbeam::ui::MainDialogProc, 0);
+  if (dialog == nullptr) {
+    larkbeam::ui::ReleaseMainDialog();
+    return StartFailed(kNoDialogText);
+  }
+  if (!larkbeam::ui::MainDialogReady()) {
+    DestroyWindow(dialog);
+    larkbeam::ui::ReleaseMainDialog();
+    return StartFailed(kNoTimerText);
+  }
 
   MSG msg;
   // -1 (an invalid call) cannot arise with no window filter; it ends the loop

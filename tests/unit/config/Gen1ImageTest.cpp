@@ -63,9 +63,7 @@ TEST(Gen1ImageTest, FactoryDefaultsEncodeToTheReferenceImage) {
 TEST(Gen1ImageTest, ReferenceImageGivesCarriedDefaultsAndKeepsTheRest) {
   const BeaconConfig before = Scrambled();
   BeaconConfig config = before;
-  std::string status;
-  DecodeGen1Image(DefaultGen1Image(), 256, config, status);
-  EXPECT_EQ(status, "Read Config Successful");
+  EXPECT_TRUE(DecodeGen1Image(DefaultGen1Image(), 256, config));
 
   BeaconConfig expected;  // carried fields: the defaults
   expected.rxFrequency = before.rxFrequency;
@@ -85,9 +83,7 @@ class Gen1LengthTest : public ::testing::TestWithParam<std::int32_t> {};
 
 TEST_P(Gen1LengthTest, AnyLengthButAWholeImageIsRejected) {
   BeaconConfig config = Scrambled();
-  std::string status = "before";
-  DecodeGen1Image(DefaultGen1Image(), GetParam(), config, status);
-  EXPECT_EQ(status, "Corrupted EEPROM");
+  EXPECT_FALSE(DecodeGen1Image(DefaultGen1Image(), GetParam(), config));
   EXPECT_EQ(config, Scrambled());
 }
 
@@ -385,9 +381,7 @@ TEST_P(Gen1EncodeTest, StoresAndDecodesBack) {
   EXPECT_EQ(image[1], 16);
 
   BeaconConfig decoded = Scrambled();
-  std::string status;
-  DecodeGen1Image(image, 256, decoded, status);
-  EXPECT_EQ(status, "Read Config Successful");
+  EXPECT_TRUE(DecodeGen1Image(image, 256, decoded));
   if (c.check) c.check(config, decoded);
 
   if (c.stable) {
@@ -469,9 +463,7 @@ class Gen1DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Gen1DecodeTest, ReadsBytes) {
   BeaconConfig decoded;
-  std::string status;
-  DecodeGen1Image(GetParam().image, 256, decoded, status);
-  EXPECT_EQ(status, "Read Config Successful");
+  EXPECT_TRUE(DecodeGen1Image(GetParam().image, 256, decoded));
   GetParam().check(decoded);
 }
 

@@ -63,9 +63,7 @@ TEST(Gen2ImageTest, FactoryDefaultsEncodeToTheReferenceImage) {
 
 TEST(Gen2ImageTest, ReferenceImageDecodesToEveryDefault) {
   BeaconConfig config = Scrambled();
-  std::string status;
-  DecodeGen2Image(DefaultGen2Image(), 256, config, status);
-  EXPECT_EQ(status, "Read Config Successful");
+  EXPECT_TRUE(DecodeGen2Image(DefaultGen2Image(), 256, config));
   EXPECT_EQ(config, BeaconConfig{});
   EXPECT_EQ(static_cast<double>(config.txFrequency), 146.56500244140625);
 }
@@ -74,9 +72,7 @@ class Gen2LengthTest : public ::testing::TestWithParam<std::int32_t> {};
 
 TEST_P(Gen2LengthTest, AnyLengthButAWholeImageIsRejected) {
   BeaconConfig config = Scrambled();
-  std::string status = "before";
-  DecodeGen2Image(DefaultGen2Image(), GetParam(), config, status);
-  EXPECT_EQ(status, "Corrupted EEPROM");
+  EXPECT_FALSE(DecodeGen2Image(DefaultGen2Image(), GetParam(), config));
   EXPECT_EQ(config, Scrambled());
 }
 
@@ -432,9 +428,7 @@ TEST_P(Gen2EncodeTest, StoresAndDecodesBack) {
   EXPECT_EQ(image[245], 0xA8);
 
   BeaconConfig decoded = Scrambled();
-  std::string status;
-  DecodeGen2Image(image, 256, decoded, status);
-  EXPECT_EQ(status, "Read Config Successful");
+  EXPECT_TRUE(DecodeGen2Image(image, 256, decoded));
   if (c.check) c.check(config, decoded);
 
   if (c.stable) {
@@ -525,9 +519,7 @@ TEST_P(Gen2DecodeTest, ReadsBytes) {
   Image image = DefaultGen2Image();
   for (auto [offset, value] : GetParam().bytes) image.at(offset) = static_cast<std::uint8_t>(value);
   BeaconConfig decoded;
-  std::string status;
-  DecodeGen2Image(image, 256, decoded, status);
-  EXPECT_EQ(status, "Read Config Successful");
+  EXPECT_TRUE(DecodeGen2Image(image, 256, decoded));
   GetParam().check(decoded);
 }
 
@@ -536,8 +528,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, Gen2DecodeTest, ::testing::ValuesIn(kDecodeCases
 
 TEST(Gen2ImageTest, AllOnesImageStaysInBounds) {
   BeaconConfig decoded;
-  std::string status;
-  DecodeGen2Image(ImageWith({}, 0xFF), 256, decoded, status);
+  DecodeGen2Image(ImageWith({}, 0xFF), 256, decoded);
   EXPECT_EQ(decoded.morseText.size(), 60u);
   EXPECT_EQ(decoded.toneCount, 161);
   EXPECT_EQ(decoded.speed, 240 / 255);

@@ -65,9 +65,9 @@ struct DeviceTest : ::testing::Test {
     for (std::size_t i = 0; i < timeline.size(); ++i) {
       const bool refresh = Tick();
       SCOPED_TRACE("tick " + std::to_string(i + 1));
-      EXPECT_EQ(dev.status, timeline[i].status);
+      EXPECT_EQ(dev.status(), timeline[i].status);
       EXPECT_EQ(refresh, timeline[i].refresh);
-      EXPECT_EQ(dev.state, timeline[i].state);
+      EXPECT_EQ(dev.state(), timeline[i].state);
     }
   }
 

@@ -14,7 +14,7 @@ struct IdentificationTest : DeviceTest {};
 TEST_F(IdentificationTest, IdentifyOnlyShowsTheWholeReplyInQuotes) {
   BeaconAnswers("Larkbeam2 v1.7\r\n");
   dev.StartIdentify(TS::IdentifyOnly);
-  EXPECT_EQ(dev.status, "Reading Version");
+  EXPECT_EQ(dev.status(), "Reading Version");
   EXPECT_EQ(fake.written, kIdentify);
   EXPECT_EQ(fake.sleeps, (std::vector<std::uint32_t>{0, 0}));
 
@@ -23,7 +23,7 @@ TEST_F(IdentificationTest, IdentifyOnlyShowsTheWholeReplyInQuotes) {
   timeline.push_back({"Version Read : \"Larkbeam2 v1.7\r\n\"", true, TS::Idle});
   RunTimeline(timeline);
   EXPECT_EQ(dev.generation, DeviceGeneration::Gen2);
-  EXPECT_EQ(dev.tickCount, 0);
+  EXPECT_EQ(dev.tickCount(), 0);
   EXPECT_FALSE(port.IsOpen());
   EXPECT_EQ(fake.OpenHandleCount(), 0u);
   EXPECT_EQ(fake.written, kIdentify);  // nothing more is sent
@@ -38,7 +38,7 @@ TEST_F(IdentificationTest, ReplySpreadOverDrainsIsClassifiedWhole) {
   EXPECT_EQ(dev.versionText, "Wenhalt 9");
   EXPECT_TRUE(Tick());
   EXPECT_EQ(dev.generation, DeviceGeneration::Gen3);
-  EXPECT_EQ(dev.status, "Version Read : \"Wenhalt 9\"");
+  EXPECT_EQ(dev.status(), "Version Read : \"Wenhalt 9\"");
 }
 
 TEST_F(IdentificationTest, EveryByteIsKeptWhateverItsValue) {
@@ -51,8 +51,7 @@ TEST_F(IdentificationTest, EveryByteIsKeptWhateverItsValue) {
 
 TEST_F(IdentificationTest, SilentBeaconIsTriedThreeTimesThenGivenUp) {
   dev.generation = DeviceGeneration::Gen3;  // from an earlier identification
-  dev.retryCount = 0;
-  dev.StartIdentify(TS::IdentifyOnly);
+  dev.StartFreshIdentify(TS::IdentifyOnly);
   std::vector<TickExpect> timeline;
   for (int attempt = 0; attempt < 2; ++attempt) {
     Repeat(timeline, 6, {"Reading Version", false, TS::IdentifyOnly});
@@ -61,7 +60,7 @@ TEST_F(IdentificationTest, SilentBeaconIsTriedThreeTimesThenGivenUp) {
   Repeat(timeline, 6, {"Reading Version", false, TS::IdentifyOnly});
   timeline.push_back({"Larkbeam not found : ()", true, TS::Idle});
   RunTimeline(timeline);
-  EXPECT_EQ(dev.retryCount, 3);
+  EXPECT_EQ(dev.retryCount(), 3);
   EXPECT_EQ(dev.generation, DeviceGeneration::Gen3);
   EXPECT_EQ(fake.written, Concat({kIdentify, kIdentify, kIdentify}));
   EXPECT_FALSE(port.IsOpen());
@@ -78,29 +77,29 @@ TEST_F(IdentificationTest, UnknownReplyIsRetriedAndASecondGoodReplyWins) {
   BeaconAnswers("Dotrig3 v2");
   dev.StartIdentify(TS::IdentifyThenRead);
   for (int i = 0; i < 7; ++i) Tick();
-  EXPECT_EQ(dev.retryCount, 1);
-  EXPECT_EQ(dev.state, TS::IdentifyThenRead);
+  EXPECT_EQ(dev.retryCount(), 1);
+  EXPECT_EQ(dev.state(), TS::IdentifyThenRead);
   EXPECT_EQ(dev.versionText, "");  // cleared for the new attempt
   for (int i = 0; i < 7; ++i) Tick();
   EXPECT_EQ(dev.generation, DeviceGeneration::Gen3);
-  EXPECT_EQ(dev.state, TS::Reading);
-  EXPECT_EQ(dev.status, "Reading Config");
-  EXPECT_EQ(dev.retryCount, 1);  // success does not reset it
+  EXPECT_EQ(dev.state(), TS::Reading);
+  EXPECT_EQ(dev.status(), "Reading Config");
+  EXPECT_EQ(dev.retryCount(), 1);  // success does not reset it
 }
 
 TEST_F(IdentificationTest, GiveUpShowsTheLastReply) {
   BeaconAnswers("Hello");
   dev.StartIdentify(TS::IdentifyOnly);
   for (int i = 0; i < 21; ++i) Tick();
-  EXPECT_EQ(dev.status, "Larkbeam not found : (Hello)");
-  EXPECT_EQ(dev.state, TS::Idle);
+  EXPECT_EQ(dev.status(), "Larkbeam not found : (Hello)");
+  EXPECT_EQ(dev.state(), TS::Idle);
 }
 
 TEST_F(IdentificationTest, EchoedCommandDefeatsTheMatch) {
   fake.RespondTo(kIdentify, Concat({kIdentify, {'L', 'a', 'r', 'k', 'b', 'e', 'a', 'm', '2'}}));
   dev.StartIdentify(TS::IdentifyOnly);
   for (int i = 0; i < 21; ++i) Tick();
-  EXPECT_EQ(dev.status, "Larkbeam not found : (\x1bVLarkbeam2)");
+  EXPECT_EQ(dev.status(), "Larkbeam not found : (\x1bVLarkbeam2)");
   EXPECT_EQ(dev.generation, DeviceGeneration::None);
 }
 
@@ -114,10 +113,10 @@ TEST_F(IdentificationTest, IncompatibleFirmwareIsRefusedAtOnceForEveryGoal) {
     d.StartIdentify(goal);
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(d.Tick());
     EXPECT_TRUE(d.Tick());
-    EXPECT_EQ(d.status, "Incompatible version (Larkbeam-Dotrig v0.54\r\n)");
-    EXPECT_EQ(d.state, TS::Idle);
+    EXPECT_EQ(d.status(), "Incompatible version (Larkbeam-Dotrig v0.54\r\n)");
+    EXPECT_EQ(d.state(), TS::Idle);
     EXPECT_EQ(d.generation, DeviceGeneration::Gen1);
-    EXPECT_EQ(d.retryCount, 0);
+    EXPECT_EQ(d.retryCount(), 0);
     EXPECT_FALSE(p.IsOpen());
     EXPECT_EQ(driver.written, kIdentify);
   }
@@ -127,11 +126,13 @@ TEST_F(IdentificationTest, OpenFailureAtStartChangesOnlyTheStatus) {
   port.SetPortName("COM5");
   fake.badPorts["COM5"] = OpenFailure::NotFound;
   dev.versionText = "old";
-  dev.tickCount = 42;
-  dev.StartIdentify(TS::IdentifyThenRead);
-  EXPECT_EQ(dev.status, "Could not open Com Port COM5");
-  EXPECT_EQ(dev.state, TS::Idle);
-  EXPECT_EQ(dev.tickCount, 42);
+  Tick();
+  Tick();
+  EXPECT_FALSE(dev.StartFreshIdentify(TS::IdentifyThenRead));
+  EXPECT_EQ(dev.status(), "Could not open Com Port COM5");
+  EXPECT_EQ(dev.outcome(), Outcome::PortOpenFailed);
+  EXPECT_EQ(dev.state(), TS::Idle);
+  EXPECT_EQ(dev.tickCount(), 2);
   EXPECT_EQ(dev.versionText, "old");
   EXPECT_TRUE(fake.written.empty());
 }
@@ -139,12 +140,12 @@ TEST_F(IdentificationTest, OpenFailureAtStartChangesOnlyTheStatus) {
 TEST_F(IdentificationTest, ConfigurationFailureAtStartShowsItsMessage) {
   fake.setTimeoutsFail.calls = {1};
   dev.StartIdentify(TS::IdentifyOnly);
-  EXPECT_EQ(dev.status, "Open: SetCommTimeouts failed");
-  EXPECT_EQ(dev.state, TS::Idle);
+  EXPECT_EQ(dev.status(), "Open: SetCommTimeouts failed");
+  EXPECT_EQ(dev.state(), TS::Idle);
   // The half-configured port is released by the next open.
   BeaconAnswers("Larkbeam2");
   dev.StartIdentify(TS::IdentifyOnly);
-  EXPECT_EQ(dev.status, "Reading Version");
+  EXPECT_EQ(dev.status(), "Reading Version");
   EXPECT_EQ(fake.OpenHandleCount(), 1u);
 }
 
@@ -159,7 +160,7 @@ TEST_F(IdentificationTest, RetryWhoseOpenFailsClassifiesAgainOnTheNextTick) {
   Repeat(timeline, 6, {"Reading Version", false, TS::IdentifyOnly});
   timeline.push_back({"Larkbeam not found : ()", true, TS::Idle});
   RunTimeline(timeline);
-  EXPECT_EQ(dev.retryCount, 3);
+  EXPECT_EQ(dev.retryCount(), 3);
   EXPECT_EQ(fake.written, Concat({kIdentify, kIdentify}));
   EXPECT_EQ(fake.OpenHandleCount(), 0u);
 }
@@ -171,20 +172,20 @@ TEST_F(IdentificationTest, NewCommandDuringIdentificationRestartsWithTheNewGoal)
   BeaconAnswers("Larkbeam2");
   BeaconSendsImage(Bytes(SampleGen2Image()));
   dev.StartIdentify(TS::IdentifyThenRead);
-  EXPECT_EQ(dev.state, TS::IdentifyThenRead);
-  EXPECT_EQ(dev.tickCount, 0);
+  EXPECT_EQ(dev.state(), TS::IdentifyThenRead);
+  EXPECT_EQ(dev.tickCount(), 0);
   EXPECT_EQ(dev.versionText, "");
   EXPECT_EQ(fake.OpenHandleCount(), 1u);
   EXPECT_EQ(fake.written, Concat({kIdentify, kIdentify}));
   for (int i = 0; i < 14; ++i) Tick();
-  EXPECT_EQ(dev.status, "Read Config Successful");
+  EXPECT_EQ(dev.status(), "Read Config Successful");
 }
 
 TEST_F(IdentificationTest, IdleTickOnlyCounts) {
-  dev.tickCount = 5;
   EXPECT_FALSE(Tick());
-  EXPECT_EQ(dev.tickCount, 6);
-  EXPECT_EQ(dev.status, "");
+  EXPECT_FALSE(Tick());
+  EXPECT_EQ(dev.tickCount(), 2);
+  EXPECT_EQ(dev.status(), "");
   EXPECT_EQ(fake.openCalls + fake.readCalls + fake.writeCalls + fake.closeCalls, 0);
 }
 

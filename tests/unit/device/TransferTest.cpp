@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "DeviceFixture.h"
-#include "config/NoLimit.h"
 #include "config/TruncationNotice.h"
 
 namespace larkbeam::test {
@@ -39,10 +38,7 @@ struct TransferTest : DeviceTest {
     return t;
   }
 
-  void StartRead() {
-    dev.retryCount = 0;
-    dev.StartIdentify(TS::IdentifyThenRead);
-  }
+  void StartRead() { dev.StartFreshIdentify(TS::IdentifyThenRead); }
 
   // A second-generation beacon whose read-back is what it was sent.
   void StartWrite() {
@@ -57,7 +53,7 @@ struct TransferTest : DeviceTest {
   }
 
   void ExpectClosedAndIdle() {
-    EXPECT_EQ(dev.state, TS::Idle);
+    EXPECT_EQ(dev.state(), TS::Idle);
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(fake.OpenHandleCount(), 0u);
   }
@@ -71,11 +67,10 @@ TEST_F(TransferTest, ReadOfABeaconThatAnswersAtOnce) {
   RunTimeline(ReadTimeline("Read Config Successful"));
 
   BeaconConfig expected;
-  std::string ignored;
-  DecodeGen2Image(image, 256, expected, ignored);
+  DecodeGen2Image(image, 256, expected);
   EXPECT_EQ(dev.config, expected);
   EXPECT_NE(dev.config, BeaconConfig{});
-  EXPECT_EQ(dev.rxLength, 256);
+  EXPECT_EQ(dev.rxLength(), 256);
   EXPECT_EQ(dev.rxImage, image);
   EXPECT_EQ(fake.written, Concat({kIdentify, kRead}));
   EXPECT_EQ(fake.sleeps, (std::vector<std::uint32_t>{0, 0, 10, 10}));
@@ -101,9 +96,9 @@ TEST_F(TransferTest, ImageDelayedIntoSeveralDrainsStillReads) {
 TEST_F(TransferTest, DecodeDispatchesByGeneration) {
   const Image image = SampleGen2Image();
   BeaconConfig gen1, gen2;
-  std::string s1, s2;
-  DecodeGen1Image(image, 256, gen1, s1);
-  DecodeGen2Image(image, 256, gen2, s2);
+  ASSERT_TRUE(DecodeGen1Image(image, 256, gen1));
+  ASSERT_TRUE(DecodeGen2Image(image, 256, gen2));
+  const std::string ok = "Read Config Successful";
   ASSERT_NE(gen1, gen2) << "the sample must tell the two layouts apart";
 
   const struct {
@@ -112,18 +107,16 @@ TEST_F(TransferTest, DecodeDispatchesByGeneration) {
     std::string status;
   } cases[] = {
       {DeviceGeneration::None, BeaconConfig{}, "Read Version First"},
-      {DeviceGeneration::Gen1, gen1, s1},
-      {DeviceGeneration::Gen2, gen2, s2},
-      {DeviceGeneration::Gen3, gen2, s2},
+      {DeviceGeneration::Gen1, gen1, ok},
+      {DeviceGeneration::Gen2, gen2, ok},
+      {DeviceGeneration::Gen3, gen2, ok},
   };
   for (const auto& c : cases) {
     BeaconDevice d{port};
     d.generation = c.generation;
-    d.rxImage = image;
-    d.rxLength = 256;
-    d.DecodeImage();
+    d.AcceptImage(image);
     EXPECT_EQ(d.config, c.expected) << static_cast<int>(c.generation);
-    EXPECT_EQ(d.status, c.status) << static_cast<int>(c.generation);
+    EXPECT_EQ(d.status(), c.status) << static_cast<int>(c.generation);
   }
 }
 
@@ -139,8 +132,7 @@ TEST_F(TransferTest, FirstGenerationBeaconIsReadWithItsOwnLayout) {
   RunTimeline(ReadTimeline("Read Config Successful"));
   EXPECT_EQ(dev.generation, DeviceGeneration::Gen1);
   BeaconConfig expected;
-  std::string ignored;
-  DecodeGen1Image(image, 256, expected, ignored);
+  DecodeGen1Image(image, 256, expected);
   EXPECT_EQ(dev.config, expected);
 }
 
@@ -166,22 +158,22 @@ TEST_F(TransferTest, ReadRepliesOfTheWrongLength) {
     for (int i = 0; i < 14; ++i) refresh = d.Tick();
     SCOPED_TRACE(c.length);
     EXPECT_TRUE(refresh);
-    EXPECT_EQ(d.status, c.status);
+    EXPECT_EQ(d.status(), c.status);
     EXPECT_EQ(d.config, BeaconConfig{});
-    EXPECT_EQ(d.rxLength, static_cast<std::int32_t>(c.length));
+    EXPECT_EQ(d.rxLength(), static_cast<std::int32_t>(c.length));
     // Only the first 256 bytes are kept; the rest are counted.
     for (std::size_t i = 0; i < std::min<std::size_t>(c.length, 256); ++i) {
       ASSERT_EQ(d.rxImage[i], reply[i]);
     }
-    EXPECT_EQ(d.state, TS::Idle);
+    EXPECT_EQ(d.state(), TS::Idle);
     EXPECT_FALSE(p.IsOpen());
   }
 }
 
 TEST_F(TransferTest, WriteTimelineSendsEverythingPacedAndVerifies) {
   StartWrite();
-  EXPECT_EQ(dev.status, "Reading Version");
-  EXPECT_EQ(dev.state, TS::IdentifyThenWrite);
+  EXPECT_EQ(dev.status(), "Reading Version");
+  EXPECT_EQ(dev.state(), TS::IdentifyThenWrite);
   BeaconSendsImage(Bytes(dev.txImage));
   const BeaconConfig before = dev.config;
   RunTimeline(WriteTimeline("Config Written Successfully!"));
@@ -210,10 +202,8 @@ TEST_F(TransferTest, WriteTimelineSendsEverythingPacedAndVerifies) {
 
   // The record holds the decode of the read-back.
   BeaconConfig expected = before;
-  std::string ignored;
-  DecodeGen2Image(dev.txImage, 256, expected, ignored);
+  DecodeGen2Image(dev.txImage, 256, expected);
   EXPECT_EQ(dev.config, expected);
-  EXPECT_EQ(dev.writePos, 256u);
   ExpectClosedAndIdle();
 }
 
@@ -248,9 +238,9 @@ TEST_F(TransferTest, VerificationOutcomes) {
     for (int i = 0; i < 17; ++i) refresh = d.Tick();
     SCOPED_TRACE(c.what);
     EXPECT_TRUE(refresh);
-    EXPECT_EQ(d.status, c.status);
+    EXPECT_EQ(d.status(), c.status);
     EXPECT_EQ(d.config.morseText == "untouched", c.status != "Config Written Successfully!");
-    EXPECT_EQ(d.state, TS::Idle);
+    EXPECT_EQ(d.state(), TS::Idle);
     EXPECT_FALSE(p.IsOpen());
   }
 }
@@ -261,7 +251,7 @@ TEST_F(TransferTest, BytesSentDuringWritingSpoilTheReadBack) {
   // The beacon answers the write command with a byte nobody reads then.
   fake.RespondTo(kWrite, std::vector<std::uint8_t>{0x06});
   RunTimeline(WriteTimeline("Verify FAILED SIZE"));
-  EXPECT_EQ(dev.rxLength, 257);
+  EXPECT_EQ(dev.rxLength(), 257);
   EXPECT_EQ(dev.rxImage[0], 0x06);
 }
 
@@ -328,10 +318,10 @@ TEST_F(TransferTest, PortVanishingMidTransferEndsEveryTransferCleanly) {
       d.Tick();
     }
     // Once the ticks have run out the transfer must be over, however it went.
-    for (int extra = 0; extra < 30 && d.state != TS::Idle; ++extra) d.Tick();
+    for (int extra = 0; extra < 30 && d.state() != TS::Idle; ++extra) d.Tick();
     SCOPED_TRACE(static_cast<int>(c.goal) * 100 + c.unplugAtTick);
-    EXPECT_EQ(d.status, c.status);
-    EXPECT_EQ(d.state, TS::Idle);
+    EXPECT_EQ(d.status(), c.status);
+    EXPECT_EQ(d.state(), TS::Idle);
     EXPECT_FALSE(p.IsOpen());
     EXPECT_EQ(driver.OpenHandleCount(), 0u);
     EXPECT_LT(driver.nowMs, 20000u);  // no step waited on a dead line
@@ -339,14 +329,13 @@ TEST_F(TransferTest, PortVanishingMidTransferEndsEveryTransferCleanly) {
 }
 
 TEST_F(TransferTest, PrepareWriteWithoutGenerationSendsNothing) {
-  dev.retryCount = 4;
   dev.txImage.fill(0x5A);
   EXPECT_TRUE(dev.PrepareWrite());
-  EXPECT_EQ(dev.status, "Read Version First");
-  EXPECT_EQ(dev.retryCount, 0);
-  EXPECT_EQ(dev.state, TS::Idle);
+  EXPECT_EQ(dev.status(), "Read Version First");
+  EXPECT_EQ(dev.retryCount(), 0);
+  EXPECT_EQ(dev.state(), TS::Idle);
   EXPECT_EQ(dev.config, BeaconConfig{});
-  EXPECT_EQ(dev.rxLength, 256);
+  EXPECT_EQ(dev.rxLength(), 256);
   EXPECT_EQ(dev.rxImage, dev.txImage);
   EXPECT_EQ(fake.openCalls, 0);
   EXPECT_TRUE(fake.written.empty());
@@ -361,10 +350,10 @@ TEST_F(TransferTest, PrepareWriteAfterACutShowsTheCutRecordAndSendsNothing) {
   SetTruncationNotice({});
   EXPECT_TRUE(refresh);
   EXPECT_EQ(notices, 1);
-  EXPECT_EQ(dev.status, "Read Config Successful");
+  EXPECT_EQ(dev.status(), "Read Config Successful");
   EXPECT_LT(dev.config.morseText.size(), 400u);
   EXPECT_EQ(dev.rxImage, dev.txImage);
-  EXPECT_EQ(dev.state, TS::Idle);
+  EXPECT_EQ(dev.state(), TS::Idle);
   EXPECT_TRUE(fake.written.empty());
   // The next write sends the shortened record.
   EXPECT_FALSE(dev.PrepareWrite());
@@ -376,7 +365,7 @@ TEST_F(TransferTest, PrepareWriteHonoursTheNoLimitFlag) {
   dev.config.txFrequency = 150.0f;
   Image limited{}, unlimited{};
   for (bool noLimit : {false, true}) {
-    SetNoLimit(noLimit);
+    dev.noLimit = noLimit;
     ASSERT_FALSE(dev.PrepareWrite());
     (noLimit ? unlimited : limited) = dev.txImage;
     BeaconConfig copy = dev.config;
@@ -384,7 +373,6 @@ TEST_F(TransferTest, PrepareWriteHonoursTheNoLimitFlag) {
     EncodeGen2Image(copy, noLimit, expected);
     EXPECT_EQ(dev.txImage, expected);
   }
-  SetNoLimit(false);
   EXPECT_NE(limited, unlimited);
   EXPECT_EQ(dev.config.txFrequency, 150.0f);  // the record keeps the typed value
 }
@@ -394,15 +382,14 @@ TEST_F(TransferTest, LoadedImageDuringAReadIsNeverOverrun) {
   BeaconSendsImage(Bytes(SampleGen2Image()), 150);
   StartRead();
   for (int i = 0; i < 7; ++i) Tick();
-  // A file is loaded while the read is under way (rxLength := 256); the reply
-  // that follows is counted on top and never stored beyond the image.
-  dev.rxImage.fill(0x11);
-  dev.rxLength = 256;
-  for (int i = 0; i < 7; ++i) Tick();
-  EXPECT_EQ(dev.rxLength, 512);
-  EXPECT_EQ(dev.status, "Corrupted EEPROM");
+  // A file is loaded while the read is under way (a whole image received);
+  // the reply that follows is counted on top and never stored beyond it.
   Image loaded;
   loaded.fill(0x11);
+  dev.AcceptImage(loaded);
+  for (int i = 0; i < 7; ++i) Tick();
+  EXPECT_EQ(dev.rxLength(), 512);
+  EXPECT_EQ(dev.status(), "Corrupted EEPROM");
   EXPECT_EQ(dev.rxImage, loaded);
 }
 

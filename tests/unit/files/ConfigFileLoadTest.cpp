@@ -89,7 +89,6 @@ class LoadFileTest : public ::testing::TestWithParam<LoadCase> {
   void SetUp() override {
     d.device.generation = DeviceGeneration::Gen2;
     d.device.rxImage.fill(0x5A);
-    d.device.rxLength = 17;
     d.device.config.morseText = "BEFORE";
   }
   TempDir dir;
@@ -106,18 +105,17 @@ TEST_P(LoadFileTest, AcceptsOnlyWholeWellFormedFiles) {
 
   LoadConfigFile(d.device, path);
 
-  EXPECT_EQ(device.status, c.status);
+  EXPECT_EQ(device.status(), c.status);
   if (c.loaded) {
     EXPECT_EQ(device.rxImage, SampleImage());
-    EXPECT_EQ(device.rxLength, 256);
+    EXPECT_EQ(device.rxLength(), 256);
     BeaconConfig expected = before;
-    std::string status;
-    DecodeGen2Image(SampleImage(), 256, expected, status);
+    DecodeGen2Image(SampleImage(), 256, expected);
     EXPECT_EQ(device.config, expected);
     EXPECT_EQ(device.config.morseText, "TEST");
   } else {
     EXPECT_EQ(device.rxImage, rxBefore);
-    EXPECT_EQ(device.rxLength, 17);
+    EXPECT_EQ(device.rxLength(), 0);
     EXPECT_EQ(device.config, before);
   }
   EXPECT_EQ(ReadBytes(path), c.file);  // loading never writes
@@ -132,8 +130,8 @@ TEST(LoadConfigFileTest, MissingFileFailsToOpen) {
   d.device.generation = DeviceGeneration::Gen1;
   const BeaconConfig before = d.device.config;
   LoadConfigFile(d.device, dir.File("absent.lb1"));
-  EXPECT_EQ(d.device.status, "Failed to open file");
-  EXPECT_EQ(d.device.rxLength, 0);
+  EXPECT_EQ(d.device.status(), "Failed to open file");
+  EXPECT_EQ(d.device.rxLength(), 0);
   EXPECT_EQ(d.device.config, before);
 }
 
@@ -143,9 +141,9 @@ TEST(LoadConfigFileTest, WithoutGenerationNothingIsRead) {
   const std::string path = dir.File("good.lb1");
   WriteBytes(path, FileBytes(SampleImage()));
   LoadConfigFile(d.device, path);
-  EXPECT_EQ(d.device.status, "Read Version First");
+  EXPECT_EQ(d.device.status(), "Read Version First");
   EXPECT_EQ(d.device.rxImage, Image{});
-  EXPECT_EQ(d.device.rxLength, 0);
+  EXPECT_EQ(d.device.rxLength(), 0);
   EXPECT_EQ(d.device.config, BeaconConfig{});
 }
 
@@ -171,20 +169,19 @@ TEST_P(SaveThenLoadTest, DecodesInTheCurrentLayout) {
   const std::string path = dir.File("trip.lb1");
   d.device.generation = GetParam().saved;
   SaveConfigFile(d.device, path);
-  ASSERT_EQ(d.device.status, "File Saved");
+  ASSERT_EQ(d.device.status(), "File Saved");
   const Image saved = d.device.txImage;
 
   // What the loading layout makes of those bytes, from the record as it stands.
   BeaconConfig expected = config;
-  std::string status;
   if (GetParam().loaded == DeviceGeneration::Gen1)
-    DecodeGen1Image(saved, 256, expected, status);
+    DecodeGen1Image(saved, 256, expected);
   else
-    DecodeGen2Image(saved, 256, expected, status);
+    DecodeGen2Image(saved, 256, expected);
 
   d.device.generation = GetParam().loaded;
   LoadConfigFile(d.device, path);
-  EXPECT_EQ(d.device.status, "File Loaded");
+  EXPECT_EQ(d.device.status(), "File Loaded");
   EXPECT_EQ(d.device.rxImage, saved);
   EXPECT_EQ(d.device.config, expected);
 }
@@ -206,7 +203,7 @@ TEST(SaveThenLoadTest, SameGenerationGivesTheClampedValues) {
   d.device.config.tonesDuration = 20000;
   SaveConfigFile(d.device, dir.File("c.lb1"));
   LoadConfigFile(d.device, dir.File("c.lb1"));
-  EXPECT_EQ(d.device.status, "File Loaded");
+  EXPECT_EQ(d.device.status(), "File Loaded");
   EXPECT_EQ(d.device.config.speed, 30);
   EXPECT_EQ(d.device.config.tonesDuration, 15359);
 }

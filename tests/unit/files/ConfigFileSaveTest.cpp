@@ -46,7 +46,7 @@ TEST_P(SaveByGenerationTest, WritesHeaderAndTheEncodedImage) {
   const std::string path = dir.File("config1.lb1");
   SaveConfigFile(d.device, path);
 
-  EXPECT_EQ(d.device.status, "File Saved");
+  EXPECT_EQ(d.device.status(), "File Saved");
   EXPECT_EQ(d.device.config.speed, 3);
   BeaconConfig expected;
   expected.speed = 3;
@@ -60,7 +60,7 @@ TEST_P(SaveByGenerationTest, ReplacesAnExistingFileWhole) {
   const std::string path = dir.File("old.lb1");
   WriteBytes(path, Bytes(300, 0x33));
   SaveConfigFile(d.device, path);
-  EXPECT_EQ(d.device.status, "File Saved");
+  EXPECT_EQ(d.device.status(), "File Saved");
   EXPECT_EQ(ReadBytes(path), FileBytes(d.device.txImage));
 }
 
@@ -78,9 +78,9 @@ TEST(SaveConfigFileTest, WithoutGenerationWritesNothing) {
   WriteBytes(existing, Bytes(264, 0x11));
 
   SaveConfigFile(d.device, fresh);
-  EXPECT_EQ(d.device.status, "Read Version First");
+  EXPECT_EQ(d.device.status(), "Read Version First");
   SaveConfigFile(d.device, existing);
-  EXPECT_EQ(d.device.status, "Read Version First");
+  EXPECT_EQ(d.device.status(), "Read Version First");
 
   EXPECT_FALSE(std::filesystem::exists(fresh));
   EXPECT_EQ(ReadBytes(existing), Bytes(264, 0x11));
@@ -100,7 +100,7 @@ TEST(SaveConfigFileTest, CutTextIsReportedAndTheCutImageSaved) {
   SetTruncationNotice({});
 
   EXPECT_EQ(notices, 1);
-  EXPECT_EQ(d.device.status, "File Saved");
+  EXPECT_EQ(d.device.status(), "File Saved");
   EXPECT_EQ(d.device.config.morseText, std::string(70, 'M'));  // only the file is cut
   const Bytes bytes = ReadBytes(path);
   ASSERT_EQ(bytes.size(), 264u);
@@ -115,12 +115,12 @@ TEST(SaveConfigFileTest, UnwritableTargetFailsToOpen) {
   d.device.generation = DeviceGeneration::Gen2;
 
   SaveConfigFile(d.device, dir.File("missing/config1.lb1"));
-  EXPECT_EQ(d.device.status, "Failed to open file");
+  EXPECT_EQ(d.device.status(), "Failed to open file");
 
-  d.device.status.clear();
+  d.device.Report(Outcome::None);
   std::filesystem::create_directory(dir.File("folder.lb1"));
   SaveConfigFile(d.device, dir.File("folder.lb1"));
-  EXPECT_EQ(d.device.status, "Failed to open file");
+  EXPECT_EQ(d.device.status(), "Failed to open file");
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.lb1")));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder.lb1"});
 }
@@ -139,7 +139,7 @@ TEST(SaveConfigFileTest, ReadOnlyFileIsNotReplaced) {
     GTEST_SKIP() << "this user may write read-only files";
   }
   SaveConfigFile(d.device, path);
-  EXPECT_EQ(d.device.status, "Failed to open file");
+  EXPECT_EQ(d.device.status(), "Failed to open file");
   EXPECT_EQ(ReadBytes(path), Bytes(264, 0x22));
 }
 
@@ -166,7 +166,7 @@ TEST_P(SavePartWayTest, KeepsThePreviousFile) {
   FailingWriter writer(GetParam().shortWrite, GetParam().failClose);
   SaveConfigFile(d.device, path, writer);
 
-  EXPECT_EQ(d.device.status, "Failed to write data");
+  EXPECT_EQ(d.device.status(), "Failed to write data");
   EXPECT_EQ(ReadBytes(path), previous);
   EXPECT_NE(writer.openedPath, path);  // the target itself is never opened for writing
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"config1.lb1"});  // temporary removed
@@ -176,7 +176,7 @@ TEST_P(SavePartWayTest, CreatesNoFileWhereNoneWas) {
   d.device.generation = DeviceGeneration::Gen1;
   FailingWriter writer(GetParam().shortWrite, GetParam().failClose);
   SaveConfigFile(d.device, dir.File("new.lb1"), writer);
-  EXPECT_EQ(d.device.status, "Failed to write data");
+  EXPECT_EQ(d.device.status(), "Failed to write data");
   EXPECT_TRUE(dir.Entries().empty());
 }
 

@@ -76,6 +76,14 @@ class FakeDialogHost : public DialogHost {
     return portListText.substr(0, static_cast<std::size_t>(capacity - 1));
   }
 
+  // When set, the host lists these ports itself, as the Linux program does.
+  std::optional<std::vector<std::string>> ownPorts;
+  bool FillPortList() override {
+    if (!ownPorts) return false;
+    calls.push_back("FillPortList");
+    ports = *ownPorts;
+    return true;
+  }
   void AddPort(const std::string& name) override {
     calls.push_back("AddPort " + name);
     ports.push_back(name);

@@ -29,18 +29,18 @@ TEST_F(ShellTest, OnlyWholeCommandIdentifiersAct) {
   EXPECT_EQ(host.quitRequests, 0);
   EXPECT_TRUE(host.saveDefaultNames.empty());
   EXPECT_EQ(host.openRequests, 0);
-  EXPECT_EQ(device.state, TransferState::Idle);
+  EXPECT_EQ(device.state(), TransferState::Idle);
 }
 
 TEST_F(ShellTest, ForeignTimerShowsStatusWithoutTicking) {
   StartWithBeaconOnCom3();
-  device.status = "Something";
-  const auto ticks = device.tickCount;
+  device.Report(Outcome::FileSaved);
+  const auto ticks = device.tickCount();
   EXPECT_FALSE(shell.OnTimer(MainShell::kTransferTimerId + 1));
-  EXPECT_EQ(device.tickCount, ticks);
-  EXPECT_EQ(host.StatusLine(), "Something");
+  EXPECT_EQ(device.tickCount(), ticks);
+  EXPECT_EQ(host.StatusLine(), "File Saved");
   Timer();
-  EXPECT_EQ(device.tickCount, ticks + 1);
+  EXPECT_EQ(device.tickCount(), ticks + 1);
 }
 
 TEST_F(ShellTest, QuitOutsideAWriteIsImmediate) {
@@ -62,8 +62,8 @@ TEST_F(ShellTest, TransferCommandRestartsIdentification) {
   shell.OnCommand(IDC_READ_VERSION);
   Timers(3);
   EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
-  EXPECT_EQ(device.state, TransferState::IdentifyThenRead);
-  EXPECT_EQ(device.tickCount, 0);
+  EXPECT_EQ(device.state(), TransferState::IdentifyThenRead);
+  EXPECT_EQ(device.tickCount(), 0);
   Timers(6);
   EXPECT_EQ(Timer(), "Reading Config");
 }
@@ -73,7 +73,7 @@ TEST_F(ShellTest, WriteWithoutGenerationRefreshesForm) {
   host.texts[IDC_MORSE_SPEED] = "fast";
   const auto written = driver.written.size();
   EXPECT_TRUE(shell.OnCommand(IDC_WRITE_CONFIG));
-  EXPECT_EQ(device.state, TransferState::Idle);
+  EXPECT_EQ(device.state(), TransferState::Idle);
   EXPECT_EQ(host.texts[IDC_MORSE_SPEED], "0");  // read, then shown again
   EXPECT_EQ(Timer(), "Read Version First");
   EXPECT_EQ(driver.written.size(), written);
@@ -91,7 +91,7 @@ class WriteTest : public ShellTest {
     host.texts[IDC_MORSE_TEXT] = "NEW TEXT";
     writtenBefore = driver.written.size();
     ASSERT_TRUE(shell.OnCommand(IDC_WRITE_CONFIG));
-    ASSERT_EQ(device.state, TransferState::IdentifyThenWrite);
+    ASSERT_EQ(device.state(), TransferState::IdentifyThenWrite);
     sent = device.txImage;
     // The beacon echoes the image it was sent.
     for (std::size_t i = 0; i + 1 < sent.size(); ++i)
@@ -111,7 +111,7 @@ TEST_F(WriteTest, RoadTickByTick) {
     EXPECT_EQ(Timer(), "Writing Config : " + std::string(burst, '*')) << burst;
   EXPECT_EQ(Timer(), "Verifying Config");
   EXPECT_EQ(Timer(), "Config Written Successfully!");
-  EXPECT_EQ(device.state, TransferState::Idle);
+  EXPECT_EQ(device.state(), TransferState::Idle);
   EXPECT_FALSE(driver.IsOpen());
   EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "NEW TEXT");
   ASSERT_EQ(driver.written.size() - writtenBefore, 264u);
@@ -120,13 +120,13 @@ TEST_F(WriteTest, RoadTickByTick) {
 
 TEST_F(WriteTest, CommandsDuringTheWriteAreRefused) {
   Timers(7 + 2);  // identified, two bursts sent
-  ASSERT_EQ(device.state, TransferState::Writing);
+  ASSERT_EQ(device.state(), TransferState::Writing);
   const BeaconConfig config = device.config;
   host.texts[IDC_MORSE_TEXT] = "CHANGED";
   host.saveAnswers.push_back("never.lb1");
   host.openAnswers.push_back("never.lb1");
   for (int id : kGuardedCommands) EXPECT_TRUE(shell.OnCommand(id)) << id;
-  EXPECT_EQ(device.state, TransferState::Writing);
+  EXPECT_EQ(device.state(), TransferState::Writing);
   EXPECT_EQ(device.config, config);
   EXPECT_EQ(device.txImage, sent);
   EXPECT_TRUE(host.saveDefaultNames.empty());
@@ -149,7 +149,7 @@ TEST_F(WriteTest, SaveWhileIdentifyingForTheWriteIsRefused) {
   EXPECT_TRUE(shell.OnCommand(IDC_SAVE));
   EXPECT_TRUE(host.saveDefaultNames.empty());
   EXPECT_EQ(device.txImage, sent);
-  EXPECT_EQ(device.state, TransferState::IdentifyThenWrite);
+  EXPECT_EQ(device.state(), TransferState::IdentifyThenWrite);
   EXPECT_EQ(Timer(), MainShell::kWriteBusyStatus);
   Timers(12);
   EXPECT_EQ(Timer(), "Config Written Successfully!");
@@ -159,19 +159,19 @@ TEST_F(WriteTest, SaveWhileIdentifyingForTheWriteIsRefused) {
 TEST_F(WriteTest, TransferCommandsWhileIdentifyingForTheWriteRestart) {
   Timers(3);
   EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
-  EXPECT_EQ(device.state, TransferState::IdentifyThenRead);
-  EXPECT_EQ(device.tickCount, 0);
+  EXPECT_EQ(device.state(), TransferState::IdentifyThenRead);
+  EXPECT_EQ(device.tickCount(), 0);
   EXPECT_EQ(Timer(), "Reading Version");
 }
 
 TEST_F(WriteTest, NoticeGivesWayToTheOutcome) {
   Timers(7 + 9);
-  ASSERT_EQ(device.state, TransferState::Verifying);
+  ASSERT_EQ(device.state(), TransferState::Verifying);
   shell.OnCommand(IDC_READ_CONFIG);
   EXPECT_EQ(Timer(), "Config Written Successfully!");
   // Outside the write the same command is carried out again.
   EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
-  EXPECT_EQ(device.state, TransferState::IdentifyThenRead);
+  EXPECT_EQ(device.state(), TransferState::IdentifyThenRead);
 }
 
 TEST_F(WriteTest, QuitWaitsForTheReadBack) {
@@ -184,7 +184,7 @@ TEST_F(WriteTest, QuitWaitsForTheReadBack) {
     Timer();
     EXPECT_EQ(host.quitRequests, 0) << i;
   }
-  ASSERT_EQ(device.state, TransferState::Verifying);
+  ASSERT_EQ(device.state(), TransferState::Verifying);
   EXPECT_EQ(Timer(), "Config Written Successfully!");
   EXPECT_EQ(host.quitRequests, 1);
   EXPECT_FALSE(shell.QuitHeld());
@@ -196,7 +196,7 @@ TEST_F(ShellTest, QuitWhileAWriteIsStillIdentifyingIsAtOnce) {
   StartWithBeaconOnCom3();
   device.generation = DeviceGeneration::Gen2;
   shell.OnCommand(IDC_WRITE_CONFIG);
-  ASSERT_EQ(device.state, TransferState::IdentifyThenWrite);
+  ASSERT_EQ(device.state(), TransferState::IdentifyThenWrite);
   shell.OnCommand(IDCANCEL);  // nothing of the image has been sent yet
   EXPECT_EQ(host.quitRequests, 1);
   EXPECT_FALSE(shell.QuitHeld());
@@ -213,9 +213,9 @@ TEST_F(ShellTest, TruncatedWriteShowsMessageAndCutForm) {
     // The box's own message loop: timer messages go on, commands do not nest.
     EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
     EXPECT_TRUE(shell.OnCommand(IDC_LOAD));
-    const auto before = device.tickCount;
+    const auto before = device.tickCount();
     Timer();
-    ticksInsideBox += device.tickCount - before;
+    ticksInsideBox += device.tickCount() - before;
   };
   EXPECT_TRUE(shell.OnCommand(IDC_WRITE_CONFIG));
   ASSERT_EQ(host.messages.size(), 1u);
@@ -223,7 +223,7 @@ TEST_F(ShellTest, TruncatedWriteShowsMessageAndCutForm) {
   EXPECT_EQ(ticksInsideBox, 1);
   EXPECT_EQ(driver.openCalls, opens);
   EXPECT_EQ(host.openRequests, 0);
-  EXPECT_EQ(device.state, TransferState::Idle);
+  EXPECT_EQ(device.state(), TransferState::Idle);
   EXPECT_LT(host.texts[IDC_MORSE_TEXT].size(), 200u);
   EXPECT_EQ(host.texts[IDC_MORSE_TEXT], device.config.morseText);
   EXPECT_EQ(Timer(), "Read Config Successful");

@@ -93,13 +93,13 @@ TEST_F(FileTest, LoadDuringAReadKeepsTheReceiveBound) {
 
   shell.OnCommand(IDC_READ_CONFIG);
   Timers(7);
-  ASSERT_EQ(device.state, TransferState::Reading);
+  ASSERT_EQ(device.state(), TransferState::Reading);
   host.openAnswers.push_back(path);
   EXPECT_TRUE(shell.OnCommand(IDC_LOAD));
   EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "FROM FILE");
   Timers(6);
   EXPECT_EQ(Timer(), "Corrupted EEPROM");
-  EXPECT_EQ(device.rxLength, 512);
+  EXPECT_EQ(device.rxLength(), 512);
   EXPECT_EQ(device.config.morseText, "FROM FILE");
 }
 

@@ -31,6 +31,15 @@ TEST(CentredOriginTest, HalvesTruncateSeparately) {
   }
 }
 
+TEST_F(ShellTest, AHostThatListsItsOwnPortsIsNotProbedFor) {
+  host.ownPorts = std::vector<std::string>{"/dev/ttyUSB0"};
+  EXPECT_TRUE(shell.OnInitDialog());
+  EXPECT_EQ(driver.openCalls, 0);
+  EXPECT_EQ(host.ports, (std::vector<std::string>{"/dev/ttyUSB0"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"ScreenHeight", "ScreenWidth", "ShowAt",
+                                                  "FillPortList", "StartTransferTimer"}));
+}
+
 TEST_F(ShellTest, InitialisationShowsProbesAndFills) {
   for (int n = 1; n <= MainShell::kProbedPorts; ++n)
     if (n != 3 && n != 12) driver.badPorts["COM" + std::to_string(n)] = OpenFailure::NotFound;
@@ -75,7 +84,7 @@ TEST_F(ShellTest, NoPortFound) {
   EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
   EXPECT_EQ(driver.openedNames.back(), "No COM Ports Found");
   EXPECT_EQ(Timer(), "Could not open Com Port No COM Ports Found");
-  EXPECT_EQ(device.state, TransferState::Idle);
+  EXPECT_EQ(device.state(), TransferState::Idle);
 }
 
 TEST_F(ShellTest, TruncationNoticeIsAMessageBox) {

@@ -27,11 +27,12 @@ TEST_F(ShellTest, ReadVersionRoad) {
   EXPECT_TRUE(host.IsEnabled(IDC_UNLOCK_CODE));
   EXPECT_TRUE(host.IsEnabled(IDC_RX_FREQUENCY));
   EXPECT_EQ(host.texts[IDC_MORSE_TEXT], " LARKBEAM ");  // the form was refilled
-  EXPECT_EQ(device.state, TransferState::Idle);
+  EXPECT_EQ(device.state(), TransferState::Idle);
   EXPECT_FALSE(driver.IsOpen());
 }
 
 TEST_F(ShellTest, ReadConfigRoad) {
+  driver.RespondTo(kIdentify, "NOISE", 0, 0, 1);  // the first answer is not recognised
   StartWithBeaconOnCom3();
   BeaconConfig beacon;
   beacon.morseText = "DE TEST";
@@ -41,24 +42,26 @@ TEST_F(ShellTest, ReadConfigRoad) {
   beacon.autoStart = 1;
   const std::vector<std::uint8_t> image = ImageOf(beacon);
   driver.RespondTo(kRead, image);
-  device.retryCount = 2;  // left over from an earlier transfer
+  // A Read Version that needed a retry, then Read Config in its middle.
+  EXPECT_TRUE(shell.OnCommand(IDC_READ_VERSION));
+  Timers(7);
+  ASSERT_EQ(device.retryCount(), 1);
 
   EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
-  EXPECT_EQ(device.retryCount, 0);
+  EXPECT_EQ(device.retryCount(), 0);
   for (int t = 1; t <= 6; ++t) EXPECT_EQ(Timer(), "Reading Version") << t;
   EXPECT_EQ(Timer(), "Reading Config");
   EXPECT_TRUE(host.IsEnabled(IDC_DISABLE_RX));  // refreshed at identification
   for (int t = 8; t <= 13; ++t) EXPECT_EQ(Timer(), "Reading Config") << t;
   EXPECT_EQ(Timer(), "Read Config Successful");
-  EXPECT_EQ(device.state, TransferState::Idle);
+  EXPECT_EQ(device.state(), TransferState::Idle);
   EXPECT_FALSE(driver.IsOpen());
 
   // The form shows what the image decodes to.
   BeaconConfig expected;
-  std::string status;
   Image received{};
   std::copy(image.begin(), image.end(), received.begin());
-  DecodeGen2Image(received, 256, expected, status);
+  DecodeGen2Image(received, 256, expected);
   FakeDialogHost shown;
   FillForm(shown, expected);
   EXPECT_EQ(host.texts, shown.texts);
@@ -73,7 +76,7 @@ TEST_F(ShellTest, PortThatCannotBeOpenedChangesOnlyTheStatus) {
   host.texts[IDC_MORSE_TEXT] = "UNREAD EDIT";
   EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
   EXPECT_EQ(Timer(), "Could not open Com Port COM3");
-  EXPECT_EQ(device.state, TransferState::Idle);
+  EXPECT_EQ(device.state(), TransferState::Idle);
   EXPECT_EQ(device.generation, DeviceGeneration::None);
   EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "UNREAD EDIT");
 }

@@ -1,0 +1,356 @@
+// larkbeam fleet PLAN.json [--port PORT [--auto]] [--retry-failed REPORT]
+//                [--no-backup] [--json]
+// Programs every beacon of a plan (FleetPlan.h): with --port one after the
+// other on that port, the user connecting each in turn (or, with --auto, as
+// each answers); otherwise all at once, each on its own port. Every beacon
+// gets the write of `larkbeam write`: identification, backup, write and
+// verification. A failed beacon does not stop the others. Ctrl-C lets the
+// writes under way finish and be verified and starts no new one. At the end
+// a table, or the JSON report (FleetReport.h); exit 0 only when every beacon
+// was verified, 1 otherwise, 130 after Ctrl-C, 2 for a bad plan (nothing is
+// opened before the plan has been checked whole).
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "cli/BackupStore.h"
+#include "cli/Command.h"
+#include "cli/CommandSupport.h"
+#include "cli/Exit.h"
+#include "cli/FieldValues.h"
+#include "cli/FleetPlan.h"
+#include "cli/FleetProgress.h"
+#include "cli/FleetReport.h"
+#include "cli/Interrupt.h"
+#include "cli/OnlineSession.h"
+#include "cli/Parallel.h"
+#include "cli/WriteFlow.h"
+#include "config/TruncationNotice.h"
+
+namespace larkbeam::cli {
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+BeaconOutcome Fresh(const std::string& name, const std::string& port) {
+  BeaconOutcome outcome;
+  outcome.name = name;
+  outcome.port = port;
+  return outcome;
+}
+
+std::string Quoted(const std::string& text) { return nlohmann::json(Utf8FromLatin1(text)).dump(); }
+
+// Where a beacon's own console output goes: its progress row, and nowhere
+// for the record the write command would print.
+struct BeaconConsole {
+  BeaconConsole(FleetProgress& progress, std::size_t row) : err(progress, row) {}
+  std::ostringstream out;
+  ProgressStream err;
+  std::istringstream in;
+  Console console{out, err, in};
+};
+
+class FleetCommand final : public Command {
+ public:
+  CLI::App* Register(CLI::App& app) override {
+    CLI::App* sub = app.add_subcommand(
+        "fleet", "Program several beacons from a plan, one port each or one after another");
+    sub->add_option("PLAN", planPath_, "Fleet plan (JSON)")->required();
+    sub->add_option("-p,--port", port_, "Program every beacon on this one port, one after another");
+    sub->add_flag("--auto", auto_,
+                  "With --port: go on as soon as the next beacon answers, without Enter");
+    sub->add_option("--retry-failed", retryPath_,
+                    "Program only the beacons this earlier --json report has not verified");
+    sub->add_flag("--no-backup", noBackup_, "Keep no backups of the beacons' configurations");
+    sub->add_flag("--json", json_, "Print the report as JSON");
+    return sub;
+  }
+
+  int Execute(Console& console) override {
+    if (auto_ && port_.empty()) return UsageError(console, "fleet: --auto needs --port");
+    std::string text, error;
+    if (!ReadWholeFile(planPath_, text)) return UsageError(console, planPath_ + ": cannot be read");
+    if (!ReadFleetPlan(text, planPath_, !port_.empty(), plan_, error))
+      return UsageError(console, planPath_ + ": " + error);
+
+    outcomes_.clear();
+    for (const FleetEntry& entry : plan_.beacons)
+      outcomes_.push_back(Fresh(entry.name, port_.empty() ? entry.port : port_));
+    std::vector<bool> todo(plan_.beacons.size(), true);
+    if (!retryPath_.empty() && !CarryOver(console, todo)) return kExitUsage;
+
+    if (!noBackup_) {
+      backupFolder_ = BackupFolder(error);
+      if (backupFolder_.empty())
+        return Failure(console, error + "; nothing was written (--no-backup writes without one)");
+    }
+    InstallInterruptHandlers();
+    FleetProgress progress(console.err, StderrIsTerminal());
+    // The encoders' notice may come from several beacons at once.
+    Mutex noticeLock;
+    SetTruncationNotice([&](std::string_view caption, std::string_view message) {
+      while (!message.empty() && message.back() == ' ') message.remove_suffix(1);
+      MutexLock lock(noticeLock);
+      progress.Note("larkbeam: warning: " + std::string(caption) + ": " + std::string(message));
+    });
+    if (port_.empty()) {
+      RunAllAtOnce(progress, todo);
+    } else {
+      RunOneByOne(console, progress, todo);
+    }
+    SetTruncationNotice({});
+
+    console.out << (json_ ? FleetReportJson(outcomes_) : FleetReportTable(outcomes_));
+    console.out.flush();
+    if (InterruptRequested()) return kExitInterrupted;
+    for (const BeaconOutcome& outcome : outcomes_)
+      if (outcome.result != BeaconResult::Verified) return kExitFailed;
+    return kExitOk;
+  }
+
+ private:
+  // Takes the beacons an earlier report verified over as they were.
+  bool CarryOver(Console& console, std::vector<bool>& todo) {
+    std::string text, error;
+    std::vector<BeaconOutcome> earlier;
+    if (!ReadWholeFile(retryPath_, text)) {
+      UsageError(console, retryPath_ + ": cannot be read");
+      return false;
+    }
+    if (!ReadFleetReport(text, earlier, error)) {
+      UsageError(console, retryPath_ + ": " + error);
+      return false;
+    }
+    for (const BeaconOutcome& old : earlier) {
+      std::size_t i = 0;
+      while (i < plan_.beacons.size() && plan_.beacons[i].name != old.name) ++i;
+      if (i == plan_.beacons.size()) {
+        UsageError(console, retryPath_ + ": beacon " + nlohmann::json(old.name).dump() +
+                                " is not in the plan " + planPath_);
+        return false;
+      }
+      if (old.result == BeaconResult::Verified) {
+        outcomes_[i] = old;
+        todo[i] = false;
+      }
+    }
+    return true;
+  }
+
+  WriteRequest MakeRequest(const FleetEntry& entry, const std::string& port) const {
+    WriteRequest request;
+    request.portName = port;
+    request.backup = !noBackup_;
+    request.backupFolder = backupFolder_;
+    request.noLimit = plan_.noLimit;
+    request.build = [this, &entry](BeaconDevice& device, std::string& error) {
+      return BuildEntryConfig(plan_, entry, device.generation, device.config, error);
+    };
+    return request;
+  }
+
+  // Fills the outcome of one beacon from its write.
+  static void Record(BeaconOutcome& outcome, const BeaconDevice& device,
+                     const WriteOutcome& write) {
+    outcome.generation = device.generation;
+    outcome.status = write.message.empty() ? device.status() : write.message;
+    outcome.backup = write.backupPath;
+    switch (write.end) {
+      case WriteEnd::Verified:
+        outcome.result = BeaconResult::Verified;
+        break;
+      case WriteEnd::Interrupted:
+        outcome.result = BeaconResult::NotDone;
+        break;
+      default:
+        outcome.result = BeaconResult::Failed;
+        break;
+    }
+  }
+
+  void RunAllAtOnce(FleetProgress& progress, const std::vector<bool>& todo) {
+    std::vector<std::string> labels;
+    std::vector<std::size_t> rows(plan_.beacons.size(), 0);
+    for (std::size_t i = 0; i < plan_.beacons.size(); ++i) {
+      if (!todo[i]) continue;
+      rows[i] = labels.size();
+      labels.push_back(plan_.beacons[i].name);
+    }
+    progress.Begin(labels);
+    std::vector<std::function<void()>> jobs;
+    for (std::size_t i = 0; i < plan_.beacons.size(); ++i) {
+      if (!todo[i]) continue;
+      jobs.push_back([this, i, &progress, row = rows[i]] {
+        const FleetEntry& entry = plan_.beacons[i];
+        BeaconConsole beacon(progress, row);
+        OnlineSession session(beacon.console, entry.port);
+        if (!session.Ready()) {
+          outcomes_[i].result = BeaconResult::Failed;
+          outcomes_[i].status = "this build has no serial port driver";
+          return;
+        }
+        const WriteOutcome write =
+            RunWrite(session, beacon.console, MakeRequest(entry, entry.port));
+        Record(outcomes_[i], session.device(), write);
+        beacon.err.flush();
+        progress.Update(
+            row,
+            std::string(ResultName(outcomes_[i].result)) + ": " + Printable(outcomes_[i].status),
+            true);
+      });
+    }
+    RunInParallel(jobs);
+    progress.End();
+  }
+
+  // The user's answer at a prompt, trimmed; nothing at the end of input or
+  // after Ctrl-C.
+  std::optional<std::string> Ask(Console& console, const std::string& prompt) {
+    console.err << prompt << std::flush;
+    std::string line;
+    if (!std::getline(console.in, line) || InterruptRequested()) {
+      console.err << "\n";
+      return std::nullopt;
+    }
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+    return line;
+  }
+
+  // The beacon of the plan whose Morse text the attached beacon holds, when
+  // that text was written in this run (or verified by the retried report).
+  const std::string* AlreadyProgrammed(const BeaconDevice& device) const {
+    const auto it = programmed_.find(device.config.morseText);
+    return it == programmed_.end() ? nullptr : &it->second;
+  }
+
+  void RunOneByOne(Console& console, FleetProgress& progress, const std::vector<bool>& todo) {
+    programmed_.clear();
+    for (std::size_t i = 0; i < plan_.beacons.size(); ++i)
+      if (!todo[i]) programmed_[plan_.beacons[i].config.morseText] = plan_.beacons[i].name;
+    for (std::size_t i = 0; i < plan_.beacons.size(); ++i) {
+      if (!todo[i]) continue;
+      if (InterruptRequested() || !ProgramOnPort(console, progress, i)) break;
+    }
+  }
+
+  // One beacon on the shared port; false: stop the run here.
+  bool ProgramOnPort(Console& console, FleetProgress& progress, std::size_t i) {
+    const FleetEntry& entry = plan_.beacons[i];
+    BeaconOutcome& outcome = outcomes_[i];
+    bool pointedOut = false;
+    if (auto_)
+      console.err << "Waiting for " << entry.name << " on " << port_ << " (Ctrl-C stops)\n";
+    for (;;) {
+      if (InterruptRequested()) return false;
+      if (auto_) {
+        if (!BeaconAnswers()) continue;
+      } else {
+        const auto answer = Ask(console, "Connect " + entry.name + " to " + port_ +
+                                             " and press Enter (s: skip it, q: stop here): ");
+        if (!answer || *answer == "q") return false;
+        if (*answer == "s") return true;
+      }
+
+      bool declined = false;
+      WriteOutcome write;
+      progress.Begin({entry.name});
+      {
+        BeaconConsole beacon(progress, 0);
+        OnlineSession session(beacon.console, port_);
+        if (!session.Ready()) {
+          progress.End();
+          outcome.result = BeaconResult::Failed;
+          outcome.status = "this build has no serial port driver";
+          return false;
+        }
+        WriteRequest request = MakeRequest(entry, port_);
+        request.readFirst = true;
+        request.accept = [&](const BeaconDevice& device) {
+          const std::string* earlier = AlreadyProgrammed(device);
+          if (earlier == nullptr) return true;
+          beacon.err.flush();
+          progress.End();
+          const std::string found = "The beacon on " + port_ + " holds " +
+                                    Quoted(device.config.morseText) + ", written to " + *earlier +
+                                    " in this run";
+          if (auto_) {
+            if (!pointedOut) console.err << found << "; waiting for " << entry.name << "\n";
+            pointedOut = true;
+            declined = true;
+          } else {
+            const auto answer = Ask(console, found + ". Write " + entry.name +
+                                                 " over it? (y: write; Enter: connect another) ");
+            declined = !answer || (*answer != "y" && *answer != "yes");
+          }
+          progress.Begin({entry.name});
+          return !declined;
+        };
+        write = RunWrite(session, beacon.console, request);
+        beacon.err.flush();
+        Record(outcome, session.device(), write);
+      }
+      progress.End();
+      if (declined) {
+        outcome = Fresh(entry.name, port_);
+        continue;
+      }
+      if (write.end == WriteEnd::NoBeacon && outcome.generation == DeviceGeneration::None) {
+        // Nothing answered: not this beacon's failure, the user may still connect it.
+        outcome = Fresh(entry.name, port_);
+        if (!auto_) console.err << "No beacon answered on " << port_ << "\n";
+        continue;
+      }
+      if (write.end == WriteEnd::Verified || write.end == WriteEnd::Failed)
+        programmed_[BuiltText(entry)] = entry.name;
+      console.err << entry.name << ": " << ResultName(outcome.result) << "\n";
+      return true;
+    }
+  }
+
+  // The Morse text the plan writes to `entry`.
+  static std::string BuiltText(const FleetEntry& entry) { return entry.config.morseText; }
+
+  // A quiet identification: does a beacon answer on the port?
+  bool BeaconAnswers() {
+    std::ostringstream quiet;
+    std::istringstream none;
+    Console console{quiet, quiet, none};
+    OnlineSession session(console, port_);
+    if (!session.Ready()) return false;
+    const TransferEnd end = session.Identify(TransferState::IdentifyOnly);
+    if (end == TransferEnd::Finished && session.device().outcome() == Outcome::VersionRead)
+      return true;
+    // No port yet (an adapter not plugged in) or no answer: look again soon.
+    for (int i = 0; i < 10 && !InterruptRequested(); ++i) SleepMs(100);
+    return false;
+  }
+
+  FleetPlan plan_;
+  std::vector<BeaconOutcome> outcomes_;
+  std::map<std::string, std::string> programmed_;  // Morse text -> beacon name
+  std::string backupFolder_;
+  std::string planPath_;
+  std::string port_;
+  std::string retryPath_;
+  bool auto_ = false;
+  bool noBackup_ = false;
+  bool json_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeFleetCommand() { return std::make_unique<FleetCommand>(); }
+
+}  // namespace larkbeam::cli

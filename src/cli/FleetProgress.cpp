@@ -1,0 +1,91 @@
+// The rows of a fleet run's progress.
+#include "cli/FleetProgress.h"
+
+namespace larkbeam::cli {
+namespace {
+
+// Rows are cut to this width so that none wraps and moves the others.
+constexpr std::size_t kRowWidth = 79;
+
+}  // namespace
+
+FleetProgress::FleetProgress(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
+
+std::string FleetProgress::RowText(std::size_t row) const {
+  std::string text = labels_[row] + ": " + texts_[row];
+  if (text.size() > kRowWidth) text.resize(kRowWidth);
+  return text;
+}
+
+void FleetProgress::DrawRows() {
+  for (std::size_t row = 0; row < labels_.size(); ++row)
+    err_ << "\r\x1b[2K" << RowText(row) << "\n";
+  err_.flush();
+}
+
+void FleetProgress::Begin(const std::vector<std::string>& labels) {
+  MutexLock lock(mutex_);
+  labels_ = labels;
+  texts_.assign(labels.size(), "");
+  shown_ = terminal_;
+  if (shown_) DrawRows();
+}
+
+void FleetProgress::Update(std::size_t row, const std::string& text, bool finished) {
+  MutexLock lock(mutex_);
+  if (row >= labels_.size()) return;
+  texts_[row] = text;
+  if (shown_) {
+    // The cursor waits below the rows: up to this row, rewrite it, back down.
+    const std::size_t up = labels_.size() - row;
+    err_ << "\x1b[" << up << "A\r\x1b[2K" << RowText(row) << "\x1b[" << up << "B\r";
+    err_.flush();
+  } else if (finished) {
+    err_ << labels_[row] << ": " << text << "\n";
+    err_.flush();
+  }
+}
+
+void FleetProgress::End() {
+  MutexLock lock(mutex_);
+  shown_ = false;
+  labels_.clear();
+  texts_.clear();
+}
+
+void FleetProgress::Note(const std::string& line) {
+  MutexLock lock(mutex_);
+  if (!shown_) {
+    err_ << line << "\n";
+    err_.flush();
+    return;
+  }
+  // Above the rows, which are drawn again below it.
+  err_ << "\x1b[" << labels_.size() << "A\r\x1b[J" << line << "\n";
+  DrawRows();
+}
+
+ProgressStream::ProgressStream(FleetProgress& progress, std::size_t row)
+    : std::ostream(nullptr), buffer_(progress, row) {
+  rdbuf(&buffer_);
+}
+
+ProgressStream::~ProgressStream() { buffer_.pubsync(); }
+
+ProgressStream::Buffer::int_type ProgressStream::Buffer::overflow(int_type ch) {
+  if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+  if (traits_type::to_char_type(ch) == '\n') {
+    progress_.Update(row_, line_, true);
+    line_.clear();
+  } else {
+    line_ += traits_type::to_char_type(ch);
+  }
+  return ch;
+}
+
+int ProgressStream::Buffer::sync() {
+  if (!line_.empty()) progress_.Update(row_, line_, false);
+  return 0;
+}
+
+}  // namespace larkbeam::cli

@@ -1,0 +1,67 @@
+// Progress of a fleet run on stderr, one row per beacon. On a terminal the
+// rows stay in place and each shows its beacon's current status line (the
+// "*" of each burst included); otherwise every finished line is printed on
+// its own, "fox1: Config Written Successfully!". Safe to use from the
+// threads of a parallel run.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "cli/Parallel.h"
+
+namespace larkbeam::cli {
+
+class FleetProgress {
+ public:
+  FleetProgress(std::ostream& err, bool terminal);
+
+  // Shows a fresh set of rows, one per label.
+  void Begin(const std::vector<std::string>& labels);
+  // Sets a row's text: a finished line, or the line being written.
+  void Update(std::size_t row, const std::string& text, bool finished);
+  // Leaves the rows as they stand; later output goes below them.
+  void End();
+  // A line of its own, outside the rows.
+  void Note(const std::string& line);
+
+ private:
+  void DrawRows();
+  std::string RowText(std::size_t row) const;
+
+  Mutex mutex_;
+  std::ostream& err_;
+  bool terminal_;
+  bool shown_ = false;
+  std::vector<std::string> labels_;
+  std::vector<std::string> texts_;
+};
+
+// A stream whose text becomes one row's progress: each line, and at each
+// flush the line so far.
+class ProgressStream : public std::ostream {
+ public:
+  ProgressStream(FleetProgress& progress, std::size_t row);
+  ~ProgressStream() override;
+
+ private:
+  class Buffer : public std::streambuf {
+   public:
+    Buffer(FleetProgress& progress, std::size_t row) : progress_(progress), row_(row) {}
+
+   protected:
+    int_type overflow(int_type ch) override;
+    int sync() override;
+
+   private:
+    FleetProgress& progress_;
+    std::size_t row_;
+    std::string line_;
+  };
+  Buffer buffer_;
+};
+
+}  // namespace larkbeam::cli

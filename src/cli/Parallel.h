@@ -1,0 +1,51 @@
+// What a fleet run needs to program beacons side by side: a lock and a way to
+// run jobs at once and wait for all of them. One implementation per platform
+// (ParallelPosix.cpp with the standard threads, ParallelWin32.cpp with the
+// system's, since the Windows cross compiler has no standard threads).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace larkbeam::cli {
+
+class Mutex {
+ public:
+  Mutex();
+  ~Mutex();
+  Mutex(const Mutex&) = delete;
+  Mutex& operator=(const Mutex&) = delete;
+  void lock();
+  void unlock();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Holds a Mutex for its lifetime.
+class MutexLock {
+ public:
+  explicit MutexLock(Mutex& mutex) : mutex_(mutex) { mutex_.lock(); }
+  ~MutexLock() { mutex_.unlock(); }
+  MutexLock(const MutexLock&) = delete;
+  MutexLock& operator=(const MutexLock&) = delete;
+
+ private:
+  Mutex& mutex_;
+};
+
+// Runs every job on a thread of its own and returns when all have ended.
+// Ctrl-C and SIGTERM reach the calling thread only: the jobs' serial reads,
+// writes and pauses are never cut short by them, and the jobs see an
+// interrupt through InterruptRequested() between ticks.
+void RunInParallel(const std::vector<std::function<void()>>& jobs);
+
+// Sleeps; Ctrl-C may end the sleep early.
+void SleepMs(unsigned ms);
+
+// True when stderr is a terminal that takes cursor movements.
+bool StderrIsTerminal();
+
+}  // namespace larkbeam::cli

@@ -1,0 +1,50 @@
+// Threads, lock and terminal check on POSIX systems.
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "cli/Parallel.h"
+
+namespace larkbeam::cli {
+
+struct Mutex::Impl {
+  std::mutex mutex;
+};
+
+Mutex::Mutex() : impl_(std::make_unique<Impl>()) {}
+Mutex::~Mutex() = default;
+void Mutex::lock() { impl_->mutex.lock(); }
+void Mutex::unlock() { impl_->mutex.unlock(); }
+
+void RunInParallel(const std::vector<std::function<void()>>& jobs) {
+  // New threads inherit the mask: block the signals while they are made.
+  sigset_t blocked, saved;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGINT);
+  sigaddset(&blocked, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &blocked, &saved);
+  std::vector<std::thread> threads;
+  threads.reserve(jobs.size());
+  for (const auto& job : jobs) threads.emplace_back(job);
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  for (auto& thread : threads) thread.join();
+}
+
+void SleepMs(unsigned ms) {
+  timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+bool StderrIsTerminal() {
+  if (!isatty(STDERR_FILENO)) return false;
+  const char* term = getenv("TERM");
+  return term != nullptr && std::string_view(term) != "dumb";
+}
+
+}  // namespace larkbeam::cli

@@ -1,0 +1,43 @@
+// The codec dispatch by generation (see ImageCodec.h).
+#include "config/ImageCodec.h"
+
+#include "config/Gen1Image.h"
+#include "config/Gen2Image.h"
+
+namespace larkbeam {
+
+EncodeResult EncodeByGeneration(DeviceGeneration generation, BeaconConfig& config, bool noLimit,
+                                Image& image) {
+  bool cut = false;
+  switch (generation) {
+    case DeviceGeneration::Gen1:
+      cut = EncodeGen1Image(config, noLimit, image);
+      break;
+    case DeviceGeneration::Gen2:
+    case DeviceGeneration::Gen3:
+      cut = EncodeGen2Image(config, noLimit, image);
+      break;
+    default:
+      return EncodeResult::NoLayout;
+  }
+  return cut ? EncodeResult::Truncated : EncodeResult::Encoded;
+}
+
+Outcome DecodeByGeneration(DeviceGeneration generation, const Image& image, std::int32_t length,
+                           BeaconConfig& config) {
+  bool decoded = false;
+  switch (generation) {
+    case DeviceGeneration::Gen1:
+      decoded = DecodeGen1Image(image, length, config);
+      break;
+    case DeviceGeneration::Gen2:
+    case DeviceGeneration::Gen3:
+      decoded = DecodeGen2Image(image, length, config);
+      break;
+    default:
+      return Outcome::ReadVersionFirst;
+  }
+  return decoded ? Outcome::ReadOk : Outcome::CorruptedEeprom;
+}
+
+}  // namespace larkbeam

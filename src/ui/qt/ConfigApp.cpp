@@ -1,0 +1,37 @@
+// Wiring of window and worker. Signals from the window reach the worker as
+// queued calls; the worker reaches the window through the bridge.
+#include "ui/qt/ConfigApp.h"
+
+#include "ui/qt/ShellWorker.h"
+
+namespace larkbeam::ui {
+
+ConfigApp::ConfigApp(PortLister listPorts, bool noLimit)
+    : window_(std::make_unique<MainWindow>(listPorts)),
+      bridge_(std::make_unique<GuiBridge>(window_.get())) {
+  thread_.setObjectName("larkbeam-shell");
+  worker_ = new ShellWorker(*window_, *bridge_, std::move(listPorts), noLimit);
+  worker_->moveToThread(&thread_);
+  QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+  QObject::connect(window_.get(), &MainWindow::commandRequested, worker_, &ShellWorker::Command);
+  QObject::connect(window_.get(), &MainWindow::closeRequested, worker_, &ShellWorker::Close);
+}
+
+ConfigApp::~ConfigApp() {
+  bridge_->Close(&thread_);
+  if (started_) {
+    thread_.quit();
+    thread_.wait();
+  } else {
+    delete worker_;
+  }
+  window_.reset();
+}
+
+void ConfigApp::Start() {
+  started_ = true;
+  thread_.start();
+  QMetaObject::invokeMethod(worker_, &ShellWorker::Start, Qt::QueuedConnection);
+}
+
+}  // namespace larkbeam::ui

@@ -1,0 +1,416 @@
+// Builds the main window and carries out the shell's form operations on it.
+// The grouping follows the Windows dialog: the times and frequencies on the
+// left, the status line and the tone list on the right with the unlock code
+// and calibration below it, the Morse identification and the flags under
+// them, and the port and command buttons at the bottom.
+#include "ui/qt/MainWindow.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QValidator>
+
+#include "ui/ControlIds.h"
+#include "ui/qt/PortComboBox.h"
+
+namespace larkbeam::ui {
+
+namespace {
+
+constexpr const char* kTitle = "Larkbeam Config v1.97";
+constexpr const char* kFileFilter = "Larkbeam Files (*.lb1)";
+
+// Letters typed into the Morse text become capitals, as they go in.
+class UpperCaseValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    input = input.toUpper();
+    return Acceptable;
+  }
+};
+
+class StatusLineAccessible : public QAccessibleWidget {
+ public:
+  explicit StatusLineAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StatusBar) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name || t == QAccessible::Value)
+      return static_cast<QLabel*>(widget())->text();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* StatusLineFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("larkbeam::ui::StatusLine") && object && object->isWidgetType())
+    return new StatusLineAccessible(static_cast<QWidget*>(object));
+  return nullptr;
+}
+
+QString FromBytes(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Cut(std::string text, int capacity) {
+  if (capacity <= 1) return {};
+  if (text.size() > static_cast<std::size_t>(capacity - 1))
+    text.resize(static_cast<std::size_t>(capacity - 1));
+  return text;
+}
+
+std::string ToBytes(const QString& text) { return text.toLatin1().toStdString(); }
+
+// What a number field of the Windows dialog accepts from the keyboard.
+bool IsDigitField(int id) {
+  switch (id) {
+    case IDC_PRE_TONES_DELAY:
+    case IDC_TONES_DURATION:
+    case IDC_LOOP_TIME:
+    case IDC_TONE_SPEED:
+    case IDC_INITIAL_DELAY:
+    case IDC_TOTAL_RUNTIME:
+    case IDC_MORSE_SPEED:
+    case IDC_MORSE_TONE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void StatusLine::Show(const QString& text) {
+  if (text == this->text()) return;
+  setText(text);
+  QAccessibleEvent event(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&event);
+}
+
+MainWindow::MainWindow(PortLister listPorts, QWidget* parent)
+    : QWidget(parent), listPorts_(std::move(listPorts)) {
+  static const bool factoryInstalled = (QAccessible::installFactory(StatusLineFactory), true);
+  (void)factoryInstalled;
+  setWindowTitle(kTitle);
+  setWindowIcon(QIcon::fromTheme("larkbeam-config"));
+  Build();
+}
+
+void MainWindow::Build() {
+  auto* root = new QVBoxLayout(this);
+
+  // A number or text field with its label (and unit) placed in a grid row.
+  auto field = [this](QGridLayout* grid, int row, int col, int id, const char* label,
+                      const char* unit, Qt::Alignment align) {
+    auto* edit = new QLineEdit(this);
+    edit->setAlignment(align | Qt::AlignVCenter);
+    // Room for ten digits, as the Windows dialog's number fields; the Morse
+    // text alone grows with the window.
+    const int width = fontMetrics().horizontalAdvance(QStringLiteral("0000000000"));
+    if (id == IDC_MORSE_TEXT)
+      edit->setMinimumWidth(width);
+    else
+      edit->setFixedWidth(width);
+    edit->setAccessibleName(label);
+    if (unit) edit->setAccessibleDescription(unit);
+    if (IsDigitField(id)) edit->installEventFilter(this);
+    auto* caption = new QLabel(label, this);
+    caption->setBuddy(edit);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(caption, row, col);
+    grid->addWidget(edit, row, col + 1);
+    if (unit) grid->addWidget(new QLabel(unit, this), row, col + 2);
+    controls_[id] = edit;
+    return edit;
+  };
+  auto check = [this](int id, const char* text) {
+    auto* box = new QCheckBox(text, this);
+    box->setAccessibleName(text);
+    controls_[id] = box;
+    return box;
+  };
+  auto button = [this](int id, const char* text, const char* name) {
+    auto* b = new QPushButton(text, this);
+    b->setAccessibleName(name);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, id] { emit commandRequested(id); });
+    controls_[id] = b;
+    return b;
+  };
+
+  // Times and frequencies on the left; status, tones, unlock code and
+  // calibration on the right.
+  auto* top = new QGridLayout;
+  root->addLayout(top);
+  field(top, 0, 0, IDC_PRE_TONES_DELAY, "Pre Tones Delay", "sec", Qt::AlignRight);
+  field(top, 1, 0, IDC_TONES_DURATION, "Tones Duration", "sec", Qt::AlignRight);
+  field(top, 2, 0, IDC_LOOP_TIME, "Loop Time", "sec", Qt::AlignRight);
+  field(top, 3, 0, IDC_TONE_SPEED, "Tone Speed", "ms", Qt::AlignRight);
+  field(top, 4, 0, IDC_INITIAL_DELAY, "Initial Delay", "min", Qt::AlignRight);
+  field(top, 5, 0, IDC_TOTAL_RUNTIME, "Total Runtime", "min", Qt::AlignRight);
+  field(top, 6, 0, IDC_TX_FREQUENCY, "TX Frequency", "MHz", Qt::AlignRight);
+  field(top, 7, 0, IDC_RX_FREQUENCY, "RX Frequency", "MHz", Qt::AlignRight);
+  top->setColumnMinimumWidth(3, fontMetrics().horizontalAdvance(QStringLiteral("000")));
+
+  status_ = new StatusLine(QStringLiteral("Static"), this);
+  status_->setObjectName("status");
+  status_->setAccessibleName("Status");
+  status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  status_->setMinimumWidth(
+      fontMetrics().horizontalAdvance(QStringLiteral("Writing Config : ********  ")));
+  top->addWidget(status_, 0, 4, 1, 3);
+
+  auto* tonesLabel = new QLabel("Tones", this);
+  top->addWidget(tonesLabel, 1, 4, 1, 3);
+  tones_ = new QPlainTextEdit(this);
+  tones_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  tones_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  tones_->setTabChangesFocus(true);
+  tones_->setAccessibleName("Tones");
+  tones_->installEventFilter(this);
+  tones_->setMinimumWidth(
+      fontMetrics().horizontalAdvance(QStringLiteral("1, 20, 1, 20, 1, 11, 11, 11, 1, 20, ")) + 40);
+  tonesLabel->setBuddy(tones_);
+  controls_[IDC_TONES] = tones_;
+  top->addWidget(tones_, 2, 4, 4, 3);
+  field(top, 6, 4, IDC_UNLOCK_CODE, "Unlock Code", nullptr, Qt::AlignRight);
+  field(top, 7, 4, IDC_CALIBRATION, "Calibration", "%", Qt::AlignRight);
+  top->setColumnStretch(4, 1);
+
+  // The Morse identification and the flags.
+  auto* middle = new QHBoxLayout;
+  root->addLayout(middle);
+  auto* morse = new QGroupBox("Morse Code ID", this);
+  auto* morseGrid = new QGridLayout(morse);
+  auto* text = field(morseGrid, 0, 0, IDC_MORSE_TEXT, "Text", nullptr, Qt::AlignLeft);
+  morseGrid->removeWidget(text);
+  morseGrid->addWidget(text, 0, 1, 1, 4);
+  text->setValidator(new UpperCaseValidator(text));
+  field(morseGrid, 1, 0, IDC_MORSE_SPEED, "Speed", "WPM", Qt::AlignLeft);
+  field(morseGrid, 1, 3, IDC_MORSE_TONE, "Tone", nullptr, Qt::AlignLeft);
+  morseGrid->setColumnStretch(5, 1);
+
+  auto* flags = new QVBoxLayout;
+  flags->addWidget(check(IDC_ENABLE_LED, "Enable LED"));
+  flags->addWidget(check(IDC_RANDOM_TONES, "Random Tones"));
+  flags->addWidget(check(IDC_RANDOM_SPEED, "Random Speed"));
+  flags->addWidget(check(IDC_RANDOM_MORSE, "Random Morse"));
+  flags->addWidget(check(IDC_AUTO_START, "Auto Start"));
+  flags->addWidget(check(IDC_DISABLE_RX, "Disable RX"));
+  flags->addStretch(1);
+
+  // The port and the transfer commands, the files, and Quit.
+  auto* configure = new QGroupBox("Configure", this);
+  auto* configureGrid = new QGridLayout(configure);
+  portList_ = new PortComboBox(this);
+  portList_->setAccessibleName("Port");
+  controls_[IDC_PORT_LIST] = portList_;
+  connect(portList_, &PortComboBox::aboutToOpen, this, &MainWindow::RefillPorts);
+  configureGrid->addWidget(portList_, 0, 0);
+  configureGrid->addWidget(button(IDC_READ_CONFIG, "&Read Config", "Read Config"), 0, 1);
+  configureGrid->addWidget(button(IDC_READ_VERSION, "Read &Version", "Read Version"), 1, 0);
+  configureGrid->addWidget(button(IDC_WRITE_CONFIG, "&Write Config", "Write Config"), 1, 1);
+
+  auto* files = new QVBoxLayout;
+  files->addStretch(1);
+  files->addWidget(button(IDC_SAVE, "&Save", "Save"));
+  files->addWidget(button(IDC_LOAD, "&Load", "Load"));
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(morse);
+  auto* commands = new QHBoxLayout;
+  commands->addWidget(configure, 1);
+  commands->addLayout(files);
+  left->addLayout(commands);
+  middle->addLayout(left, 1);
+
+  auto* right = new QVBoxLayout;
+  right->addLayout(flags, 1);
+  right->addWidget(button(IDCANCEL, "&Quit", "Quit"), 0, Qt::AlignRight);
+  middle->addLayout(right);
+
+  hint_ = new QLabel(this);
+  hint_->setWordWrap(true);
+  hint_->setAccessibleName("Hint");
+  hint_->hide();
+  root->addWidget(hint_);
+
+  // Esc quits, as in the Windows dialog.
+  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(esc, &QShortcut::activated, this, [this] { emit commandRequested(IDCANCEL); });
+
+  // The keyboard order of the Windows dialog.
+  const int order[] = {IDC_PRE_TONES_DELAY, IDC_TONES_DURATION, IDC_LOOP_TIME,    IDC_TONE_SPEED,
+                       IDC_TX_FREQUENCY,    IDC_RX_FREQUENCY,   IDC_CALIBRATION,  IDC_TONES,
+                       IDC_UNLOCK_CODE,     IDC_MORSE_TEXT,     IDC_MORSE_SPEED,  IDC_MORSE_TONE,
+                       IDC_ENABLE_LED,      IDC_PORT_LIST,      IDC_READ_VERSION, IDC_READ_CONFIG,
+                       IDC_WRITE_CONFIG,    IDC_SAVE,           IDC_LOAD,         IDCANCEL,
+                       IDC_RANDOM_TONES,    IDC_RANDOM_SPEED,   IDC_RANDOM_MORSE, IDC_AUTO_START,
+                       IDC_INITIAL_DELAY,   IDC_TOTAL_RUNTIME,  IDC_DISABLE_RX};
+  for (std::size_t i = 1; i < std::size(order); ++i)
+    setTabOrder(controls_.at(order[i - 1]), controls_.at(order[i]));
+}
+
+QWidget* MainWindow::Control(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+void MainWindow::SetText(int id, const std::string& text) {
+  if (id == IDC_TONES) {
+    QString shown = FromBytes(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    tones_->setPlainText(shown);
+    return;
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(Control(id))) edit->setText(FromBytes(text));
+}
+
+std::string MainWindow::Text(int id, int capacity) const {
+  if (id == IDC_TONES) {
+    QString text = tones_->toPlainText();
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return Cut(ToBytes(text), capacity);
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(Control(id)))
+    return Cut(ToBytes(edit->text()), capacity);
+  return {};
+}
+
+bool MainWindow::Checked(int id) const {
+  auto* box = qobject_cast<QCheckBox*>(Control(id));
+  return box && box->isChecked();
+}
+
+void MainWindow::SetChecked(int id, bool checked) {
+  if (auto* box = qobject_cast<QCheckBox*>(Control(id))) box->setChecked(checked);
+}
+
+void MainWindow::SetItemEnabled(int id, bool enabled) {
+  if (QWidget* w = Control(id)) w->setEnabled(enabled);
+}
+
+std::string MainWindow::PortListText(int capacity) const {
+  return Cut(portList_->PortPath().toLocal8Bit().toStdString(), capacity);
+}
+
+void MainWindow::SetPorts(const std::vector<PortInfo>& ports, bool selectFirst) {
+  portList_->SetPorts(ports, selectFirst);
+}
+
+void MainWindow::RefillPorts() { portList_->SetPorts(listPorts_(), false); }
+
+void MainWindow::SetStatus(const std::string& text) { status_->Show(FromBytes(text)); }
+
+void MainWindow::SetHint(const std::string& text) {
+  hint_->setText(QString::fromStdString(text));
+  hint_->setVisible(!text.empty());
+}
+
+Rect MainWindow::FrameRect() {
+  if (!isVisible()) adjustSize();
+  const QRect r = frameGeometry();
+  return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void MainWindow::ShowAt(int x, int y) {
+  move(x, y);
+  show();
+  raise();
+  activateWindow();
+}
+
+void MainWindow::AskSavePath(const std::string& defaultName,
+                             std::function<void(std::optional<std::string>)> done) {
+  auto* dialog = new QFileDialog(this, tr("Save As"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilter(kFileFilter);
+  dialog->setDefaultSuffix("lb1");
+  dialog->selectFile(QString::fromStdString(defaultName));
+  connect(dialog, &QFileDialog::finished, this, [dialog, done](int result) {
+    const QStringList files = dialog->selectedFiles();
+    if (result == QDialog::Accepted && !files.isEmpty())
+      done(QFile::encodeName(files.first()).toStdString());
+    else
+      done(std::nullopt);
+  });
+  dialog->open();
+}
+
+void MainWindow::AskOpenPath(std::function<void(std::optional<std::string>)> done) {
+  auto* dialog = new QFileDialog(this, tr("Open"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilter(kFileFilter);
+  dialog->setDefaultSuffix("lb1");
+  connect(dialog, &QFileDialog::finished, this, [dialog, done](int result) {
+    const QStringList files = dialog->selectedFiles();
+    if (result == QDialog::Accepted && !files.isEmpty())
+      done(QFile::encodeName(files.first()).toStdString());
+    else
+      done(std::nullopt);
+  });
+  dialog->open();
+}
+
+void MainWindow::ShowMessage(const std::string& caption, const std::string& text,
+                             std::function<void(bool)> done) {
+  auto* box = new QMessageBox(QMessageBox::NoIcon, FromBytes(caption), FromBytes(text),
+                              QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  connect(box, &QMessageBox::finished, this, [done](int) { done(true); });
+  box->open();
+}
+
+void MainWindow::AllowQuit() {
+  quitAllowed_ = true;
+  close();
+  emit quitRequested();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (quitAllowed_) {
+    event->accept();
+    return;
+  }
+  // The shell decides: a write under way holds the window open until the
+  // read-back has been verified.
+  event->ignore();
+  emit closeRequested();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain =
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (watched == tones_) {
+      // Enter belongs to the window, not to the tone list; Ctrl+Enter still
+      // breaks a line.
+      if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) return true;
+    } else if (plain && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+      // Whole-number fields take only digits from the keyboard.
+      for (QChar c : key->text())
+        if (c < u'0' || c > u'9') return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace larkbeam::ui

@@ -1,0 +1,533 @@
+// larkbeam-config's window against the virtual beacon on a pseudo-terminal,
+// in-process on Qt's offscreen platform: the commands, the form, the file
+// dialogs and message box, the guards around a write, the port list and the
+// keyboard and accessibility of every control. Each function is its own ctest
+// entry, so they run in parallel and fail one by one.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "GuiSupport.h"
+#include "serial/PortListPosix.h"
+#include "ui/ControlIds.h"
+#include "ui/qt/QuitSignals.h"
+
+using namespace larkbeam;
+using namespace larkbeam::ui;
+using namespace larkbeam::ui::test;
+using larkbeam::test::SimConfig;
+using larkbeam::test::SimHarness;
+
+namespace {
+
+const QString kReadOk = "Read Config Successful";
+const QString kWriteOk = "Config Written Successfully!";
+const QString kWriteBusy = "Write in progress - please wait";
+const QString kQuitHeld = "Write in progress - closing when done";
+
+// The controls whose enabling follows the generation, and the generations
+// that enable each.
+const std::map<int, std::set<int>> kByGeneration = {
+    {IDC_UNLOCK_CODE, {2, 3}},   {IDC_RX_FREQUENCY, {2}},    {IDC_TX_FREQUENCY, {1, 2}},
+    {IDC_RANDOM_TONES, {2, 3}},  {IDC_RANDOM_SPEED, {2, 3}}, {IDC_RANDOM_MORSE, {2, 3}},
+    {IDC_AUTO_START, {2, 3}},    {IDC_DISABLE_RX, {2, 3}},   {IDC_TOTAL_RUNTIME, {2, 3}},
+    {IDC_INITIAL_DELAY, {2, 3}},
+};
+
+// Every control in keyboard order, with the name a screen reader gives it.
+const std::vector<std::pair<int, QString>> kTabOrder = {
+    {IDC_PRE_TONES_DELAY, "Pre Tones Delay"},
+    {IDC_TONES_DURATION, "Tones Duration"},
+    {IDC_LOOP_TIME, "Loop Time"},
+    {IDC_TONE_SPEED, "Tone Speed"},
+    {IDC_TX_FREQUENCY, "TX Frequency"},
+    {IDC_RX_FREQUENCY, "RX Frequency"},
+    {IDC_CALIBRATION, "Calibration"},
+    {IDC_TONES, "Tones"},
+    {IDC_UNLOCK_CODE, "Unlock Code"},
+    {IDC_MORSE_TEXT, "Text"},
+    {IDC_MORSE_SPEED, "Speed"},
+    {IDC_MORSE_TONE, "Tone"},
+    {IDC_ENABLE_LED, "Enable LED"},
+    {IDC_PORT_LIST, "Port"},
+    {IDC_READ_VERSION, "Read Version"},
+    {IDC_READ_CONFIG, "Read Config"},
+    {IDC_WRITE_CONFIG, "Write Config"},
+    {IDC_SAVE, "Save"},
+    {IDC_LOAD, "Load"},
+    {IDCANCEL, "Quit"},
+    {IDC_RANDOM_TONES, "Random Tones"},
+    {IDC_RANDOM_SPEED, "Random Speed"},
+    {IDC_RANDOM_MORSE, "Random Morse"},
+    {IDC_AUTO_START, "Auto Start"},
+    {IDC_INITIAL_DELAY, "Initial Delay"},
+    {IDC_TOTAL_RUNTIME, "Total Runtime"},
+    {IDC_DISABLE_RX, "Disable RX"},
+};
+
+// Types a name into a file dialog's name field, as a user does.
+void TypeFileName(QFileDialog* dialog, const std::string& path) {
+  auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+  QVERIFY(edit);
+  edit->setText(QString::fromStdString(path));
+}
+
+bool StartSim(SimHarness& sim) {
+  if (sim.Start()) return true;
+  qWarning("larkbeam-sim: %s", sim.Error().c_str());
+  return false;
+}
+
+// The longest time the window's event loop went without a turn while it ran.
+class LoopGapProbe {
+ public:
+  LoopGapProbe() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 now = clock_.elapsed();
+      if (last_ >= 0) longest_ = std::max(longest_, now - last_);
+      last_ = now;
+    });
+    clock_.start();
+    timer_.start();
+  }
+  qint64 LongestMs() const { return longest_; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = -1, longest_ = 0;
+};
+
+}  // namespace
+
+class ConfigWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void readVersionEnablesByGeneration_data() {
+    QTest::addColumn<int>("generation");
+    QTest::newRow("generation 1") << 1;
+    QTest::newRow("generation 2") << 2;
+    QTest::newRow("generation 3") << 3;
+  }
+  void readVersionEnablesByGeneration() {
+    QFETCH(int, generation);
+    SimHarness sim(SimConfig().Generation(generation));
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    for (const auto& [id, gens] : kByGeneration) QVERIFY2(!p.Enabled(id), "disabled at start");
+
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_VERSION);
+    QVERIFY(p.WaitStatus("Reading Version", 5000));
+    QVERIFY2(p.WaitStatusStartingWith("Version Read : \""), qPrintable(p.Status()));
+    p.Settle();
+    for (const auto& [id, gens] : kByGeneration)
+      QCOMPARE(p.Enabled(id), gens.count(generation) == 1);
+    for (int id : {IDC_MORSE_TEXT, IDC_CALIBRATION, IDC_TONES, IDC_ENABLE_LED, IDC_PORT_LIST,
+                   IDC_READ_CONFIG, IDC_WRITE_CONFIG, IDC_SAVE, IDC_LOAD, IDCANCEL})
+      QVERIFY(p.Enabled(id));
+  }
+
+  void readConfigFillsTheForm() {
+    const std::map<std::string, std::string> settings = {
+        {"morseText", " TEST 42 "}, {"speed", "17"},      {"txFrequency", "145.5"},
+        {"rxFrequency", "144.8"},   {"unlockCode", "42"}, {"randomTones", "1"},
+        {"ledEnabled", "0"},        {"tones", "5,6,7"},   {"totalRuntime", "90"}};
+    QTemporaryDir tmp;
+    SimHarness sim(
+        SimConfig().Generation(2).WithEeprom(EncodedImage(2, settings, tmp.path().toStdString())));
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_CONFIG);
+    QVERIFY2(p.WaitStatus(kReadOk), qPrintable(p.Status()));
+    p.Settle();
+    const std::pair<int, QString> shown[] = {
+        {IDC_MORSE_TEXT, " TEST 42 "}, {IDC_MORSE_SPEED, "17"},   {IDC_TX_FREQUENCY, "145.500"},
+        {IDC_RX_FREQUENCY, "144.800"}, {IDC_UNLOCK_CODE, "0042"}, {IDC_TONES, "5, 6, 7"},
+        {IDC_TOTAL_RUNTIME, "90"},
+    };
+    for (const auto& [id, text] : shown) QCOMPARE(p.Text(id), text);
+    auto checked = [&](int id) {
+      return qobject_cast<QCheckBox*>(p.Window().Control(id))->isChecked();
+    };
+    QVERIFY(checked(IDC_RANDOM_TONES));
+    QVERIFY(!checked(IDC_ENABLE_LED));
+  }
+
+  void anEditIsWrittenAsTheToolEncodesIt() {
+    SimHarness sim(SimConfig().Generation(2).WithEeprom());
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_CONFIG);
+    QVERIFY2(p.WaitStatus(kReadOk), qPrintable(p.Status()));
+    p.Settle();
+
+    p.Type(IDC_MORSE_TEXT, " de g4xyz ");  // capitals as typed
+    p.Type(IDC_MORSE_SPEED, "2x2");        // the letter is refused
+    p.Type(IDC_TX_FREQUENCY, "145.125");
+    p.Type(IDC_UNLOCK_CODE, "1234");
+    p.Type(IDC_LOOP_TIME, "75");
+    QTest::mouseClick(p.Window().Control(IDC_RANDOM_SPEED), Qt::LeftButton, {},
+                      QPoint(4, p.Window().Control(IDC_RANDOM_SPEED)->height() / 2));
+    auto* tones = qobject_cast<QPlainTextEdit*>(p.Window().Control(IDC_TONES));
+    tones->setPlainText("3, 4,\n5");
+    QCOMPARE(p.Text(IDC_MORSE_TEXT), QString(" DE G4XYZ "));
+    QCOMPARE(p.Text(IDC_MORSE_SPEED), QString("22"));
+
+    p.Press(IDC_WRITE_CONFIG);
+    QVERIFY2(p.WaitStatus(kWriteOk), qPrintable(p.Status()));
+    const Image expected = EncodedImage(2,
+                                        {{"morseText", " DE G4XYZ "},
+                                         {"speed", "22"},
+                                         {"txFrequency", "145.125"},
+                                         {"unlockCode", "1234"},
+                                         {"loopTime", "75"},
+                                         {"randomSpeed", "1"},
+                                         {"tones", "3,4,5"}},
+                                        sim.Dir().string());
+    const auto stored = sim.ReadEeprom();
+    QVERIFY(stored.has_value());
+    QVERIFY(*stored == expected);
+    p.Settle();
+    QCOMPARE(p.Text(IDC_TONES), QString("3, 4, 5"));
+  }
+
+  void anOutOfBandFrequencyIsLimitedUnlessAskedNotTo_data() {
+    QTest::addColumn<bool>("noLimit");
+    QTest::newRow("limited") << false;
+    QTest::newRow("--no-limit") << true;
+  }
+  void anOutOfBandFrequencyIsLimitedUnlessAskedNotTo() {
+    QFETCH(bool, noLimit);
+    SimHarness sim(SimConfig().Generation(2).WithEeprom());
+    QVERIFY(StartSim(sim));
+    Program p([] { return std::vector<PortInfo>{}; }, noLimit);
+    QVERIFY(p.Started());
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_VERSION);
+    QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
+    p.Settle();
+    p.Type(IDC_TX_FREQUENCY, "150.25");
+    p.Press(IDC_WRITE_CONFIG);
+    QVERIFY2(p.WaitStatus(kWriteOk), qPrintable(p.Status()));
+    const auto stored = sim.ReadEeprom();
+    QVERIFY(stored.has_value());
+    QVERIFY(*stored == EncodedImage(2, {{"txFrequency", "150.25"}}, sim.Dir().string(), noLimit));
+    QVERIFY(*stored != EncodedImage(2, {{"txFrequency", "150.25"}}, sim.Dir().string(), !noLimit));
+  }
+
+  void truncationBoxLetsATransferRunAndSendsNothing() {
+    SimHarness sim(SimConfig().Generation(2));
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_VERSION);
+    QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
+    p.Settle();
+    const QString longText = QString(" ") + QString(300, 'A');
+    p.Type(IDC_MORSE_TEXT, longText);
+
+    // A second identification runs while the box waits for the user.
+    p.Press(IDC_READ_VERSION);
+    QVERIFY(p.WaitStatus("Reading Version", 5000));
+    p.Press(IDC_WRITE_CONFIG);
+    QMessageBox* box = nullptr;
+    QVERIFY(WaitUntil([&] { return (box = OpenDialog<QMessageBox>()) != nullptr; }, 10000));
+    QCOMPARE(box->windowTitle(), QString("Text/Tones Truncated"));
+    QCOMPARE(box->text(),
+             QString("The Morse Text or Tones are too long and have been tuncated.  "));
+    QVERIFY2(p.WaitStatusStartingWith("Version Read : \""), qPrintable(p.Status()));
+    QVERIFY(box->isVisible());
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+
+    QVERIFY2(p.WaitStatus(kReadOk, 10000), qPrintable(p.Status()));
+    p.Settle();
+    const QString cut = p.Text(IDC_MORSE_TEXT);
+    QVERIFY(cut.size() < longText.size());
+    QVERIFY(longText.startsWith(cut));
+    // Only the two identify commands went out: no write, no read.
+    QCOMPARE(sim.Received(), (larkbeam::test::Bytes{0x1B, 'V', 0x1B, 'V'}));
+  }
+
+  void saveDuringAReadLetsTheReadFinishThenLoadRestores() {
+    SimHarness sim(SimConfig().Generation(2));
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_CONFIG);
+    QVERIFY(p.WaitStatus("Reading Version", 5000));
+    p.Press(IDC_SAVE);
+    QFileDialog* dialog = nullptr;
+    QVERIFY(WaitUntil([&] { return (dialog = OpenDialog<QFileDialog>()) != nullptr; }, 10000));
+    QCOMPARE(dialog->nameFilters(), QStringList{"Larkbeam Files (*.lb1)"});
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QVERIFY(dialog->selectedFiles().value(0).endsWith("/config1.lb1"));
+    // The transfer goes on while the user chooses a name.
+    QVERIFY2(p.WaitStatus(kReadOk), qPrintable(p.Status()));
+    QVERIFY(dialog->isVisible());
+
+    const std::string path = (sim.Dir() / "saved").string();  // no extension typed
+    TypeFileName(dialog, path);
+    static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+    QVERIFY2(WaitUntil([&] { return std::filesystem::exists(path + ".lb1"); }, 10000),
+             qPrintable(p.Status()));
+    p.Settle();
+    QVERIFY(ReadFile(path + ".lb1") == EncodedFile(2, {}, sim.Dir().string()));
+
+    // Load puts the saved settings back over an edit; a cancelled Load
+    // changes nothing.
+    p.Type(IDC_MORSE_TEXT, " EDITED ");
+    p.Press(IDC_LOAD);
+    QVERIFY(WaitUntil([&] { return (dialog = OpenDialog<QFileDialog>()) != nullptr; }, 10000));
+    dialog->reject();
+    p.Settle();
+    QCOMPARE(p.Text(IDC_MORSE_TEXT), QString(" EDITED "));
+
+    p.Press(IDC_LOAD);
+    QVERIFY(WaitUntil([&] { return (dialog = OpenDialog<QFileDialog>()) != nullptr; }, 10000));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    TypeFileName(dialog, path + ".lb1");
+    static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+    QVERIFY(WaitUntil([&] { return p.Text(IDC_MORSE_TEXT) == " LARKBEAM "; }, 10000));
+  }
+
+  void aSilentBeaconLeavesTheWindowUsable() {
+    SimHarness sim(SimConfig().Generation(2).Fault("silent"));
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    p.ChoosePort(sim.DevicePath());
+    LoopGapProbe probe;
+    p.Press(IDC_READ_CONFIG);
+    QVERIFY2(p.WaitStatusStartingWith("Larkbeam not found", 40000), qPrintable(p.Status()));
+    QVERIFY2(probe.LongestMs() < 250, qPrintable(QString::number(probe.LongestMs())));
+    p.Press(IDC_READ_VERSION);
+    QVERIFY(p.WaitStatus("Reading Version", 5000));
+  }
+
+  void aWriteIsNeitherInterruptedNorLeftUntilVerified() {
+    SimHarness sim(SimConfig().Generation(2).WithEeprom());
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    InstallQuitSignals(p.Window());
+    QSignalSpy quit(&p.Window(), &MainWindow::quitRequested);
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_VERSION);
+    QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
+    p.Settle();
+    p.Type(IDC_MORSE_TEXT, " GUARDED ");
+    p.Press(IDC_WRITE_CONFIG);
+    QVERIFY2(p.WaitStatusStartingWith("Writing Config : *"), qPrintable(p.Status()));
+
+    for (int id : {IDC_READ_CONFIG, IDC_READ_VERSION, IDC_WRITE_CONFIG, IDC_SAVE, IDC_LOAD}) {
+      p.Press(id);
+      QVERIFY2(p.WaitStatus(kWriteBusy, 5000), qPrintable(QString::number(id)));
+      QVERIFY(OpenDialog<QFileDialog>() == nullptr);
+    }
+    p.Window().close();
+    QVERIFY(p.WaitStatus(kQuitHeld, 5000));
+    raise(SIGTERM);  // a second request, as a logout sends it, changes nothing
+    p.Settle();
+    QVERIFY(p.Window().isVisible());
+    QCOMPARE(p.Status(), kQuitHeld);
+    QCOMPARE(quit.count(), 0);
+
+    QVERIFY(WaitUntil([&] { return quit.count() > 0; }, 30000));
+    QCOMPARE(p.Status(), kWriteOk);  // the outcome was shown before closing
+    QVERIFY(!p.Window().isVisible());
+    const auto stored = sim.ReadEeprom();
+    QVERIFY(stored.has_value());
+    QVERIFY(*stored == EncodedImage(2, {{"morseText", " GUARDED "}}, sim.Dir().string()));
+    // One write command, not a second transfer.
+    const auto in = sim.Received();
+    int writes = 0;
+    for (std::size_t i = 0; i + 1 < in.size(); ++i) writes += in[i] == 0x1B && in[i + 1] == 'D';
+    QCOMPARE(writes, 1);
+  }
+
+  void theWindowStaysResponsiveDuringAWrite() {
+    SimHarness sim(SimConfig().Generation(2));
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_VERSION);
+    QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
+    p.Settle();
+    LoopGapProbe probe;
+    p.Press(IDC_WRITE_CONFIG);
+    // Repaints and clicks are taken while the bursts go out.
+    QVERIFY(p.WaitStatusStartingWith("Writing Config : **"));
+    p.Window().repaint();
+    QVERIFY(p.WaitStatus(kWriteOk));
+    QVERIFY2(probe.LongestMs() < 250, qPrintable(QString::number(probe.LongestMs())));
+  }
+
+  void aPortThatVanishesMidWriteEndsTheTransfer() {
+    SimHarness sim(SimConfig().Generation(2));
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_VERSION);
+    QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
+    p.Press(IDC_WRITE_CONFIG);
+    QVERIFY(p.WaitStatusStartingWith("Writing Config : **"));
+    sim.Stop();
+    QVERIFY2(p.WaitStatus("Config not read ", 30000), qPrintable(p.Status()));
+    p.Press(IDC_READ_VERSION);  // the window still takes commands
+    QVERIFY2(WaitUntil([&] { return !p.Status().startsWith("Config not"); }, 5000),
+             qPrintable(p.Status()));
+  }
+
+  void aBusyPortGetsAHint() {
+    SimHarness sim(SimConfig().Generation(2));
+    QVERIFY(StartSim(sim));
+    // Another program holds the port.
+    const int fd = open(sim.DevicePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(flock(fd, LOCK_EX | LOCK_NB), 0);
+    Program p;
+    QVERIFY(p.Started());
+    QVERIFY(p.Window().Hint()->isHidden());
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_CONFIG);
+    QVERIFY(WaitUntil([&] { return p.Window().Hint()->isVisible(); }, 5000));
+    QCOMPARE(p.Window().Hint()->text(),
+             QString::fromStdString(sim.DevicePath() + " is in use by another program"));
+    QVERIFY(WaitUntil([&] { return p.Status().contains(QString::fromStdString(sim.DevicePath())); },
+                      5000));
+
+    close(fd);
+    p.Press(IDC_READ_VERSION);
+    QVERIFY(p.WaitStatus("Reading Version", 5000));
+    QVERIFY(WaitUntil([&] { return p.Window().Hint()->isHidden(); }, 5000));
+  }
+
+  void portListShowsWhatEachDeviceIs() {
+    SimHarness sim(SimConfig().Generation(2));
+    QVERIFY(StartSim(sim));
+    char tmpl[] = "/tmp/larkbeam-ports-XXXXXX";
+    QVERIFY(mkdtemp(tmpl));
+    namespace fs = std::filesystem;
+    const fs::path dev = fs::path(tmpl) / "dev", sys = fs::path(tmpl) / "sys";
+    auto usb = [&](const std::string& tty, const std::string& product, const std::string& serial) {
+      const fs::path device = sys / "devices" / ("usb-" + tty);
+      fs::create_directories(device / "1-1:1.0" / tty);
+      std::ofstream(device / "idVendor") << "0403\n";
+      std::ofstream(device / "product") << product << "\n";
+      std::ofstream(device / "serial") << serial << "\n";
+      fs::create_directories(sys / "class" / "tty" / tty);
+      fs::create_symlink(device / "1-1:1.0" / tty, sys / "class" / "tty" / tty / "device");
+      fs::create_symlink(sim.DevicePath(), dev / tty);
+    };
+    fs::create_directories(dev);
+    usb("ttyUSB0", "FT232R USB UART", "A50285BI");
+
+    Program p([dev, sys] { return ListSerialPortsIn(dev.string(), sys.string()); });
+    QVERIFY(p.Started());
+    PortComboBox* list = p.Window().PortList();
+    QVERIFY(WaitUntil([&] { return list->count() == 1; }, 5000));
+    const QString label = QString::fromStdString((dev / "ttyUSB0").string()) +
+                          QString::fromUtf8(" \u2014 FT232R USB UART (A50285BI)");
+    QCOMPARE(list->itemText(0), label);
+    QCOMPARE(list->currentText(), label);
+    QCOMPARE(p.Window().PortListText(100), (dev / "ttyUSB0").string());
+
+    // The listed port works as the beacon's.
+    p.Press(IDC_READ_VERSION);
+    QVERIFY2(p.WaitStatusStartingWith("Version Read : \""), qPrintable(p.Status()));
+
+    // An adapter plugged in later shows when the list is opened; what the
+    // field shows stays.
+    usb("ttyUSB1", "CP2102 USB to UART", "0001");
+    list->showPopup();
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->itemText(1), QString::fromStdString((dev / "ttyUSB1").string()) +
+                                    QString::fromUtf8(" \u2014 CP2102 USB to UART (0001)"));
+    QCOMPARE(list->currentText(), label);
+    list->hidePopup();
+
+    // A typed path is taken as it is.
+    p.ChoosePort(sim.DevicePath());
+    QCOMPARE(p.Window().PortListText(100), sim.DevicePath());
+    fs::remove_all(tmpl);
+  }
+
+  void keyboardAndAssistiveTechnologyReachEveryControl() {
+    Program p;
+    QVERIFY(p.Started());
+    MainWindow& w = p.Window();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Control(kTabOrder.front().first)->setFocus();
+    for (std::size_t i = 0; i < kTabOrder.size(); ++i) {
+      const auto& [id, name] = kTabOrder[i];
+      QWidget* control = w.Control(id);
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+      QVERIFY(accessible);
+      QCOMPARE(accessible->text(QAccessible::Name), name);
+      // Controls of no generation yet are disabled and skipped by Tab.
+      if (!control->isEnabled()) continue;
+      QVERIFY2(QApplication::focusWidget() == control ||
+                   QApplication::focusWidget()->isAncestorOf(control) ||
+                   control->isAncestorOf(QApplication::focusWidget()),
+               qPrintable(name));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+
+    // Whole-number fields take digits only; the Morse text takes capitals;
+    // Enter does not break the tone list.
+    p.Type(IDC_TONE_SPEED, "1a2-3");
+    QCOMPARE(p.Text(IDC_TONE_SPEED), QString("123"));
+    p.Type(IDC_CALIBRATION, "-1.5x");
+    QCOMPARE(p.Text(IDC_CALIBRATION), QString("-1.5x"));
+    auto* tones = qobject_cast<QPlainTextEdit*>(w.Control(IDC_TONES));
+    tones->setFocus();
+    QTest::keyClick(tones, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(tones, Qt::Key_Return);
+    QVERIFY(!tones->toPlainText().endsWith('\n'));
+
+    // A mnemonic presses its button; the status line is a status bar to
+    // assistive technology, named by its text.
+    p.ChoosePort("/nonexistent/larkbeam-port");
+    QTest::keyClick(&w, Qt::Key_V, Qt::AltModifier);
+    QVERIFY2(WaitUntil([&] { return !p.Status().isEmpty(); }, 5000), "no status after Alt+V");
+    QVERIFY(p.Status().contains("larkbeam-port"));
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(w.Status());
+    QCOMPARE(status->role(), QAccessible::StatusBar);
+    QCOMPARE(status->text(QAccessible::Name), p.Status());
+
+    // Esc asks to quit, and nothing holds it.
+    QSignalSpy quit(&w, &MainWindow::quitRequested);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(WaitUntil([&] { return quit.count() == 1; }, 5000));
+  }
+};
+
+QTEST_MAIN(ConfigWindowTest)
+#include "ConfigWindowTest.moc"

@@ -1,0 +1,121 @@
+// Backups and diff against the virtual beacon: a write keeps the beacon's
+// image first and restoring it gives back every byte, a backup that cannot be
+// kept stops the write before anything is sent, and diff compares files,
+// JSON configurations and a beacon.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "CliSupport.h"
+#include "SimHarness.h"
+
+namespace larkbeam::test {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+const Bytes kIdentify = {0x1B, 'V'};
+const Bytes kRead = {0x1B, 'U'};
+
+class CliBackupDiffTest : public ::testing::Test {
+ protected:
+  void Launch(SimConfig config = {}) {
+    sim_ = std::make_unique<SimHarness>(config.WithEeprom());
+    ASSERT_TRUE(sim_->Start()) << sim_->Error();
+  }
+  void TearDown() override {
+    if (sim_ && sim_->Running()) {
+      EXPECT_EQ(sim_->Stop(), 0) << sim_->StderrText();
+    }
+  }
+  std::string State() const { return "XDG_STATE_HOME=" + (dir_ / "state").string(); }
+  std::string Port() const { return sim_->DevicePath(); }
+
+  std::unique_ptr<SimHarness> sim_;
+  TempDir dir_;
+};
+
+TEST_F(CliBackupDiffTest, ABackupRestoredGivesBackTheOriginalImage) {
+  Launch();
+  const Image original = FactoryImage(2);
+  const CliResult write =
+      RunCli({"write", "--port", Port(), "-", "--set", "morseText= NEW ", "--set", "unlockCode=1"},
+             "{}", {State()});
+  ASSERT_EQ(write.exitCode, 0) << write.err;
+  const std::string marker = "backup of the beacon's configuration: ";
+  const std::size_t at = write.err.find(marker);
+  ASSERT_NE(at, std::string::npos) << write.err;
+  const std::string backup =
+      write.err.substr(at + marker.size(), write.err.find('\n', at) - at - marker.size());
+  EXPECT_TRUE(Contains(backup, "_gen2_LARKBEAM.lb1")) << backup;
+  EXPECT_NE(*sim_->ReadEeprom(), original);
+
+  const CliResult restore = RunCli({"write", "--port", Port(), "--from", backup}, "", {State()});
+  ASSERT_EQ(restore.exitCode, 0) << restore.err;
+  EXPECT_EQ(*sim_->ReadEeprom(), original);
+
+  // Newest first: the restore's backup holds the configuration it replaced.
+  const CliResult list = RunCli({"backups"}, "", {State()});
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  const std::size_t newer = list.out.find("gen 2  \" NEW \"");
+  const std::size_t older = list.out.find("gen 2  \" LARKBEAM \"");
+  EXPECT_NE(newer, std::string::npos) << list.out;
+  EXPECT_LT(newer, older) << list.out;
+}
+
+TEST_F(CliBackupDiffTest, ABackupThatCannotBeKeptStopsTheWriteBeforeAnythingIsSent) {
+  Launch();
+  const std::string blocker = dir_.Write("blocker", "a file where the folder should be");
+  const CliResult write =
+      RunCli({"write", "--port", Port(), "-"}, "{\"speed\": 9}", {"XDG_STATE_HOME=" + blocker});
+  EXPECT_EQ(write.exitCode, 1) << write.err;
+  EXPECT_TRUE(Contains(write.err, "cannot keep a backup")) << write.err;
+  EXPECT_TRUE(Contains(write.err, "nothing was written")) << write.err;
+  Bytes expected = kIdentify;
+  expected.insert(expected.end(), kRead.begin(), kRead.end());
+  EXPECT_EQ(sim_->Received(), expected);  // identification and the read only
+  EXPECT_FALSE(sim_->ReadEeprom().has_value());  // the sim stored no write
+}
+
+TEST_F(CliBackupDiffTest, DiffComparesFilesJsonAndABeacon) {
+  Launch();
+  const std::string defaults = dir_.Write("defaults.json", "{}");
+  const std::string changed =
+      dir_.Write("changed.json", R"({"speed": 15, "morseText": " MOE ", "tones": [1, 2]})");
+  const std::string file = (dir_ / "changed.lb1").string();
+  ASSERT_EQ(RunCli({"encode", changed, "-g", "2", "-o", file}).exitCode, 0);
+
+  const CliResult same = RunCli({"diff", changed, file, "--generation", "2"});
+  EXPECT_EQ(same.exitCode, 0) << same.err;
+  EXPECT_EQ(same.out, "");
+
+  const CliResult differ = RunCli({"diff", defaults, file, "-g", "2"});
+  EXPECT_EQ(differ.exitCode, 1) << differ.err;
+  EXPECT_EQ(
+      differ.out,
+      "morseText: \" LARKBEAM \" -> \" MOE \"\n"
+      "speed: 20 WPM -> 15 WPM\n"
+      "tones: (64) 1, 20, 1, 20, 1, 11, 11, 11, 1, 20, 1, 20, 1, 11, 11, 11, 1, 23, 1, 23, 1, "
+      "16, 16, 16, 1, 23, 1, 23, 1, 16, 16, 16, 1, 26, 1, 26, 1, 20, 20, 20, 1, 26, 1, 26, 1, "
+      "20, 20, 20, 1, 28, 1, 28, 1, 23, 23, 23, 1, 28, 1, 28, 1, 23, 23, 23 -> (2) 1, 2\n");
+
+  // The file takes the beacon's layout; the beacon holds the factory record.
+  const CliResult beacon = RunCli({"diff", file, "--port", Port(), "--json"});
+  EXPECT_EQ(beacon.exitCode, 1) << beacon.err;
+  const auto json = nlohmann::json::parse(beacon.out);
+  EXPECT_EQ(json["equal"], false);
+  ASSERT_EQ(json["differences"].size(), 3u) << beacon.out;
+  EXPECT_EQ(json["differences"][1],
+            nlohmann::json::parse(R"({"field": "speed", "a": 15, "b": 20})"));
+  EXPECT_EQ(RunCli({"diff", "--port", Port(), defaults}).exitCode, 0);
+
+  const CliResult noLayout = RunCli({"diff", file, defaults});
+  EXPECT_EQ(noLayout.exitCode, 2);
+  EXPECT_TRUE(Contains(noLayout.err, "--generation")) << noLayout.err;
+}
+
+}  // namespace
+}  // namespace larkbeam::test

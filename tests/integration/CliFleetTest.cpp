@@ -1,0 +1,209 @@
+// larkbeam fleet against several virtual beacons at once, in real time: a
+// five-beacon plan programmed in parallel, a one-port plan driven through
+// stdin, a silent beacon and a missing port among good ones, Ctrl-C in the
+// middle, and plans refused before any port is touched.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "CliSupport.h"
+#include "SimHarness.h"
+
+namespace larkbeam::test {
+namespace {
+
+using Json = nlohmann::json;
+using std::chrono::milliseconds;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class CliFleetTest : public ::testing::Test {
+ protected:
+  // Starts `count` beacons, each keeping its image in a file.
+  void Launch(int count, const std::vector<SimConfig>& special = {}) {
+    for (int i = 0; i < count; ++i) {
+      SimConfig config = i < static_cast<int>(special.size()) ? special[i] : SimConfig();
+      sims_.push_back(std::make_unique<SimHarness>(config.WithEeprom()));
+      ASSERT_TRUE(sims_.back()->Start()) << sims_.back()->Error();
+    }
+  }
+  void TearDown() override {
+    for (auto& sim : sims_)
+      if (sim->Running()) {
+        EXPECT_EQ(sim->Stop(), 0) << sim->StderrText();
+      }
+  }
+  std::string State() const { return "XDG_STATE_HOME=" + (dir_ / "state").string(); }
+  // What `larkbeam encode` makes of a JSON configuration, without the header.
+  std::string Encoded(const std::string& json, int generation = 2) {
+    const std::string in = dir_.Write("expected.json", json);
+    const std::string out = (dir_ / "expected.lb1").string();
+    EXPECT_EQ(RunCli({"encode", in, "-g", std::to_string(generation), "-o", out}).exitCode, 0);
+    return ReadFile(out).substr(8);
+  }
+  std::string Stored(std::size_t sim) {
+    const auto image = sims_[sim]->ReadEeprom();
+    return image ? std::string(image->begin(), image->end()) : std::string();
+  }
+
+  std::vector<std::unique_ptr<SimHarness>> sims_;
+  TempDir dir_;
+};
+
+TEST_F(CliFleetTest, FiveBeaconsAreProgrammedAtOnceEachWithItsOwnFields) {
+  Launch(5);
+  const std::string base = R"("speed": 15, "loopTime": 300, "txFrequency": 144.5)";
+  const std::vector<std::string> own = {
+      R"("morseText": " MOE ", "initialDelay": 0)", R"("morseText": " MOI ", "initialDelay": 1)",
+      R"("morseText": " MOS ", "initialDelay": 2)", R"("morseText": " MOH ", "initialDelay": 3)",
+      R"("morseText": " MO5 ", "initialDelay": 4, "unlockCode": 1234)"};
+  std::string beacons;
+  for (std::size_t i = 0; i < own.size(); ++i)
+    beacons += std::string(i ? "," : "") + R"({"name": "fox)" + std::to_string(i + 1) +
+               R"(", "port": ")" + sims_[i]->DevicePath() + R"(", "set": {)" + own[i] + "}}";
+  const std::string plan =
+      dir_.Write("plan.json", "{\"base\": {" + base + "}, \"beacons\": [" + beacons + "]}");
+
+  const CliResult result = RunCli({"fleet", plan, "--json"}, "", {State()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const Json report = Json::parse(result.out);
+  ASSERT_EQ(report["beacons"].size(), 5u) << result.out;
+  for (std::size_t i = 0; i < 5; ++i) {
+    const Json& row = report["beacons"][i];
+    EXPECT_EQ(row["name"], "fox" + std::to_string(i + 1));
+    EXPECT_EQ(row["port"], sims_[i]->DevicePath());
+    EXPECT_EQ(row["generation"], 2);
+    EXPECT_EQ(row["result"], "verified");
+    EXPECT_EQ(row["status"], "Config Written Successfully!");
+    ASSERT_TRUE(row["backup"].is_string()) << row;
+    // Each backup holds that beacon's factory image.
+    const Image factory = FactoryImage(2);
+    EXPECT_EQ(ReadFile(row["backup"].get<std::string>()).substr(8),
+              std::string(factory.begin(), factory.end()));
+    EXPECT_EQ(Stored(i), Encoded("{" + base + ", " + own[i] + "}")) << "fox" << i + 1;
+  }
+  // Progress names each beacon on plain lines when stderr is no terminal.
+  EXPECT_TRUE(Contains(result.err, "fox5: Config Written Successfully!\n")) << result.err;
+}
+
+TEST_F(CliFleetTest, OnePortPlanFollowsTheUserAndPointsOutABeaconWrittenTwice) {
+  Launch(1);
+  const std::string plan = dir_.Write("plan.json", R"({"base": {"speed": 12}, "beacons": [
+      {"name": "fox1", "set": {"morseText": " MOE "}},
+      {"name": "fox2", "set": {"morseText": " MOI "}},
+      {"name": "fox3", "set": {"morseText": " MOS "}}]})");
+  // Enter for fox1; Enter for fox2, but the same beacon is still attached:
+  // refused once, then written on "y"; fox3 is skipped.
+  const CliResult result = RunCli({"fleet", plan, "--port", sims_[0]->DevicePath(), "--no-backup"},
+                                  "\n\n\n\ny\ns\n", {State()});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_TRUE(Contains(result.err, "Connect fox1 to " + sims_[0]->DevicePath())) << result.err;
+  const std::string pointed = "holds \" MOE \", written to fox1 in this run";
+  const std::size_t first = result.err.find(pointed);
+  ASSERT_NE(first, std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(pointed, first + 1), std::string::npos) << result.err;
+  EXPECT_TRUE(Contains(result.out, "fox1    ")) << result.out;
+  EXPECT_TRUE(Contains(result.out, "verified")) << result.out;
+  EXPECT_TRUE(Contains(result.out, "not done")) << result.out;
+  EXPECT_EQ(Stored(0), Encoded(R"({"speed": 12, "morseText": " MOI "})"));
+}
+
+TEST_F(CliFleetTest, ASilentBeaconAndAMissingPortFailOnlyThemselves) {
+  Launch(3, {SimConfig(), SimConfig().Fault("silent"), SimConfig()});
+  const std::string missing = (dir_ / "ttyGone").string();
+  const std::string plan = dir_.Write("plan.json", R"({"beacons": [
+      {"name": "a", "port": ")" + sims_[0]->DevicePath() +
+                                                       R"(", "set": {"morseText": "A"}},
+      {"name": "quiet", "port": ")" + sims_[1]->DevicePath() +
+                                                       R"(", "set": {"morseText": "Q"}},
+      {"name": "gone", "port": ")" + missing + R"(", "set": {"morseText": "G"}},
+      {"name": "c", "port": ")" + sims_[2]->DevicePath() +
+                                                       R"(", "set": {"morseText": "C"}}]})");
+  const CliResult first = RunCli({"fleet", plan, "--json", "--no-backup"}, "", {State()});
+  EXPECT_EQ(first.exitCode, 1) << first.err;
+  const Json report = Json::parse(first.out);
+  ASSERT_EQ(report["beacons"].size(), 4u);
+  EXPECT_EQ(report["beacons"][0]["result"], "verified");
+  EXPECT_EQ(report["beacons"][1]["result"], "failed");
+  EXPECT_EQ(report["beacons"][1]["status"], "Larkbeam not found : ()");
+  EXPECT_TRUE(report["beacons"][1]["generation"].is_null());
+  EXPECT_EQ(report["beacons"][2]["result"], "failed");
+  EXPECT_EQ(report["beacons"][2]["status"], "Could not open Com Port " + missing);
+  EXPECT_EQ(report["beacons"][3]["result"], "verified");
+  EXPECT_EQ(Stored(2), Encoded(R"({"morseText": "C"})"));
+
+  // Retrying the failures touches none of the verified beacons.
+  const std::string earlier = dir_.Write("report.json", first.out);
+  const std::size_t before = sims_[0]->Received().size();
+  const CliResult retry =
+      RunCli({"fleet", plan, "--json", "--retry-failed", earlier, "--no-backup"}, "", {State()});
+  EXPECT_EQ(retry.exitCode, 1) << retry.err;
+  EXPECT_EQ(sims_[0]->Received().size(), before);
+  EXPECT_EQ(Json::parse(retry.out)["beacons"][0], report["beacons"][0]);
+  EXPECT_EQ(Json::parse(retry.out)["beacons"][1]["result"], "failed");
+}
+
+TEST_F(CliFleetTest, CtrlCFinishesTheWritesUnderWayAndStartsNoOther) {
+  Launch(1);
+  const std::string plan = dir_.Write("plan.json", R"({"beacons": [
+      {"name": "fox1", "set": {"morseText": " MOE "}},
+      {"name": "fox2", "set": {"morseText": " MOI "}}]})");
+  CliProcess fleet;
+  fleet.SetEnv(State());
+  ASSERT_TRUE(fleet.Start({"fleet", plan, "--port", sims_[0]->DevicePath(), "--auto", "--json"}));
+  ASSERT_TRUE(fleet.WaitForErr("Writing Config : **", milliseconds(30000))) << fleet.Err();
+  fleet.Signal(SIGINT);
+  const CliResult result = fleet.Wait();
+  EXPECT_EQ(result.exitCode, 130) << result.err;
+  const Json report = Json::parse(result.out);
+  EXPECT_EQ(report["beacons"][0]["result"], "verified");
+  EXPECT_EQ(report["beacons"][1]["result"], "not done");
+  EXPECT_EQ(Stored(0), Encoded(R"({"morseText": " MOE "})"));
+}
+
+struct BadPlanCase {
+  const char* name;
+  const char* beacons;  // %0 and %1 stand for the two sims' ports
+  const char* message;
+};
+
+void PrintTo(const BadPlanCase& c, std::ostream* os) { *os << c.name; }
+
+class CliBadPlanTest : public CliFleetTest, public ::testing::WithParamInterface<BadPlanCase> {};
+
+TEST_P(CliBadPlanTest, IsRefusedBeforeAnyPortIsTouched) {
+  Launch(2);
+  std::string beacons = GetParam().beacons;
+  for (int i = 0; i < 2; ++i)
+    for (std::size_t at; (at = beacons.find("%" + std::to_string(i))) != std::string::npos;)
+      beacons.replace(at, 2, sims_[i]->DevicePath());
+  const std::string plan = dir_.Write("plan.json", R"({"beacons": [)" + beacons + "]}");
+  const CliResult result = RunCli({"fleet", plan}, "", {State()});
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_TRUE(Contains(result.err, GetParam().message)) << result.err;
+  EXPECT_TRUE(result.out.empty()) << result.out;
+  for (auto& sim : sims_) EXPECT_TRUE(sim->Received().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, CliBadPlanTest,
+    ::testing::Values(BadPlanCase{"OutOfRangeInTheLastEntry",
+                                  R"({"name": "a", "port": "%0", "set": {"morseText": "A"}},
+                       {"name": "b", "port": "%1", "set": {"morseText": "B", "toneCount": 201}})",
+                                  "beacons[1] (\"b\"): set: toneCount"},
+                      BadPlanCase{"SamePortTwice",
+                                  R"({"name": "a", "port": "%0", "set": {"morseText": "A"}},
+                       {"name": "b", "port": "%0", "set": {"morseText": "B"}})",
+                                  "beacons[1] (\"b\"): port"},
+                      BadPlanCase{"SameText",
+                                  R"({"name": "a", "port": "%0", "set": {"morseText": "A"}},
+                       {"name": "b", "port": "%1", "set": {"morseText": "A"}})",
+                                  "would write the same Morse text"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace larkbeam::test
