@@ -1,6 +1,10 @@
-// POSIX signals: SIGINT and SIGTERM set a flag. They are installed without
-// SA_RESTART, so a wait outside a shielded tick ends early and the loop sees
-// the request at once; inside a shielded tick they are blocked.
+// POSIX signals: SIGINT and SIGTERM only set a flag, which the transfer loop
+// checks around each wait for the next tick. The waits and the serial calls
+// carry on after a signal (a sleep or poll resumes with the time that is
+// left), so Ctrl-C outside a write takes effect at the next tick, within about
+// 100 ms plus the serial traffic of a tick under way. Inside a shielded tick
+// (one that belongs to a write) the signals are blocked and noted when the
+// shield goes.
 #include <signal.h>
 
 #include <csignal>

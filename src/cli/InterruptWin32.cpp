@@ -1,6 +1,8 @@
 // Windows: the C runtime runs the SIGINT handler on a thread of its own, so
 // the serial calls of the main thread are never cut short and no shield is
-// needed. The handler is reset after each call, so it installs itself again.
+// needed; the flag is atomic because two threads share it. The handler is
+// reset after each call, so it installs itself again.
+#include <atomic>
 #include <csignal>
 
 #include "cli/Interrupt.h"
@@ -8,11 +10,12 @@
 namespace larkbeam::cli {
 namespace {
 
-volatile std::sig_atomic_t g_requested = 0;
+std::atomic<bool> g_requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 extern "C" void OnInterrupt(int signal) {
   std::signal(signal, OnInterrupt);
-  g_requested = 1;
+  g_requested.store(true);
 }
 
 }  // namespace
@@ -22,7 +25,7 @@ void InstallInterruptHandlers() {
   std::signal(SIGTERM, OnInterrupt);
 }
 
-bool InterruptRequested() { return g_requested != 0; }
+bool InterruptRequested() { return g_requested.load(); }
 
 InterruptShield::InterruptShield(bool active) : active_(active) {}
 InterruptShield::~InterruptShield() = default;

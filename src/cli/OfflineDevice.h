@@ -12,9 +12,9 @@ class NoPortDriver final : public SerialDriver {
  public:
   Handle Open(const std::string&) override { return kInvalidHandle; }
   OpenFailure LastOpenFailure() const override { return OpenFailure::NotFound; }
-  bool GetCommState(Handle, CommState&) override { return false; }
-  bool SetCommState(Handle, const CommState&) override { return false; }
-  bool SetCommTimeouts(Handle, const CommTimeouts&) override { return false; }
+  ConfigureResult ConfigureForBeacon(Handle, std::uint32_t) override {
+    return ConfigureResult::ReadSettingsFailed;
+  }
   ReadResult ReadByte(Handle, std::uint8_t&) override { return ReadResult::Error; }
   bool WriteByte(Handle, std::uint8_t, std::uint32_t& written) override {
     written = 0;

@@ -10,27 +10,13 @@
 
 namespace larkbeam {
 
-// The line settings, shaped like the Win32 DCB so that SerialPort can apply the
-// same flag-word arithmetic on every platform. Drivers translate to and from
-// their own representation.
-struct CommState {
-  std::uint32_t baudRate = 0;
-  std::uint8_t byteSize = 0;
-  std::uint8_t parity = 0;    // 0 = none
-  std::uint8_t stopBits = 0;  // 0 = one stop bit
-  // The DCB bit field as one word: fBinary (bit 0), fParity (1), fOutxCtsFlow (2),
-  // fOutxDsrFlow (3), fDtrControl (4-5), fDsrSensitivity (6),
-  // fTXContinueOnXoff (7), fOutX (8), fInX (9), fErrorChar (10), fNull (11),
-  // fRtsControl (12-13), fAbortOnError (14).
-  std::uint32_t flags = 0;
-};
-
-struct CommTimeouts {
-  std::uint32_t readIntervalTimeout = 0;
-  std::uint32_t readTotalTimeoutMultiplier = 0;
-  std::uint32_t readTotalTimeoutConstant = 0;
-  std::uint32_t writeTotalTimeoutMultiplier = 0;
-  std::uint32_t writeTotalTimeoutConstant = 0;
+// How configuring a port for the beacon went. Each failure names the step
+// that failed, so that SerialPort can report it in its own words.
+enum class ConfigureResult {
+  Ok,
+  ReadSettingsFailed,   // the port's current settings could not be read
+  ApplySettingsFailed,  // the line settings were refused
+  ApplyTimeoutsFailed,  // the read and write time-outs were refused
 };
 
 // Why an open failed, beyond the fixed message: lets a front end add a hint.
@@ -49,14 +35,23 @@ class SerialDriver {
   // Returns kInvalidHandle on failure (see LastOpenFailure).
   virtual Handle Open(const std::string& name) = 0;
   virtual OpenFailure LastOpenFailure() const = 0;
-  virtual bool GetCommState(Handle handle, CommState& state) = 0;
-  virtual bool SetCommState(Handle handle, const CommState& state) = 0;
-  virtual bool SetCommTimeouts(Handle handle, const CommTimeouts& timeouts) = 0;
-  // Reads one byte, waiting at most the read total time-out for one byte.
+  // Sets the open port up for the beacon: `baudRate`, 8 data bits, no parity,
+  // one stop bit, DTR and RTS asserted for as long as the port is open, no
+  // hardware (CTS, DSR) or software (XON/XOFF) flow control, received bytes
+  // accepted whatever the DSR line says; and the time-outs of
+  // ProtocolConstants.h for one-byte reads and writes. Every other setting of
+  // the port stays as the driver found it. On a failure the port stays open
+  // with the settings only partly applied.
+  virtual ConfigureResult ConfigureForBeacon(Handle handle, std::uint32_t baudRate) = 0;
+  // Reads one byte, waiting at most the read time-out for it.
   virtual ReadResult ReadByte(Handle handle, std::uint8_t& byte) = 0;
-  // Writes one byte within the write total time-out; `written` is 0 or 1.
+  // Writes one byte within the write time-out; `written` is 0 or 1.
   // Returns false when the call itself failed.
   virtual bool WriteByte(Handle handle, std::uint8_t byte, std::uint32_t& written) = 0;
+  // Closes the port; false when the system reported an error. A stale handle
+  // (one whose close failed) must never reach a descriptor the system has
+  // since handed out again: the POSIX driver forgets a descriptor before
+  // closing it, because Linux releases it whatever close reports.
   virtual bool Close(Handle handle) = 0;
   virtual void Sleep(std::uint32_t milliseconds) = 0;
   // A monotonic clock in milliseconds (bounds a drain that never falls silent).

@@ -1,8 +1,8 @@
 // The serial driver on Linux and other POSIX systems, over termios. A port is
 // opened exclusively (TIOCEXCL, plus an advisory lock because TIOCEXCL does not
 // stop root), kept non-blocking, and every read and write is bounded with poll
-// by the time-outs SerialPort applies, so a silent or vanished line never hangs
-// the caller.
+// by the beacon's time-outs, so a silent or vanished line never hangs the
+// caller. The driver keeps the descriptors it opened and acts on no other.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -10,27 +10,18 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <map>
+#include <set>
 #include <thread>
 
+#include "serial/ProtocolConstants.h"
 #include "serial/SerialDriver.h"
 
 namespace larkbeam {
 
 namespace {
-
-// DCB flag-word fields (see CommState).
-constexpr std::uint32_t kBinary = 1u << 0;
-constexpr std::uint32_t kParityCheck = 1u << 1;
-constexpr std::uint32_t kOutxCtsFlow = 1u << 2;
-constexpr int kDtrControlShift = 4;
-constexpr std::uint32_t kOutX = 1u << 8;
-constexpr std::uint32_t kInX = 1u << 9;
-constexpr int kRtsControlShift = 12;
-constexpr std::uint32_t kControlEnable = 1;
-constexpr std::uint32_t kControlHandshake = 2;
 
 struct Speed {
   std::uint32_t baud;
@@ -53,13 +44,6 @@ bool SpeedCode(std::uint32_t baud, speed_t& code) {
   return false;
 }
 
-std::uint32_t SpeedBaud(speed_t code) {
-  for (const Speed& s : kSpeeds) {
-    if (s.code == code) return s.baud;
-  }
-  return 0;
-}
-
 std::uint64_t SteadyMs() {
   using namespace std::chrono;
   return static_cast<std::uint64_t>(
@@ -70,20 +54,34 @@ std::uint64_t SteadyMs() {
 // refuses; that is no reason to refuse the port.
 void SetModemLine(int fd, int line, bool on) { ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line); }
 
+// The longest single poll. A wait past it polls again with the time that is
+// left, so no deadline, however far off, can turn into poll's endless wait
+// (a negative time-out) or overflow the int it takes.
+constexpr std::uint64_t kMaxPollMs = 1000;
+
+// Milliseconds to hand to poll for a wait until `deadline`.
+int PollTimeout(std::uint64_t now, std::uint64_t deadline) {
+  if (now >= deadline) return 0;
+  return static_cast<int>(std::min(deadline - now, kMaxPollMs));
+}
+
 // Waits until fd is ready for `events` or the deadline passes; EINTR restarts
 // the wait with the time that is left. Returns the revents, or 0 on time-out,
 // or -1 on a failure of poll itself.
 int WaitUntil(int fd, short events, std::uint64_t deadline) {
   for (;;) {
     const std::uint64_t now = SteadyMs();
-    const int left = now >= deadline ? 0 : static_cast<int>(deadline - now);
+    const int left = PollTimeout(now, deadline);
     pollfd p{fd, events, 0};
     const int n = poll(&p, 1, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
     }
-    if (n == 0) return 0;
+    if (n == 0) {
+      if (SteadyMs() >= deadline) return 0;
+      continue;  // a wait longer than one poll
+    }
     return p.revents;
   }
 }
@@ -104,116 +102,49 @@ class PosixSerialDriver final : public SerialDriver {
       ::close(fd);
       return kInvalidHandle;
     }
-    // Not a terminal: TIOCEXCL fails and so will GetCommState, which reports it.
+    // Not a terminal: TIOCEXCL fails and so will ConfigureForBeacon, which
+    // reports it.
     ioctl(fd, TIOCEXCL);
     // A fresh port starts with empty buffers, whatever was left in the driver.
     tcflush(fd, TCIOFLUSH);
-    timeouts_[fd] = kDefaultTimeouts;
+    open_.insert(fd);
     return fd;
   }
 
   OpenFailure LastOpenFailure() const override { return lastFailure_; }
 
-  bool GetCommState(Handle handle, CommState& state) override {
-    termios t{};
-    const int fd = static_cast<int>(handle);
-    if (tcgetattr(fd, &t) != 0) return false;
-    state.baudRate = SpeedBaud(cfgetospeed(&t));
-    switch (t.c_cflag & CSIZE) {
-      case CS5:
-        state.byteSize = 5;
-        break;
-      case CS6:
-        state.byteSize = 6;
-        break;
-      case CS7:
-        state.byteSize = 7;
-        break;
-      default:
-        state.byteSize = 8;
-        break;
-    }
-    state.parity = (t.c_cflag & PARENB) ? ((t.c_cflag & PARODD) ? 1 : 2) : 0;
-    state.stopBits = (t.c_cflag & CSTOPB) ? 2 : 0;
-
-    int lines = 0;
-    const bool haveLines = ioctl(fd, TIOCMGET, &lines) == 0;
-    std::uint32_t flags = kBinary;
-    if (t.c_iflag & INPCK) flags |= kParityCheck;
-    if (t.c_cflag & CRTSCTS) flags |= kOutxCtsFlow;
-    if (haveLines && (lines & TIOCM_DTR)) flags |= kControlEnable << kDtrControlShift;
-    if (t.c_iflag & IXON) flags |= kOutX;
-    if (t.c_iflag & IXOFF) flags |= kInX;
-    if (t.c_cflag & CRTSCTS) {
-      flags |= kControlHandshake << kRtsControlShift;
-    } else if (haveLines && (lines & TIOCM_RTS)) {
-      flags |= kControlEnable << kRtsControlShift;
-    }
-    state.flags = flags;
-    return true;
-  }
-
-  bool SetCommState(Handle handle, const CommState& state) override {
+  ConfigureResult ConfigureForBeacon(Handle handle, std::uint32_t baudRate) override {
     const int fd = static_cast<int>(handle);
     termios t{};
-    if (tcgetattr(fd, &t) != 0) return false;
+    if (!Owns(fd) || tcgetattr(fd, &t) != 0) return ConfigureResult::ReadSettingsFailed;
     speed_t speed{};
-    if (!SpeedCode(state.baudRate, speed)) return false;
-    tcflag_t size = 0;
-    switch (state.byteSize) {
-      case 5:
-        size = CS5;
-        break;
-      case 6:
-        size = CS6;
-        break;
-      case 7:
-        size = CS7;
-        break;
-      case 8:
-        size = CS8;
-        break;
-      default:
-        return false;
-    }
-    if (state.parity > 2) return false;
+    if (!SpeedCode(baudRate, speed)) return ConfigureResult::ApplySettingsFailed;
 
-    // Raw bytes both ways: the beacon's images are binary.
+    // Raw bytes both ways (the images are binary), 8N1, no flow control of
+    // either kind, and the modem lines ignored for receiving (CLOCAL), as a
+    // port that accepts bytes whatever DSR says.
     cfmakeraw(&t);
     t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-    t.c_cflag |= size | CREAD | CLOCAL;
-    if (state.parity != 0) t.c_cflag |= PARENB | (state.parity == 1 ? PARODD : 0);
-    if (state.stopBits != 0) t.c_cflag |= CSTOPB;
-    const std::uint32_t dtr = (state.flags >> kDtrControlShift) & 3;
-    const std::uint32_t rts = (state.flags >> kRtsControlShift) & 3;
-    if ((state.flags & kOutxCtsFlow) || rts == kControlHandshake) t.c_cflag |= CRTSCTS;
+    t.c_cflag |= CS8 | CREAD | CLOCAL;
     t.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
-    if (state.flags & kOutX) t.c_iflag |= IXON;
-    if (state.flags & kInX) t.c_iflag |= IXOFF;
-    if (state.flags & kParityCheck) t.c_iflag |= INPCK;
     // Reads are bounded by poll, not by the terminal's own timer.
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
-    if (cfsetispeed(&t, speed) != 0 || cfsetospeed(&t, speed) != 0) return false;
-    if (tcsetattr(fd, TCSANOW, &t) != 0) return false;
-
-    SetModemLine(fd, TIOCM_DTR, dtr != 0);
-    SetModemLine(fd, TIOCM_RTS, rts != 0);
-    return true;
-  }
-
-  bool SetCommTimeouts(Handle handle, const CommTimeouts& timeouts) override {
-    const int fd = static_cast<int>(handle);
-    if (fcntl(fd, F_GETFD) < 0) return false;
-    timeouts_[fd] = timeouts;
-    return true;
+    if (cfsetispeed(&t, speed) != 0 || cfsetospeed(&t, speed) != 0 ||
+        tcsetattr(fd, TCSANOW, &t) != 0) {
+      return ConfigureResult::ApplySettingsFailed;
+    }
+    SetModemLine(fd, TIOCM_DTR, true);
+    SetModemLine(fd, TIOCM_RTS, true);
+    // The time-outs are the beacon's, fixed (ProtocolConstants.h); nothing
+    // is left to apply that could fail.
+    return ConfigureResult::Ok;
   }
 
   ReadResult ReadByte(Handle handle, std::uint8_t& byte) override {
     const int fd = static_cast<int>(handle);
-    const CommTimeouts& t = TimeoutsOf(fd);
-    const std::uint64_t deadline =
-        SteadyMs() + t.readTotalTimeoutMultiplier + t.readTotalTimeoutConstant;
+    if (!Owns(fd)) return ReadResult::Error;
+    const std::uint64_t deadline = SteadyMs() + protocol::kReadByteTimeoutMs;
     for (;;) {
       const int revents = WaitUntil(fd, POLLIN, deadline);
       if (revents < 0 || (revents & (POLLERR | POLLNVAL))) return ReadResult::Error;
@@ -231,9 +162,8 @@ class PosixSerialDriver final : public SerialDriver {
   bool WriteByte(Handle handle, std::uint8_t byte, std::uint32_t& written) override {
     written = 0;
     const int fd = static_cast<int>(handle);
-    const CommTimeouts& t = TimeoutsOf(fd);
-    const std::uint64_t deadline =
-        SteadyMs() + t.writeTotalTimeoutMultiplier + t.writeTotalTimeoutConstant;
+    if (!Owns(fd)) return false;
+    const std::uint64_t deadline = SteadyMs() + protocol::kWriteByteTimeoutMs;
     for (;;) {
       const int revents = WaitUntil(fd, POLLOUT, deadline);
       if (revents < 0 || (revents & (POLLERR | POLLNVAL | POLLHUP))) return false;
@@ -250,13 +180,14 @@ class PosixSerialDriver final : public SerialDriver {
 
   bool Close(Handle handle) override {
     const int fd = static_cast<int>(handle);
-    if (fcntl(fd, F_GETFD) < 0) return false;
+    // Forgotten before closing: Linux releases the descriptor even when close
+    // reports an error, and the number may be handed out again at once, so a
+    // second close of this handle must never reach it.
+    if (open_.erase(fd) == 0) return false;
     // The exclusive flag lives on the terminal, not on this descriptor: left
     // set, it would lock the next opener out while anyone else holds it open.
     ioctl(fd, TIOCNXCL);
     flock(fd, LOCK_UN);
-    timeouts_.erase(fd);
-    // Linux releases the descriptor even when close reports EINTR.
     return ::close(fd) == 0 || errno == EINTR;
   }
 
@@ -267,9 +198,6 @@ class PosixSerialDriver final : public SerialDriver {
   std::uint64_t NowMs() override { return SteadyMs(); }
 
  private:
-  // What a port gets before SerialPort applies its own (the same values).
-  static constexpr CommTimeouts kDefaultTimeouts{50, 3, 100, 2, 300};
-
   static OpenFailure FailureOf(int error) {
     switch (error) {
       case ENOENT:
@@ -288,13 +216,10 @@ class PosixSerialDriver final : public SerialDriver {
     }
   }
 
-  const CommTimeouts& TimeoutsOf(int fd) const {
-    const auto it = timeouts_.find(fd);
-    return it == timeouts_.end() ? kDefaultTimeouts : it->second;
-  }
+  bool Owns(int fd) const { return open_.count(fd) != 0; }
 
   OpenFailure lastFailure_ = OpenFailure::None;
-  std::map<int, CommTimeouts> timeouts_;
+  std::set<int> open_;  // descriptors opened here and not closed since
 };
 
 }  // namespace

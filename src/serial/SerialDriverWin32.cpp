@@ -1,72 +1,19 @@
 // The serial driver on Windows: the Win32 communications calls, one byte per
-// ReadFile and WriteFile, timed by the COMMTIMEOUTS that SerialPort applies.
-// CommState.flags is the DCB flag word; the DCB's bit-fields are translated
-// one by one because their packing is the compiler's business.
+// ReadFile and WriteFile, timed by the beacon's COMMTIMEOUTS. Configuring a
+// port is GetCommState, the DCB fields the beacon needs, SetCommState and
+// SetCommTimeouts, in that order; every other DCB field (fBinary, fParity,
+// fTXContinueOnXoff, fErrorChar, fNull, fAbortOnError, the flow-control limits
+// and special characters) goes back as GetCommState reported it.
 #include <windows.h>
 
 #include <string>
 
+#include "serial/ProtocolConstants.h"
 #include "serial/SerialDriver.h"
 
 namespace larkbeam {
 
 namespace {
-
-// Positions of the DCB flags in CommState.flags.
-enum : int {
-  kBinary = 0,
-  kParity = 1,
-  kOutxCtsFlow = 2,
-  kOutxDsrFlow = 3,
-  kDtrControl = 4,  // two bits
-  kDsrSensitivity = 6,
-  kTXContinueOnXoff = 7,
-  kOutX = 8,
-  kInX = 9,
-  kErrorChar = 10,
-  kNull = 11,
-  kRtsControl = 12,  // two bits
-  kAbortOnError = 14,
-  kDummy2 = 15,  // the seventeen reserved bits
-};
-
-std::uint32_t Bits(std::uint32_t flags, int at, std::uint32_t mask) { return (flags >> at) & mask; }
-
-std::uint32_t FlagsOf(const DCB& d) {
-  std::uint32_t f = 0;
-  f |= static_cast<std::uint32_t>(d.fBinary) << kBinary;
-  f |= static_cast<std::uint32_t>(d.fParity) << kParity;
-  f |= static_cast<std::uint32_t>(d.fOutxCtsFlow) << kOutxCtsFlow;
-  f |= static_cast<std::uint32_t>(d.fOutxDsrFlow) << kOutxDsrFlow;
-  f |= static_cast<std::uint32_t>(d.fDtrControl) << kDtrControl;
-  f |= static_cast<std::uint32_t>(d.fDsrSensitivity) << kDsrSensitivity;
-  f |= static_cast<std::uint32_t>(d.fTXContinueOnXoff) << kTXContinueOnXoff;
-  f |= static_cast<std::uint32_t>(d.fOutX) << kOutX;
-  f |= static_cast<std::uint32_t>(d.fInX) << kInX;
-  f |= static_cast<std::uint32_t>(d.fErrorChar) << kErrorChar;
-  f |= static_cast<std::uint32_t>(d.fNull) << kNull;
-  f |= static_cast<std::uint32_t>(d.fRtsControl) << kRtsControl;
-  f |= static_cast<std::uint32_t>(d.fAbortOnError) << kAbortOnError;
-  f |= static_cast<std::uint32_t>(d.fDummy2) << kDummy2;
-  return f;
-}
-
-void ApplyFlags(std::uint32_t f, DCB& d) {
-  d.fBinary = Bits(f, kBinary, 1);
-  d.fParity = Bits(f, kParity, 1);
-  d.fOutxCtsFlow = Bits(f, kOutxCtsFlow, 1);
-  d.fOutxDsrFlow = Bits(f, kOutxDsrFlow, 1);
-  d.fDtrControl = Bits(f, kDtrControl, 3);
-  d.fDsrSensitivity = Bits(f, kDsrSensitivity, 1);
-  d.fTXContinueOnXoff = Bits(f, kTXContinueOnXoff, 1);
-  d.fOutX = Bits(f, kOutX, 1);
-  d.fInX = Bits(f, kInX, 1);
-  d.fErrorChar = Bits(f, kErrorChar, 1);
-  d.fNull = Bits(f, kNull, 1);
-  d.fRtsControl = Bits(f, kRtsControl, 3);
-  d.fAbortOnError = Bits(f, kAbortOnError, 1);
-  d.fDummy2 = Bits(f, kDummy2, 0x1FFFF);
-}
 
 HANDLE ToHandle(SerialDriver::Handle h) { return reinterpret_cast<HANDLE>(h); }
 
@@ -86,7 +33,6 @@ class Win32SerialDriver final : public SerialDriver {
  public:
   Handle Open(const std::string& name) override {
     lastFailure_ = OpenFailure::None;
-    dcb_ = DCB{};
     // No sharing: a port another program holds fails like a missing one.
     const HANDLE h = CreateFileA(SystemName(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
@@ -112,41 +58,37 @@ class Win32SerialDriver final : public SerialDriver {
 
   OpenFailure LastOpenFailure() const override { return lastFailure_; }
 
-  bool GetCommState(Handle handle, CommState& state) override {
+  ConfigureResult ConfigureForBeacon(Handle handle, std::uint32_t baudRate) override {
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
-    if (!::GetCommState(ToHandle(handle), &dcb)) return false;
-    dcb_ = dcb;  // the fields CommState does not carry are given back unchanged
-    state.baudRate = dcb.BaudRate;
-    state.byteSize = dcb.ByteSize;
-    state.parity = dcb.Parity;
-    state.stopBits = dcb.StopBits;
-    state.flags = FlagsOf(dcb);
-    return true;
-  }
+    if (!::GetCommState(ToHandle(handle), &dcb)) return ConfigureResult::ReadSettingsFailed;
+    dcb.BaudRate = baudRate;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    // No hardware flow control, DSR ignored, no XON/XOFF; DTR and RTS on.
+    // In the flag word: the bits of mask 0x236c cleared, those of 0x1010 set.
+    dcb.fOutxCtsFlow = 0;
+    dcb.fOutxDsrFlow = 0;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fDsrSensitivity = 0;
+    dcb.fOutX = 0;
+    dcb.fInX = 0;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    if (!::SetCommState(ToHandle(handle), &dcb)) return ConfigureResult::ApplySettingsFailed;
 
-  bool SetCommState(Handle handle, const CommState& state) override {
-    DCB dcb = dcb_;
-    if (dcb.DCBlength == 0) {
-      dcb.DCBlength = sizeof dcb;
-      if (!::GetCommState(ToHandle(handle), &dcb)) return false;
+    // Every read and write moves one byte, so the totals come to 103 ms for a
+    // read and 302 ms for a write; the interval never comes into play.
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = protocol::kReadIntervalTimeoutMs;
+    timeouts.ReadTotalTimeoutMultiplier = protocol::kReadTimeoutPerByteMs;
+    timeouts.ReadTotalTimeoutConstant = protocol::kReadTimeoutConstantMs;
+    timeouts.WriteTotalTimeoutMultiplier = protocol::kWriteTimeoutPerByteMs;
+    timeouts.WriteTotalTimeoutConstant = protocol::kWriteTimeoutConstantMs;
+    if (!::SetCommTimeouts(ToHandle(handle), &timeouts)) {
+      return ConfigureResult::ApplyTimeoutsFailed;
     }
-    dcb.BaudRate = state.baudRate;
-    dcb.ByteSize = state.byteSize;
-    dcb.Parity = state.parity;
-    dcb.StopBits = state.stopBits;
-    ApplyFlags(state.flags, dcb);
-    return ::SetCommState(ToHandle(handle), &dcb) != 0;
-  }
-
-  bool SetCommTimeouts(Handle handle, const CommTimeouts& t) override {
-    COMMTIMEOUTS ct{};
-    ct.ReadIntervalTimeout = t.readIntervalTimeout;
-    ct.ReadTotalTimeoutMultiplier = t.readTotalTimeoutMultiplier;
-    ct.ReadTotalTimeoutConstant = t.readTotalTimeoutConstant;
-    ct.WriteTotalTimeoutMultiplier = t.writeTotalTimeoutMultiplier;
-    ct.WriteTotalTimeoutConstant = t.writeTotalTimeoutConstant;
-    return ::SetCommTimeouts(ToHandle(handle), &ct) != 0;
+    return ConfigureResult::Ok;
   }
 
   ReadResult ReadByte(Handle handle, std::uint8_t& byte) override {
@@ -170,7 +112,6 @@ class Win32SerialDriver final : public SerialDriver {
 
  private:
   OpenFailure lastFailure_ = OpenFailure::None;
-  DCB dcb_{};
 };
 
 }  // namespace

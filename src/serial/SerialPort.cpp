@@ -5,20 +5,6 @@
 
 namespace larkbeam {
 
-namespace {
-
-// The DCB flag-word bits the port owns: fOutxCtsFlow, fOutxDsrFlow, both
-// fDtrControl bits, fDsrSensitivity, fOutX, fInX and the high fRtsControl bit
-// are cleared; then fDtrControl and fRtsControl are set to "enable" (1).
-constexpr std::uint32_t kFlagsCleared = 0x236c;
-constexpr std::uint32_t kFlagsSet = 0x1010;
-
-// One byte per read and per write, so the totals come to 3*1+100 = 103 ms for
-// a read and 2*1+300 = 302 ms for a write; the interval never comes into play.
-constexpr CommTimeouts kTimeouts{50, 3, 100, 2, 300};
-
-}  // namespace
-
 SerialPort::SerialPort(SerialDriver& driver) : driver_(driver) {}
 
 void SerialPort::SetPortName(const std::string& portName) { name = portName; }
@@ -42,29 +28,22 @@ bool SerialPort::Open() {
 
   // From here on a failure leaves the port open but half configured; the next
   // Open or Close releases it.
-  CommState state;
-  if (!driver_.GetCommState(handle, state)) {
-    lastError = "Open: GetCommState failed";
-    lastOpenFailure = OpenFailure::Other;
-    return true;
+  switch (driver_.ConfigureForBeacon(handle, static_cast<std::uint32_t>(baudRate))) {
+    case ConfigureResult::Ok:
+      lastOpenFailure = OpenFailure::None;
+      return false;
+    case ConfigureResult::ReadSettingsFailed:
+      lastError = "Open: GetCommState failed";
+      break;
+    case ConfigureResult::ApplySettingsFailed:
+      lastError = "Open: SetCommState failed";
+      break;
+    case ConfigureResult::ApplyTimeoutsFailed:
+      lastError = "Open: SetCommTimeouts failed";
+      break;
   }
-  state.baudRate = static_cast<std::uint32_t>(baudRate);
-  state.byteSize = 8;
-  state.parity = 0;
-  state.stopBits = 0;
-  state.flags = (state.flags & ~kFlagsCleared) | kFlagsSet;
-  if (!driver_.SetCommState(handle, state)) {
-    lastError = "Open: SetCommState failed";
-    lastOpenFailure = OpenFailure::Other;
-    return true;
-  }
-  if (!driver_.SetCommTimeouts(handle, kTimeouts)) {
-    lastError = "Open: SetCommTimeouts failed";
-    lastOpenFailure = OpenFailure::Other;
-    return true;
-  }
-  lastOpenFailure = OpenFailure::None;
-  return false;
+  lastOpenFailure = OpenFailure::Other;
+  return true;
 }
 
 std::int32_t SerialPort::Write(const std::uint8_t* bytes, std::int32_t count,

@@ -87,7 +87,12 @@ void Pty::ClearExclusive() {
 }
 
 DeviceLink::~DeviceLink() {
-  if (!link_.empty()) unlink(link_.c_str());
+  // Only a link that is still ours: another beacon started later with the
+  // same --link has taken it over and keeps it.
+  if (link_.empty()) return;
+  char target[4096];
+  const ssize_t n = readlink(link_.c_str(), target, sizeof target - 1);
+  if (n >= 0 && std::string(target, static_cast<std::size_t>(n)) == target_) unlink(link_.c_str());
 }
 
 bool DeviceLink::Create(const std::string& target, const std::string& link, std::string& error) {
@@ -104,6 +109,7 @@ bool DeviceLink::Create(const std::string& target, const std::string& link, std:
     return false;
   }
   link_ = link;
+  target_ = target;
   return true;
 }
 

@@ -62,11 +62,14 @@ class DeviceLink {
   DeviceLink& operator=(const DeviceLink&) = delete;
 
   // Makes `link` point at `target`. An existing symlink (left by an earlier
-  // run) is replaced; any other existing file is refused.
+  // run, or held by another beacon) is replaced; any other existing file is
+  // refused. On exit the link is removed only while it still points at
+  // `target`, so beacons started side by side never remove each other's.
   bool Create(const std::string& target, const std::string& link, std::string& error);
 
  private:
   std::string link_;
+  std::string target_;
 };
 
 }  // namespace larkbeam::sim

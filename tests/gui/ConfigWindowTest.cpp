@@ -385,6 +385,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(p.WaitStatusStartingWith("Writing Config : **"));
     p.Window().repaint();
     QVERIFY(p.WaitStatus(kWriteOk));
+    qInfo("longest event-loop gap during the write: %lld ms", probe.LongestMs());
     QVERIFY2(probe.LongestMs() < 250, qPrintable(QString::number(probe.LongestMs())));
   }
 
@@ -471,6 +472,14 @@ class ConfigWindowTest : public QObject {
     QCOMPARE(list->itemText(1), QString::fromStdString((dev / "ttyUSB1").string()) +
                                     QString::fromUtf8(" \u2014 CP2102 USB to UART (0001)"));
     QCOMPARE(list->currentText(), label);
+    list->hidePopup();
+
+    // The chosen adapter unplugged: the field still names its path.
+    fs::remove(dev / "ttyUSB0");
+    list->showPopup();
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->currentText(), label);
+    QCOMPARE(p.Window().PortListText(100), (dev / "ttyUSB0").string());
     list->hidePopup();
 
     // A typed path is taken as it is.

@@ -316,5 +316,18 @@ TEST_F(SimTest, LinksTheDeviceForItsLifeAndExitsCleanlyOnSigterm) {
   EXPECT_TRUE(sim_->LogHasNote("stop"));
 }
 
+TEST_F(SimTest, ALinkTakenOverByALaterBeaconOutlivesTheFirst) {
+  Launch();
+  const std::string link = (sim_->Dir() / "fox1").string();
+  SimHarness first(SimConfig().Arg("--link").Arg(link));
+  SimHarness second(SimConfig().Arg("--link").Arg(link));
+  ASSERT_TRUE(first.Start()) << first.Error();
+  ASSERT_TRUE(second.Start()) << second.Error();
+  EXPECT_EQ(first.Stop(), 0);
+  EXPECT_EQ(std::filesystem::read_symlink(link), second.DevicePath());
+  EXPECT_EQ(second.Stop(), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(link));
+}
+
 }  // namespace
 }  // namespace larkbeam::test

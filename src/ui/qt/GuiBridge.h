@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 #include <QThread>
 #include <atomic>
 #include <condition_variable>

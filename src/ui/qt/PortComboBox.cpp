@@ -39,7 +39,9 @@ QString PortComboBox::PortPath() const {
   const QString text = currentText();
   const int index = findText(text, Qt::MatchExactly);
   if (index >= 0) return itemData(index).toString();
-  return text;
+  // An entry whose device has gone since it was chosen still names its path.
+  const qsizetype dash = text.indexOf(QString::fromUtf8(" \u2014 "));
+  return dash > 0 ? text.left(dash) : text;
 }
 
 void PortComboBox::showPopup() {

@@ -4,8 +4,12 @@
 // entry named, before anything runs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "cli/ConfigFileImage.h"
 #include "cli/ConfigJson.h"
 #include "cli/FleetPlan.h"
+#include "config/ImageCodec.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -93,6 +97,38 @@ INSTANTIATE_TEST_SUITE_P(
                 true, "beacons[1] (\"b\"): would write the same Morse text"},
         BadPlan{"DuplicateKeyInEntry", R"({"beacons": [{"name": "a", "port": "p", "port": "q"}]})",
                 false, "duplicate key \"port\""}));
+
+TEST(FleetPlanTest, AFromFileBesideThePlanIsDecodedInEachBeaconsLayout) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "larkbeam-fleet-plan-test";
+  fs::create_directories(folder);
+  BeaconConfig stored;
+  stored.morseText = " BASE ";
+  stored.speed = 11;
+  stored.unlockCode = 1234;
+  Image image{};
+  ASSERT_EQ(EncodeByGeneration(DeviceGeneration::Gen2, stored, false, image),
+            EncodeResult::Encoded);
+  std::string status;
+  ASSERT_TRUE(SaveImageFile(image, (folder / "event.lb1").string(), status)) << status;
+
+  FleetPlan plan;
+  std::string error;
+  ASSERT_TRUE(ReadFleetPlan(R"({"from": "event.lb1", "beacons": [
+                                {"name": "a", "port": "p", "set": {"morseText": " A "}}]})",
+                            (folder / "plan.json").string(), false, plan, error))
+      << error;
+  BeaconConfig gen2, gen1;
+  ASSERT_TRUE(BuildEntryConfig(plan, plan.beacons[0], DeviceGeneration::Gen2, gen2, error));
+  EXPECT_EQ(gen2.speed, 11);
+  EXPECT_EQ(gen2.unlockCode, 1234);
+  EXPECT_EQ(gen2.morseText, " A ");
+  // The same bytes in the first-generation layout mean something else.
+  ASSERT_TRUE(BuildEntryConfig(plan, plan.beacons[0], DeviceGeneration::Gen1, gen1, error));
+  EXPECT_NE(gen1, gen2);
+  EXPECT_EQ(gen1.morseText, " A ");
+  fs::remove_all(folder);
+}
 
 TEST(FleetPlanTest, OnePortRunsNeedNoPortsAndMayRepeatThem) {
   FleetPlan plan;

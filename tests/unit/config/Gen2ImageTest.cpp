@@ -27,26 +27,10 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
 
-// A record that differs from the defaults in every field.
+// Unlike the defaults in every field (with a tone speed of its own).
 BeaconConfig Scrambled() {
-  BeaconConfig c;
-  c.morseText = "OLD";
-  c.speed = 7;
-  c.tone = 9;
+  BeaconConfig c = testing::ScrambledRecord();
   c.toneSpeed = 95;
-  c.tonesDuration = 1;
-  c.preTonesDelay = 2;
-  c.loopTime = 3;
-  c.txFrequency = 145.0f;
-  c.rxFrequency = 144.5f;
-  c.calibration = 3.0f;
-  c.tones[0] = 99;
-  c.toneCount = 3;
-  c.ledEnabled = 0;
-  c.randomTones = c.randomSpeed = c.randomMorse = c.autoStart = c.disableRx = 1;
-  c.unlockCode = 1234;
-  c.initialDelay = 4;
-  c.totalRuntime = 5;
   return c;
 }
 

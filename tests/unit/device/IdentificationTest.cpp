@@ -138,7 +138,7 @@ TEST_F(IdentificationTest, OpenFailureAtStartChangesOnlyTheStatus) {
 }
 
 TEST_F(IdentificationTest, ConfigurationFailureAtStartShowsItsMessage) {
-  fake.setTimeoutsFail.calls = {1};
+  fake.applyTimeoutsFail.calls = {1};
   dev.StartIdentify(TS::IdentifyOnly);
   EXPECT_EQ(dev.status(), "Open: SetCommTimeouts failed");
   EXPECT_EQ(dev.state(), TS::Idle);

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "CodecTestSupport.h"
 #include "DeviceFixture.h"
-#include "config/TruncationNotice.h"
 
 namespace larkbeam::test {
 namespace {
@@ -342,14 +342,11 @@ TEST_F(TransferTest, PrepareWriteWithoutGenerationSendsNothing) {
 }
 
 TEST_F(TransferTest, PrepareWriteAfterACutShowsTheCutRecordAndSendsNothing) {
-  int notices = 0;
-  SetTruncationNotice([&](std::string_view, std::string_view) { ++notices; });
+  testing::NoticeCounter notices;
   dev.generation = DeviceGeneration::Gen2;
   dev.config.morseText = std::string(400, 'E');
-  const bool refresh = dev.PrepareWrite();
-  SetTruncationNotice({});
-  EXPECT_TRUE(refresh);
-  EXPECT_EQ(notices, 1);
+  EXPECT_TRUE(dev.PrepareWrite());
+  EXPECT_EQ(notices.count, 1);
   EXPECT_EQ(dev.status(), "Read Config Successful");
   EXPECT_LT(dev.config.morseText.size(), 400u);
   EXPECT_EQ(dev.rxImage, dev.txImage);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "CodecTestSupport.h"
 #include "FileTestSupport.h"
 #include "config/Gen1Image.h"
 #include "config/Gen2Image.h"
@@ -20,6 +21,7 @@ using testing::Bytes;
 using testing::DeviceUnderTest;
 using testing::FailingWriter;
 using testing::FileBytes;
+using testing::NoticeCounter;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -91,15 +93,13 @@ TEST(SaveConfigFileTest, WithoutGenerationWritesNothing) {
 TEST(SaveConfigFileTest, CutTextIsReportedAndTheCutImageSaved) {
   TempDir dir;
   DeviceUnderTest d;
-  int notices = 0;
-  SetTruncationNotice([&](std::string_view, std::string_view) { ++notices; });
+  NoticeCounter notices;
   d.device.generation = DeviceGeneration::Gen2;
   d.device.config.morseText = std::string(70, 'M');
   const std::string path = dir.File("cut.lb1");
   SaveConfigFile(d.device, path);
-  SetTruncationNotice({});
 
-  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(notices.count, 1);
   EXPECT_EQ(d.device.status(), "File Saved");
   EXPECT_EQ(d.device.config.morseText, std::string(70, 'M'));  // only the file is cut
   const Bytes bytes = ReadBytes(path);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -56,13 +57,14 @@ TEST_F(PosixDriverPtyTest, OpensConfiguresAndMovesBytesBothWays) {
   ASSERT_FALSE(port.Open()) << port.lastError;
   EXPECT_EQ(port.lastError, "");
 
-  CommState state;
-  ASSERT_TRUE(driver->GetCommState(port.handle, state));
-  EXPECT_EQ(state.baudRate, 2400u);
-  EXPECT_EQ(state.byteSize, 8);
-  EXPECT_EQ(state.parity, 0);
-  EXPECT_EQ(state.stopBits, 0);
-  EXPECT_EQ(state.flags & 0x0304u, 0u);  // no CTS flow, no XON/XOFF
+  termios t{};
+  ASSERT_EQ(tcgetattr(static_cast<int>(port.handle), &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), B2400);
+  EXPECT_EQ(cfgetispeed(&t), B2400);
+  EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);  // no parity, one stop, no CTS flow
+  EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u);               // no XON/XOFF
+  EXPECT_NE(t.c_cflag & CLOCAL, 0u);                       // modem lines ignored
 
   // Binary bytes pass untouched (no CR/LF translation, no software flow).
   const std::uint8_t out[] = {0x1B, 'V', 0x0D, 0x0A, 0x11, 0x13, 0x00, 0xFF};
@@ -140,6 +142,25 @@ TEST_F(PosixDriverPtyTest, MissingAndNonTerminalPathsFailWithTheirReason) {
   port.Close();
   EXPECT_FALSE(port.IsOpen());
   unlink(path);
+}
+
+// After a close the driver forgets the descriptor, so a stale handle never
+// reaches the file that the system gives the same number next.
+TEST_F(PosixDriverPtyTest, ClosedHandleNeverReachesAReusedDescriptor) {
+  const SerialDriver::Handle handle = driver->Open(slaveName);
+  ASSERT_NE(handle, SerialDriver::kInvalidHandle);
+  ASSERT_TRUE(driver->Close(handle));
+  const int reused = open("/dev/null", O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(reused, static_cast<int>(handle)) << "the system did not hand out the same number";
+
+  std::uint8_t byte = 0;
+  std::uint32_t written = 0;
+  EXPECT_FALSE(driver->Close(handle));
+  EXPECT_EQ(driver->ReadByte(handle, byte), ReadResult::Error);
+  EXPECT_FALSE(driver->WriteByte(handle, 0x55, written));
+  EXPECT_EQ(driver->ConfigureForBeacon(handle, 2400), ConfigureResult::ReadSettingsFailed);
+  EXPECT_GE(fcntl(reused, F_GETFD), 0) << "the reused descriptor was closed";
+  close(reused);
 }
 
 }  // namespace

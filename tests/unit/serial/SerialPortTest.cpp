@@ -32,44 +32,14 @@ TEST_F(SerialPortTest, StartsClosedAsCom1At2400) {
   EXPECT_EQ(port.lastError, "");
 }
 
-TEST_F(SerialPortTest, OpenAppliesLineSettingsAndTimeouts) {
+TEST_F(SerialPortTest, OpenConfiguresThePortForTheBeacon) {
   port.SetPortName("COM12");
   ASSERT_FALSE(port.Open());
   EXPECT_TRUE(port.IsOpen());
   // The name goes to the system unchanged, with no namespace prefix.
   EXPECT_EQ(fake.openedNames, std::vector<std::string>{"COM12"});
-  ASSERT_EQ(fake.appliedStates.size(), 1u);
-  const CommState& s = fake.appliedStates[0];
-  EXPECT_EQ(s.baudRate, 2400u);
-  EXPECT_EQ(s.byteSize, 8);
-  EXPECT_EQ(s.parity, 0);
-  EXPECT_EQ(s.stopBits, 0);
-  ASSERT_EQ(fake.appliedTimeouts.size(), 1u);
-  const CommTimeouts& t = fake.appliedTimeouts[0];
-  EXPECT_EQ(t.readIntervalTimeout, 50u);
-  EXPECT_EQ(t.readTotalTimeoutMultiplier, 3u);
-  EXPECT_EQ(t.readTotalTimeoutConstant, 100u);
-  EXPECT_EQ(t.writeTotalTimeoutMultiplier, 2u);
-  EXPECT_EQ(t.writeTotalTimeoutConstant, 300u);
+  EXPECT_EQ(fake.configuredBauds, std::vector<std::uint32_t>{2400});
   EXPECT_EQ(port.lastOpenFailure, OpenFailure::None);
-}
-
-// Flow control off, DTR and RTS enabled; every other flag kept as reported.
-TEST_F(SerialPortTest, FlagWordClearsFlowControlAndEnablesDtrRts) {
-  const struct {
-    std::uint32_t reported, applied;
-  } cases[] = {
-      {0x0000, 0x1010},          // nothing set: only DTR and RTS enable appear
-      {0xFFFF, 0xDC93},          // everything set: exactly mask 0x236c goes
-      {0x4083, 0x5093},          // fBinary, fParity, fTXContinueOnXoff, fAbortOnError kept
-      {0x202C, 0x1010},          // CTS/DSR flow, DTR and RTS handshake all removed
-      {0xFFFF0C00, 0xFFFF1C10},  // fErrorChar, fNull and the reserved bits kept
-  };
-  for (const auto& c : cases) {
-    fake.reportedState.flags = c.reported;
-    ASSERT_FALSE(port.Open());
-    EXPECT_EQ(fake.appliedStates.back().flags, c.applied) << std::hex << c.reported;
-  }
 }
 
 TEST_F(SerialPortTest, OpenWhileOpenClosesAndReconfigures) {
@@ -81,8 +51,7 @@ TEST_F(SerialPortTest, OpenWhileOpenClosesAndReconfigures) {
   EXPECT_EQ(fake.closeCalls, 1);
   EXPECT_EQ(fake.OpenHandleCount(), 1u);
   EXPECT_EQ(fake.openedNames, (std::vector<std::string>{"COM1", "COM2"}));
-  EXPECT_EQ(fake.appliedStates.size(), 2u);
-  EXPECT_EQ(fake.appliedTimeouts.size(), 2u);
+  EXPECT_EQ(fake.configuredBauds.size(), 2u);
 }
 
 // One row per failure: how to provoke it, what to call, the message left
@@ -124,13 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    kOpenFails, "Could not open Com Port COM7", false},
         FailureRow{"get state fails",
-                   [](FakeSerialDriver& f, SerialPort&) { f.getStateFail.always = true; },
+                   [](FakeSerialDriver& f, SerialPort&) { f.readSettingsFail.always = true; },
                    kOpenFails, "Open: GetCommState failed", true},
         FailureRow{"set state fails",
-                   [](FakeSerialDriver& f, SerialPort&) { f.setStateFail.always = true; },
+                   [](FakeSerialDriver& f, SerialPort&) { f.applySettingsFail.always = true; },
                    kOpenFails, "Open: SetCommState failed", true},
         FailureRow{"set timeouts fails",
-                   [](FakeSerialDriver& f, SerialPort&) { f.setTimeoutsFail.always = true; },
+                   [](FakeSerialDriver& f, SerialPort&) { f.applyTimeoutsFail.always = true; },
                    kOpenFails, "Open: SetCommTimeouts failed", true},
         FailureRow{"close of the open port fails, open goes on",
                    [](FakeSerialDriver& f, SerialPort& p) {
@@ -215,13 +184,13 @@ INSTANTIATE_TEST_SUITE_P(
             },
             "Could not open Com Port COM9", false},
         FailureRow{"probe whose configuration fails leaves the port open",
-                   [](FakeSerialDriver& f, SerialPort&) { f.setStateFail.always = true; },
+                   [](FakeSerialDriver& f, SerialPort&) { f.applySettingsFail.always = true; },
                    [](FakeSerialDriver&, SerialPort& p) { EXPECT_FALSE(p.Probe("COM3")); },
                    "Open: SetCommState failed", true}),
     [](const auto& info) { return "Row" + std::to_string(info.index); });
 
 TEST_F(SerialPortTest, SuccessLeavesAnEarlierMessageAndHalfOpenPortIsReleasedByNextOpen) {
-  fake.setStateFail.calls = {1};
+  fake.applySettingsFail.calls = {1};
   EXPECT_TRUE(port.Open());
   EXPECT_TRUE(port.IsOpen());
   ASSERT_FALSE(port.Open());

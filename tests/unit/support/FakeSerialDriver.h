@@ -8,7 +8,7 @@
 //   fake.FeedAt(500, bytes, 4);        // arrive from t=500 ms, 4 ms apart
 //   fake.readFail.fromCall = 3;        // the third and later reads fail
 //   fake.Unplug();                     // every later operation fails
-//   fake.written, fake.sleeps, fake.appliedStates, fake.events ...
+//   fake.written, fake.sleeps, fake.configuredBauds, fake.events ...
 #pragma once
 
 #include <algorithm>
@@ -57,15 +57,14 @@ class FakeSerialDriver : public SerialDriver {
   };
 
   // --- configuration -------------------------------------------------------
-  FailPlan openFail, getStateFail, setStateFail, setTimeoutsFail, readFail, writeFail, closeFail;
+  FailPlan openFail, readFail, writeFail, closeFail;
+  // Which step of ConfigureForBeacon fails, counted per ConfigureForBeacon call.
+  FailPlan readSettingsFail, applySettingsFail, applyTimeoutsFail;
   // A write that "times out": the call succeeds but writes nothing.
   FailPlan writeTimeout;
   OpenFailure openFailure = OpenFailure::NotFound;  // reported when openFail hits
   // Ports that cannot be opened, by name, with their reason.
   std::map<std::string, OpenFailure> badPorts;
-  // What GetCommState reports: a driver's typical defaults (fBinary,
-  // fTXContinueOnXoff, every flow-control bit set so that clearing shows).
-  CommState reportedState{9600, 7, 2, 2, 0xFFFFu};
   // Virtual time each successfully written byte takes on the line.
   std::uint32_t writeByteMs = 0;
   // Bytes that arrive while no port is open are lost, as on a real port.
@@ -74,14 +73,12 @@ class FakeSerialDriver : public SerialDriver {
   bool exclusive = true;
 
   // --- record --------------------------------------------------------------
-  std::vector<std::uint8_t> written;     // every byte that went out
-  std::vector<std::uint32_t> sleeps;     // every Sleep, in order
-  std::vector<CommState> appliedStates;  // every successful SetCommState
-  std::vector<CommTimeouts> appliedTimeouts;
-  std::vector<std::string> openedNames;  // every Open call's name
+  std::vector<std::uint8_t> written;           // every byte that went out
+  std::vector<std::uint32_t> sleeps;           // every Sleep, in order
+  std::vector<std::uint32_t> configuredBauds;  // every successful ConfigureForBeacon
+  std::vector<std::string> openedNames;        // every Open call's name
   std::vector<Event> events;
-  int openCalls = 0, getStateCalls = 0, setStateCalls = 0, setTimeoutsCalls = 0, readCalls = 0,
-      writeCalls = 0, closeCalls = 0;
+  int openCalls = 0, configureCalls = 0, readCalls = 0, writeCalls = 0, closeCalls = 0;
   std::uint64_t nowMs = 0;
 
   // --- scripting incoming bytes --------------------------------------------
@@ -163,24 +160,14 @@ class FakeSerialDriver : public SerialDriver {
   }
   OpenFailure LastOpenFailure() const override { return lastFailure_; }
 
-  bool GetCommState(Handle h, CommState& state) override {
-    ++getStateCalls;
-    if (!Valid(h) || getStateFail.Fails(getStateCalls)) return false;
-    state = reportedState;
-    return true;
-  }
-  bool SetCommState(Handle h, const CommState& state) override {
-    ++setStateCalls;
-    if (!Valid(h) || setStateFail.Fails(setStateCalls)) return false;
-    appliedStates.push_back(state);
-    return true;
-  }
-  bool SetCommTimeouts(Handle h, const CommTimeouts& timeouts) override {
-    ++setTimeoutsCalls;
-    if (!Valid(h) || setTimeoutsFail.Fails(setTimeoutsCalls)) return false;
-    appliedTimeouts.push_back(timeouts);
-    timeouts_ = timeouts;
-    return true;
+  ConfigureResult ConfigureForBeacon(Handle h, std::uint32_t baudRate) override {
+    ++configureCalls;
+    if (!Valid(h) || readSettingsFail.Fails(configureCalls))
+      return ConfigureResult::ReadSettingsFailed;
+    if (applySettingsFail.Fails(configureCalls)) return ConfigureResult::ApplySettingsFailed;
+    if (applyTimeoutsFail.Fails(configureCalls)) return ConfigureResult::ApplyTimeoutsFailed;
+    configuredBauds.push_back(baudRate);
+    return ConfigureResult::Ok;
   }
 
   ReadResult ReadByte(Handle h, std::uint8_t& byte) override {
@@ -197,8 +184,7 @@ class FakeSerialDriver : public SerialDriver {
       return r.result;
     }
     DropStale();
-    const std::uint64_t timeout =
-        timeouts_.readTotalTimeoutMultiplier + timeouts_.readTotalTimeoutConstant;
+    const std::uint64_t timeout = kReadTimeoutMs;
     if (!incoming_.empty() && incoming_.front().first <= nowMs + timeout) {
       nowMs = std::max(nowMs, incoming_.front().first);
       byte = incoming_.front().second;
@@ -215,7 +201,7 @@ class FakeSerialDriver : public SerialDriver {
     count = 0;
     if (!Valid(h) || writeFail.Fails(writeCalls)) return false;
     if (writeTimeout.Fails(writeCalls)) {
-      nowMs += timeouts_.writeTotalTimeoutMultiplier + timeouts_.writeTotalTimeoutConstant;
+      nowMs += kWriteTimeoutMs;
       return true;
     }
     count = 1;
@@ -286,7 +272,8 @@ class FakeSerialDriver : public SerialDriver {
   std::uint64_t openedAtMs_ = 0;
   OpenFailure lastFailure_ = OpenFailure::None;
   bool unplugged_ = false;
-  CommTimeouts timeouts_{50, 3, 100, 2, 300};
+  // The beacon's time-outs for a one-byte read and write.
+  static constexpr std::uint32_t kReadTimeoutMs = 103, kWriteTimeoutMs = 302;
 };
 
 }  // namespace larkbeam::test

@@ -1,5 +1,7 @@
-// Helpers for the image codec tests: images built from (offset, byte) lists,
-// a counter for the truncation notice, and the factory-default images.
+// Helpers shared by every test that encodes or decodes images (codecs,
+// device, files): images built from (offset, byte) lists, a record unlike the
+// defaults, a counter for the truncation notice that restores the silent
+// notice however the test ends, and the factory-default images.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/BeaconConfig.h"
 #include "config/Image.h"
 #include "config/TruncationNotice.h"
 
@@ -32,7 +35,32 @@ inline void ExpectImage(const Image& actual, const Image& expected) {
     EXPECT_EQ(actual[i], expected[i]) << "offset " << i;
 }
 
+// A record that differs from the defaults in every field.
+inline BeaconConfig ScrambledRecord() {
+  BeaconConfig c;
+  c.morseText = "OLD";
+  c.speed = 7;
+  c.tone = 9;
+  c.toneSpeed = 94;
+  c.tonesDuration = 1;
+  c.preTonesDelay = 2;
+  c.loopTime = 3;
+  c.txFrequency = 145.0f;
+  c.rxFrequency = 144.5f;
+  c.calibration = 3.0f;
+  c.tones[0] = 99;
+  c.toneCount = 3;
+  c.ledEnabled = 0;
+  c.randomTones = c.randomSpeed = c.randomMorse = c.autoStart = c.disableRx = 1;
+  c.unlockCode = 1234;
+  c.initialDelay = 4;
+  c.totalRuntime = 5;
+  return c;
+}
+
 // Counts the truncation notices shown while it lives and checks their texts.
+// The notice is process-wide: the destructor silences it again even when the
+// test fails half-way.
 class NoticeCounter {
  public:
   NoticeCounter() {
