@@ -7,6 +7,7 @@
 
 #include "Version.h"
 #include "cli/Exit.h"
+#include "cli/Interrupt.h"
 #include "config/TruncationNotice.h"
 
 namespace larkbeam::cli {
@@ -35,12 +36,9 @@ int RunLarkbeam(int argc, const char* const* argv, Console& console) {
     return code == 0 ? kExitOk : kExitUsage;
   }
 
-  // The encoders' notice that the Morse text or the tones had to be cut.
-  std::ostream& err = console.err;
-  SetTruncationNotice([&err](std::string_view caption, std::string_view message) {
-    while (!message.empty() && message.back() == ' ') message.remove_suffix(1);
-    err << "larkbeam: warning: " << caption << ": " << message << "\n";
-  });
+  // The encoders' own notice of a cut stays silent: the commands check the
+  // fit before they encode and name the field and its limit themselves.
+  SetTruncationNotice({});
 
   int status = kExitUsage;
   for (auto& [subcommand, command] : registered) {
@@ -49,8 +47,11 @@ int RunLarkbeam(int argc, const char* const* argv, Console& console) {
       break;
     }
   }
-  SetTruncationNotice({});
   console.out.flush();
+  // Output that went nowhere (a closed pipe, a full disk) is a failure even
+  // when the work itself succeeded.
+  if (status == kExitOk && InterruptRequested()) status = InterruptExitStatus();
+  if (status == kExitOk && (console.out.fail() || console.err.fail())) status = kExitFailed;
   return status;
 }
 

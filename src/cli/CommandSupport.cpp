@@ -1,6 +1,7 @@
 // Shared helpers of the subcommands.
 #include "cli/CommandSupport.h"
 
+#include <CLI/CLI.hpp>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -11,6 +12,14 @@
 #include "cli/Exit.h"
 
 namespace larkbeam::cli {
+
+CLI::Option* AddPortOption(CLI::App& command, std::string& port) {
+  return command.add_option("-p,--port", port, "Serial port (e.g. /dev/ttyUSB0, COM3)")
+      ->required()
+      ->check([](const std::string& name) {
+        return name.empty() ? std::string("the port name is empty") : std::string();
+      });
+}
 
 int UsageError(Console& console, const std::string& message) {
   console.err << "larkbeam: " << message << "\n";
@@ -73,6 +82,19 @@ void ApplyAutoStartRule(Console& console, BeaconConfig& config) {
     config.autoStart = 1;
     console.err << "larkbeam: note: autoStart set, as disableRx requires it\n";
   }
+}
+
+int ReportFit(Console& console, const ImageFit& fit, bool truncate, BeaconConfig& config) {
+  if (!fit.cuts.empty() && !truncate) {
+    for (const std::string& cut : fit.cuts)
+      console.err << "larkbeam: " << cut << "; --truncate cuts it\n";
+    return UsageError(console, "nothing was written");
+  }
+  for (const std::string& cut : fit.cuts) console.err << "larkbeam: warning: " << cut << ", cut\n";
+  for (const std::string& warning : fit.warnings)
+    console.err << "larkbeam: warning: " << warning << "\n";
+  config = fit.cutConfig;
+  return kExitOk;
 }
 
 }  // namespace larkbeam::cli

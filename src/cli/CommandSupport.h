@@ -7,9 +7,18 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/ImageFit.h"
 #include "config/BeaconConfig.h"
 
+namespace CLI {
+class Option;
+}
+
 namespace larkbeam::cli {
+
+// The required --port option of the online commands; an empty name is a
+// usage error.
+CLI::Option* AddPortOption(CLI::App& command, std::string& port);
 
 // "larkbeam: <message>" on stderr; returns kExitUsage.
 int UsageError(Console& console, const std::string& message);
@@ -29,5 +38,11 @@ bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& as
 // that neither listens nor starts by itself could not be started; a record
 // that is about to be encoded gets the same treatment here, with a note.
 void ApplyAutoStartRule(Console& console, BeaconConfig& config);
+
+// What a record's round trip through the image found: a cut without
+// `truncate` is refused (one line per field, kExitUsage); otherwise each cut
+// and each value that will not come back as given is a warning line, and
+// `config` becomes the record as cut. Returns kExitOk or kExitUsage.
+int ReportFit(Console& console, const ImageFit& fit, bool truncate, BeaconConfig& config);
 
 }  // namespace larkbeam::cli

@@ -17,7 +17,7 @@ enum class FieldKind {
   Int,    // any 32-bit signed integer
   Count,  // toneCount: 0..200
   Float,  // 32-bit float
-  Tones,  // tones: up to 200 values 0..255; sets toneCount too
+  Tones,  // tones: up to 200 values 1..255; sets toneCount too
   Flag,   // 0 or 1
 };
 

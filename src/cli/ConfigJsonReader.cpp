@@ -66,7 +66,7 @@ class ConfigReader final : public nlohmann::json_sax<Json> {
     if (inTones_) {
       if (LooksIntegral(token))
         return Fail("tones: entry " + std::to_string(tones_.size()) + " (" + token +
-                    ") is out of range (0..255)");
+                    ") is out of range (1..255)");
       return Fail("tones: entry " + std::to_string(tones_.size()) + ": expected an integer, got " +
                   token);
     }

@@ -16,6 +16,7 @@
 #include "cli/ConfigJson.h"
 #include "cli/ConfigListing.h"
 #include "cli/Exit.h"
+#include "cli/Interrupt.h"
 #include "cli/OnlineSession.h"
 
 namespace larkbeam::cli {
@@ -106,7 +107,7 @@ class DiffCommand final : public Command {
     OnlineSession session(console, port);
     if (!session.Ready()) return kExitFailed;
     const TransferEnd end = session.Identify(TransferState::IdentifyThenRead);
-    if (end == TransferEnd::Interrupted) return kExitInterrupted;
+    if (end == TransferEnd::Interrupted) return InterruptExitStatus();
     BeaconDevice& device = session.device();
     if (end != TransferEnd::Finished || device.outcome() != Outcome::ReadOk) {
       console.err << "larkbeam: " << port << ": the beacon's configuration could not be read\n";

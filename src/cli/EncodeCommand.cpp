@@ -1,13 +1,16 @@
 // larkbeam encode [CONFIG.json | -] --generation G [--no-limit]
-//                 [--set FIELD=VALUE]... --output FILE
+//                 [--set FIELD=VALUE]... [--truncate] --output FILE
 // The factory defaults with the JSON's fields and each --set over them,
 // encoded in the layout of generation G and saved as a configuration file.
-// Bad input is reported before anything is written.
+// Bad input is reported before anything is written: a Morse text or tone list
+// too long for the layout is refused unless --truncate asks for the cut, and
+// each value the layout cannot hold as given gets a warning.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
+#include "cli/ImageFit.h"
 #include "cli/OfflineDevice.h"
 #include "files/ConfigFile.h"
 
@@ -26,6 +29,8 @@ class EncodeCommand final : public Command {
     sub->add_flag("--no-limit", noLimit_,
                   "Store a TX frequency outside 144..148 MHz instead of 146.565");
     sub->add_option("--set", assignments_, "FIELD=VALUE over the JSON (repeatable)");
+    sub->add_flag("--truncate", truncate_,
+                  "Cut a Morse text or tone list too long for the layout instead of refusing it");
     sub->add_option("-o,--output", outputPath_, "Configuration file to write")->required();
     return sub;
   }
@@ -38,6 +43,11 @@ class EncodeCommand final : public Command {
     ApplyAutoStartRule(console, offline.device.config);
     offline.device.noLimit = noLimit_;
     offline.device.generation = static_cast<DeviceGeneration>(generation_);
+    if (const int status =
+            ReportFit(console, FitImage(offline.device.config, offline.device.generation, noLimit_),
+                      truncate_, offline.device.config);
+        status != kExitOk)
+      return status;
     SaveConfigFile(offline.device, outputPath_);
     if (!Succeeded(offline.device.outcome()))
       return Failure(console, outputPath_ + ": " + offline.device.status());
@@ -48,6 +58,7 @@ class EncodeCommand final : public Command {
   std::string jsonPath_;
   int generation_ = 0;
   bool noLimit_ = false;
+  bool truncate_ = false;
   std::vector<std::string> assignments_;
   std::string outputPath_;
 };

@@ -2,11 +2,13 @@
 // strict numbers and flags, tone lists.
 #include "cli/FieldValues.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace larkbeam::cli {
 namespace {
@@ -156,9 +158,16 @@ bool ParseFlag(std::string_view text, bool& value, std::string& problem) {
 }
 
 bool CheckTone(std::int64_t value, std::size_t index, std::string& problem) {
-  if (value >= 0 && value <= 255) return true;
+  if (value == 0) {
+    // The image ends its tone list at the first 0, so the beacon would drop
+    // this entry and every one after it.
+    problem = "entry " + std::to_string(index) +
+              " is 0, which would end the tone list in the beacon (tones are 1..255)";
+    return false;
+  }
+  if (value >= 1 && value <= 255) return true;
   problem = "entry " + std::to_string(index) + " (" + std::to_string(value) +
-            ") is out of range (0..255)";
+            ") is out of range (1..255)";
   return false;
 }
 

@@ -28,7 +28,7 @@ bool ParseFloat(std::string_view text, float& value, std::string& problem);
 bool ParseInt64(std::string_view text, std::int64_t& value, std::string& problem);
 // "true", "false", "1" or "0".
 bool ParseFlag(std::string_view text, bool& value, std::string& problem);
-// Comma-separated tone numbers 0..255 (blanks around them allowed), at most
+// Comma-separated tone numbers 1..255 (blanks around them allowed), at most
 // 200; an empty text is an empty list.
 bool ParseToneList(std::string_view text, std::vector<std::uint8_t>& tones, std::string& problem);
 
@@ -38,7 +38,8 @@ void SetFloat(const Field& field, float value, BeaconConfig& config);
 void SetFlag(const Field& field, bool value, BeaconConfig& config);
 // The list becomes entries 0.. and toneCount; the entries after it are cleared.
 bool SetTones(const std::vector<std::uint8_t>& tones, BeaconConfig& config, std::string& problem);
-// Checks one tone number of a list.
+// Checks one tone number of a list: 1..255, since a 0 ends the list in an
+// image.
 bool CheckTone(std::int64_t value, std::size_t index, std::string& problem);
 
 }  // namespace larkbeam::cli

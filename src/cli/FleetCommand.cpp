@@ -221,6 +221,8 @@ class FleetCommand final : public Command {
     std::string line;
     if (!std::getline(console.in, line) || InterruptRequested()) {
       console.err << "\n";
+      if (!InterruptRequested())
+        console.err << "larkbeam: end of input: no further beacon is programmed\n";
       return std::nullopt;
     }
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();

@@ -7,6 +7,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
 #include "cli/FieldValues.h"
+#include "cli/Interrupt.h"
 #include "cli/OnlineSession.h"
 
 namespace larkbeam::cli {
@@ -16,7 +17,7 @@ class IdentifyCommand final : public Command {
  public:
   CLI::App* Register(CLI::App& app) override {
     CLI::App* sub = app.add_subcommand("identify", "Identify the beacon on a serial port");
-    sub->add_option("-p,--port", port_, "Serial port (e.g. /dev/ttyUSB0, COM3)")->required();
+    AddPortOption(*sub, port_);
     return sub;
   }
 
@@ -25,7 +26,7 @@ class IdentifyCommand final : public Command {
     if (!session.Ready()) return kExitFailed;
     BeaconDevice& device = session.device();
     const TransferEnd end = session.Identify(TransferState::IdentifyOnly);
-    if (end == TransferEnd::Interrupted) return kExitInterrupted;
+    if (end == TransferEnd::Interrupted) return InterruptExitStatus();
     if (end != TransferEnd::Finished) return kExitFailed;
     if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) return status;
     console.out << "Generation: " << static_cast<int>(device.generation) << "\n"

@@ -1,4 +1,5 @@
-// Ctrl-C and SIGTERM for the online commands. The handler only notes the
+// Requests to stop: Ctrl-C, SIGTERM, a hang-up (SIGHUP), a closed output pipe
+// (SIGPIPE) and output that could not be written. The handler only notes the
 // request; the transfer loop decides when to act on it, because a write that
 // has begun must run to its verification. While a tick that talks to the
 // beacon during a write runs, the signals are held back, so that no read,
@@ -10,7 +11,16 @@ namespace larkbeam::cli {
 void InstallInterruptHandlers();
 bool InterruptRequested();
 
-// Holds Ctrl-C and SIGTERM back for its lifetime when `active`; one held back
+// Output to stdout or stderr failed: a request to stop like the signals,
+// since whoever reads the output is gone.
+void NoteOutputFailure();
+
+// The exit status for the first request received: 130 for Ctrl-C and
+// SIGTERM, 129 for a hang-up, 141 for a closed pipe, 1 for output that
+// failed otherwise; 0 when none was received.
+int InterruptExitStatus();
+
+// Holds the stop signals back for its lifetime when `active`; one held back
 // is noted when the shield goes.
 class InterruptShield {
  public:

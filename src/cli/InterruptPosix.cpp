@@ -1,29 +1,36 @@
-// POSIX signals: SIGINT and SIGTERM only set a flag, which the transfer loop
-// checks around each wait for the next tick. The waits and the serial calls
-// carry on after a signal (a sleep or poll resumes with the time that is
-// left), so Ctrl-C outside a write takes effect at the next tick, within about
-// 100 ms plus the serial traffic of a tick under way. Inside a shielded tick
-// (one that belongs to a write) the signals are blocked and noted when the
-// shield goes.
+// POSIX signals: SIGINT, SIGTERM, SIGHUP and SIGPIPE only note the first one
+// received, which the transfer loop checks around each wait for the next
+// tick. The waits and the serial calls carry on after a signal (a sleep or
+// poll resumes with the time that is left), so a stop outside a write takes
+// effect at the next tick. Inside a shielded tick (one that belongs to a
+// write) the signals are blocked and noted when the shield goes. With SIGPIPE
+// handled, a write to a closed pipe fails with EPIPE instead of ending the
+// program in the middle of a write to the beacon.
 #include <signal.h>
 
 #include <csignal>
 
+#include "cli/Exit.h"
 #include "cli/Interrupt.h"
 
 namespace larkbeam::cli {
 namespace {
 
-volatile std::sig_atomic_t g_requested = 0;
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// Stands for an output failure that came without a signal.
+constexpr int kOutputFailed = -1;
+
+volatile std::sig_atomic_t g_received = 0;
 sigset_t g_savedMask;
 
-extern "C" void OnInterrupt(int) { g_requested = 1; }
+extern "C" void OnInterrupt(int signal) {
+  if (g_received == 0) g_received = signal;
+}
 
 sigset_t InterruptSignals() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
+  for (const int signal : kStopSignals) sigaddset(&set, signal);
   return set;
 }
 
@@ -34,11 +41,28 @@ void InstallInterruptHandlers() {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
 }
 
-bool InterruptRequested() { return g_requested != 0; }
+bool InterruptRequested() { return g_received != 0; }
+
+void NoteOutputFailure() {
+  if (g_received == 0) g_received = kOutputFailed;
+}
+
+int InterruptExitStatus() {
+  switch (g_received) {
+    case 0:
+      return kExitOk;
+    case SIGINT:
+    case SIGTERM:
+      return kExitInterrupted;
+    case kOutputFailed:
+      return kExitFailed;
+    default:
+      return 128 + g_received;
+  }
+}
 
 InterruptShield::InterruptShield(bool active) : active_(active) {
   if (!active_) return;
@@ -47,7 +71,7 @@ InterruptShield::InterruptShield(bool active) : active_(active) {
 }
 
 InterruptShield::~InterruptShield() {
-  // A signal that arrived meanwhile is delivered here and sets the flag.
+  // A signal that arrived meanwhile is delivered here and noted.
   if (active_) sigprocmask(SIG_SETMASK, &g_savedMask, nullptr);
 }
 

@@ -15,6 +15,11 @@ bool TickNeedsShield(TransferState state) {
          state == TransferState::Verifying;
 }
 
+// A beacon answers a read command within about 1.1 s, or 1.4 s with a pause
+// inside its reply; a second read-back sent before the first reply is over
+// would collect the rest of that reply too.
+constexpr std::uint32_t kReplySettleMs = 2000;
+
 }  // namespace
 
 OnlineSession::OnlineSession(Console& console, const std::string& portName)
@@ -59,17 +64,46 @@ TransferEnd OnlineSession::Transfer(const std::function<bool()>& start) {
     if (InterruptRequested() && !ActOnInterrupt()) break;
     timer_->WaitForTick();
     if (InterruptRequested() && !ActOnInterrupt()) break;
+    const bool writeBefore = device.WriteInProgress();
     {
       InterruptShield shield(TickNeedsShield(device.state()));
       device.Tick();
     }
     echo_.Update(device.status());
+    if (console_.err.fail() || console_.out.fail()) NoteOutputFailure();
+    const bool writeBegun = writeBefore || device.WriteInProgress();
+    if (port_->Failed()) return Abandon(TransferEnd::PortLost, writeBegun);
+    // A write under way still runs to its read-back; only that tells.
+    if (port_->LastDrainCut() && !device.WriteInProgress())
+      return Abandon(TransferEnd::LineBusy, writeBegun);
   }
   echo_.EndLine();
   if (device.state() == TransferState::Idle) return TransferEnd::Finished;
   if (port_->IsOpen()) port_->Close();
   console_.err << "larkbeam: interrupted\n";
   return TransferEnd::Interrupted;
+}
+
+TransferEnd OnlineSession::Abandon(TransferEnd end, bool writeBegun) {
+  echo_.EndLine();
+  if (port_->IsOpen()) port_->Close();
+  if (end == TransferEnd::PortLost) {
+    console_.err << "larkbeam: the port " << portName_ << " was lost (" << port_->lastError << ")";
+  } else {
+    console_.err << "larkbeam: the line on " << portName_
+                 << " does not fall silent: another program or device is talking on it";
+  }
+  if (writeBegun) console_.err << "; the beacon may hold a partly written configuration";
+  console_.err << "\n";
+  return end;
+}
+
+TransferEnd OnlineSession::ReadBackAgain() {
+  driver_->Sleep(kReplySettleMs);
+  return Transfer([&] {
+    device_->StartReadBack();
+    return true;
+  });
 }
 
 bool OnlineSession::ActOnInterrupt() {

@@ -1,10 +1,14 @@
 // The serial side of the online commands: the platform's serial driver, the
 // one SerialPort and the one BeaconDevice, driven like the dialog drives them:
 // a command starts a transfer, then a 100 ms tick advances it until it is
-// idle. Status texts are echoed on stderr as they change. Ctrl-C or SIGTERM
+// idle. Status texts are echoed on stderr as they change. A stop request
+// (Ctrl-C, SIGTERM, SIGHUP, a closed pipe, output that cannot be written)
 // stops a transfer at once, except from the write command's tick until the
 // read-back has been verified: a half-written beacon is worse than a short
-// wait, so the write finishes first.
+// wait, so the write finishes first. Two faults stop any transfer at once,
+// since running on could only end in a misleading status: a port that fails
+// (an adapter pulled), and a line that does not fall silent within a drain's
+// bound (another program or device talking on it).
 #pragma once
 
 #include <functional>
@@ -23,7 +27,9 @@ enum class TransferEnd {
   Finished,     // ran until idle; the status tells the outcome
   NotStarted,   // `start` declined (the caller says why)
   OpenFailed,   // the port could not be opened; its message and a hint shown
-  Interrupted,  // stopped by Ctrl-C or SIGTERM; the port is closed
+  Interrupted,  // stopped by a stop request; the port is closed
+  PortLost,     // the port failed; said so; the port is closed
+  LineBusy,     // a drain reached its bound; said so; the port is closed
 };
 
 class OnlineSession {
@@ -46,13 +52,20 @@ class OnlineSession {
   // Read Config start it (retries counted from 0), run to its end.
   TransferEnd Identify(TransferState goal);
 
-  // True once an interrupt was received; a command that finished its write
-  // regardless then exits with kExitInterrupted.
+  // After a verification that failed: waits until the beacon has surely
+  // finished the reply that failed, then reads the image back once more and
+  // verifies it (BeaconDevice::StartReadBack).
+  TransferEnd ReadBackAgain();
+
+  // True once a stop request was received; a command that finished its
+  // write regardless then exits with InterruptExitStatus().
   bool Interrupted() const;
 
  private:
   bool ActOnInterrupt();  // false: stop now
   void ShowOpenHint();
+  // Ends a transfer that cannot go on: closes the port and says why.
+  TransferEnd Abandon(TransferEnd end, bool writeBegun);
 
   Console& console_;
   std::string portName_;

@@ -7,6 +7,7 @@
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
+#include "cli/Interrupt.h"
 #include "cli/OnlineSession.h"
 #include "cli/RawImageFile.h"
 
@@ -17,7 +18,7 @@ class ReadCommand final : public Command {
  public:
   CLI::App* Register(CLI::App& app) override {
     CLI::App* sub = app.add_subcommand("read", "Read the configuration of the beacon");
-    sub->add_option("-p,--port", port_, "Serial port (e.g. /dev/ttyUSB0, COM3)")->required();
+    AddPortOption(*sub, port_);
     sub->add_option("-o,--output", outputPath_,
                     "Also save the image as read in a configuration file");
     sub->add_flag("--json", json_, "Print as JSON");
@@ -29,7 +30,7 @@ class ReadCommand final : public Command {
     if (!session.Ready()) return kExitFailed;
     BeaconDevice& device = session.device();
     const TransferEnd end = session.Identify(TransferState::IdentifyThenRead);
-    if (end == TransferEnd::Interrupted) return kExitInterrupted;
+    if (end == TransferEnd::Interrupted) return InterruptExitStatus();
     if (end != TransferEnd::Finished) return kExitFailed;
     if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) return status;
     PrintRecord(console, device.config, json_);

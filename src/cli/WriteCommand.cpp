@@ -1,18 +1,23 @@
 // larkbeam write --port PORT (CONFIG.json | --from FILE) [--set FIELD=VALUE]...
-//                [--no-limit] [--no-backup] [--json]
+//                [--no-limit] [--no-backup] [--truncate] [--force] [--json]
 // Identifies the beacon to learn its generation and reads its configuration,
 // which is kept as a backup (see BackupStore.h) unless --no-backup is given;
 // a backup that cannot be kept stops the write. Then builds the record (the JSON
 // over the factory defaults, or the file decoded in that generation's layout,
 // as Load then Write Config would), applies each --set, then writes, reads
-// back and verifies. All input is checked before the port is opened. Prints
-// the record as the beacon now stores it.
+// back and verifies. All input that can be checked without the beacon is
+// checked before the port is opened; what depends on the generation (a file
+// made for the other layout, a text or tone list that does not fit, values
+// the layout cannot hold) after identification, before anything is written.
+// Prints the record as the beacon now stores it.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/ConfigSetting.h"
 #include "cli/Exit.h"
+#include "cli/ImagePlausibility.h"
+#include "cli/Interrupt.h"
 #include "cli/OfflineDevice.h"
 #include "cli/OnlineSession.h"
 #include "cli/WriteFlow.h"
@@ -26,7 +31,7 @@ class WriteCommand final : public Command {
   CLI::App* Register(CLI::App& app) override {
     CLI::App* sub =
         app.add_subcommand("write", "Write a configuration to the beacon and verify it");
-    sub->add_option("-p,--port", port_, "Serial port (e.g. /dev/ttyUSB0, COM3)")->required();
+    AddPortOption(*sub, port_);
     CLI::Option* json =
         sub->add_option("CONFIG", jsonPath_, "JSON configuration over the defaults; - reads stdin");
     CLI::Option* from = sub->add_option("--from", fromPath_, "Configuration file (.lb1) to write");
@@ -36,6 +41,10 @@ class WriteCommand final : public Command {
                   "Store a TX frequency outside 144..148 MHz instead of 146.565");
     sub->add_flag("--no-backup", noBackup_,
                   "Do not read and keep the beacon's configuration before writing");
+    sub->add_flag("--truncate", truncate_,
+                  "Cut a Morse text or tone list too long for the beacon instead of refusing it");
+    sub->add_flag("--force", force_,
+                  "Write a --from file even if it looks made for the other generation");
     sub->add_flag("--json", json_, "Print the written record as JSON");
     return sub;
   }
@@ -65,6 +74,8 @@ class WriteCommand final : public Command {
     request.portName = port_;
     request.backup = !noBackup_;
     request.noLimit = noLimit_;
+    request.truncate = truncate_;
+    bool refused = false;
     request.build = [&](BeaconDevice& device, std::string& problem) {
       if (fromPath_.empty()) {
         device.config = config;
@@ -75,16 +86,28 @@ class WriteCommand final : public Command {
         problem = fromPath_ + ": " + device.status();
         return false;
       }
+      if (const auto madeFor = LooksMadeFor(device.rxImage, device.generation);
+          madeFor && !force_) {
+        refused = true;
+        problem = fromPath_ + " looks made for a generation " +
+                  (*madeFor == DeviceGeneration::Gen1 ? "1" : "2 or 3") +
+                  " beacon (its text or frequencies make no sense for this generation " +
+                  std::to_string(static_cast<int>(device.generation)) +
+                  " beacon); --force writes it anyway";
+        return false;
+      }
       return ApplySettings(assignments_, device.config, problem);  // checked above
     };
     const WriteOutcome outcome = RunWrite(session, console, request);
     int status = kExitFailed;
-    if (outcome.end == WriteEnd::Interrupted) return kExitInterrupted;
+    if (outcome.end == WriteEnd::Interrupted) return InterruptExitStatus();
+    if (outcome.end == WriteEnd::Refused || (outcome.end == WriteEnd::Stopped && refused))
+      return kExitUsage;
     if (outcome.end == WriteEnd::Verified) {
       PrintRecord(console, session.device().config, json_);
       status = kExitOk;
     }
-    return session.Interrupted() ? kExitInterrupted : status;
+    return session.Interrupted() ? InterruptExitStatus() : status;
   }
 
  private:
@@ -94,6 +117,8 @@ class WriteCommand final : public Command {
   std::vector<std::string> assignments_;
   bool noLimit_ = false;
   bool noBackup_ = false;
+  bool truncate_ = false;
+  bool force_ = false;
   bool json_ = false;
 };
 

@@ -6,9 +6,18 @@
 #include "cli/BackupStore.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
+#include "cli/ImageFit.h"
 
 namespace larkbeam::cli {
 namespace {
+
+// The ends of a write transfer in its read-back: nothing came back (in a
+// write, ConfigNotRead comes from nowhere else), too little or too much, or
+// something else.
+bool VerificationFailed(Outcome outcome) {
+  return outcome == Outcome::VerifyFailed || outcome == Outcome::VerifyFailedSize ||
+         outcome == Outcome::ConfigNotRead;
+}
 
 WriteOutcome Stop(WriteEnd end, Console& console, const std::string& message) {
   if (!message.empty()) console.err << "larkbeam: " << message << "\n";
@@ -64,8 +73,18 @@ WriteOutcome RunWrite(OnlineSession& session, Console& console, const WriteReque
     return outcome;
   }
   ApplyAutoStartRule(console, device.config);
+  if (ReportFit(console, FitImage(device.config, device.generation, request.noLimit),
+                request.truncate, device.config) != kExitOk) {
+    outcome.end = WriteEnd::Refused;
+    outcome.message = "the Morse text or the tone list does not fit this beacon's image";
+    return outcome;
+  }
 
   end = session.Transfer([&] { return !device.PrepareWrite(); });
+  if (end == TransferEnd::Finished && VerificationFailed(device.outcome())) {
+    session.echo().Note("larkbeam: the read-back did not match; reading the image back once more");
+    end = session.ReadBackAgain();
+  }
   if (end == TransferEnd::NotStarted) {
     outcome.end = WriteEnd::Stopped;
     if (device.generation != DeviceGeneration::None) {

@@ -6,8 +6,11 @@
 //      has already programmed);
 //   3. keep the image as read in the backup folder; a backup that cannot be
 //      written stops here, before anything is sent;
-//   4. build the record for the identified generation, and write, read back
-//      and verify it.
+//   4. build the record for the identified generation; refuse a Morse text
+//      or tone list that would be cut (unless the cut is asked for) and warn
+//      of each value the layout cannot hold as given;
+//   5. write, read back and verify it; a verification that fails is read
+//      back once more, and the second result counts.
 #pragma once
 
 #include <functional>
@@ -24,6 +27,7 @@ struct WriteRequest {
   bool backup = true;
   bool readFirst = false;  // read the configuration even without a backup
   bool noLimit = false;    // --no-limit
+  bool truncate = false;   // --truncate: cut what does not fit instead of refusing
   // The backup folder; empty: BackupFolder().
   std::string backupFolder;
   // Fills device.config for device.generation; false with a message stops
@@ -38,7 +42,8 @@ enum class WriteEnd {
   NoBeacon,     // no beacon could be identified or read; nothing sent
   Stopped,      // declined, or stopped by input or a backup that failed; nothing sent
   Failed,       // the write was sent and failed, or the image could not be built
-  Interrupted,  // Ctrl-C before the write began; nothing sent
+  Interrupted,  // a stop request before the write began; nothing sent
+  Refused,      // the record does not fit the beacon's image; nothing sent
 };
 
 struct WriteOutcome {

@@ -78,6 +78,20 @@ bool BeaconDevice::SendStep() {
   return false;
 }
 
+bool BeaconDevice::StartReadBack() {
+  if (port_.Open()) {
+    Report(Outcome::PortOpenFailed, port_.lastError);
+    return false;
+  }
+  state_ = TransferState::Verifying;
+  tickCount_ = 0;
+  rxLength_ = 0;
+  Report(Outcome::VerifyingConfig);
+  port_.Write(protocol::kReadCommand.data(), protocol::kReadCommand.size(),
+              protocol::kCommandPaceMs);
+  return true;
+}
+
 void BeaconDevice::DecodeImage() {
   Report(DecodeByGeneration(generation, rxImage, rxLength_, config));
 }

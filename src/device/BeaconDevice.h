@@ -56,6 +56,13 @@ class BeaconDevice {
   void DecodeImage();
   // Compares the read-back with txImage; on a match decodes it.
   void VerifyImage();
+  // Reads the image back once more after a verification that failed, without
+  // writing again: opens the port, sends the read command and collects the
+  // reply over the seven ticks of a read (so a reply that pauses or starts
+  // late is still taken in whole), then verifies it against txImage. Returns
+  // false when the port could not be opened (outcome PortOpenFailed). The
+  // dialog never calls it.
+  bool StartReadBack();
 
   // Encodes config into txImage by generation, with noLimit (for saving).
   EncodeResult EncodeOutgoing();

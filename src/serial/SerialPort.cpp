@@ -18,6 +18,7 @@ bool SerialPort::Open() {
     }
   }
 
+  failed_ = true;  // until the open below succeeds
   handle = driver_.Open(name);
   if (!IsOpen()) {
     lastError = "Could not open Com Port " + name;
@@ -31,6 +32,7 @@ bool SerialPort::Open() {
   switch (driver_.ConfigureForBeacon(handle, static_cast<std::uint32_t>(baudRate))) {
     case ConfigureResult::Ok:
       lastOpenFailure = OpenFailure::None;
+      failed_ = false;
       return false;
     case ConfigureResult::ReadSettingsFailed:
       lastError = "Open: GetCommState failed";
@@ -50,6 +52,7 @@ std::int32_t SerialPort::Write(const std::uint8_t* bytes, std::int32_t count,
                                std::uint32_t paceMs) {
   if (!IsOpen()) {
     lastError = "Write: ComPort Invalid";
+    failed_ = true;
     return 0;
   }
   std::int32_t total = 0;
@@ -57,6 +60,7 @@ std::int32_t SerialPort::Write(const std::uint8_t* bytes, std::int32_t count,
     std::uint32_t written = 0;
     if (!driver_.WriteByte(handle, bytes[i], written)) {
       lastError = "Write: Failed 1";
+      failed_ = true;
       written = 0;
     }
     // The beacon needs the pause after every byte, the last one and the ones
@@ -71,18 +75,24 @@ std::int32_t SerialPort::Write(const std::uint8_t* bytes, std::int32_t count,
 void SerialPort::Drain(const std::function<void(std::uint8_t)>& consumer) {
   const std::uint64_t start = driver_.NowMs();
   std::size_t taken = 0;
+  lastDrainCut_ = false;
   for (;;) {
     if (!IsOpen()) {
       lastError = "Read: ComPort Invalid";
+      failed_ = true;
       return;
     }
     // A peer that never falls silent must not hold the program for ever; the
     // bounds lie far beyond any reply the beacon gives (256 bytes, ~1.1 s).
-    if (taken >= kDrainMaxBytes || driver_.NowMs() - start >= kDrainMaxMs) return;
+    if (taken >= kDrainMaxBytes || driver_.NowMs() - start >= kDrainMaxMs) {
+      lastDrainCut_ = true;
+      return;
+    }
     std::uint8_t byte = 0;
     switch (driver_.ReadByte(handle, byte)) {
       case ReadResult::Error:
         lastError = "Read: Failed 1";
+        failed_ = true;
         return;
       case ReadResult::TimedOut:
         return;

@@ -37,6 +37,13 @@ class SerialPort {
   bool IsOpen() const { return handle != SerialDriver::kInvalidHandle; }
   SerialDriver& driver() { return driver_; }
 
+  // Facts for a front end that must stop at once where a transfer would run
+  // on: whether an open, read or write failed outright (not a time-out, as
+  // when an adapter is pulled) since the last successful open, and whether
+  // the last drain ended at its bound instead of on a silent line.
+  bool Failed() const { return failed_; }
+  bool LastDrainCut() const { return lastDrainCut_; }
+
   // A drain ends after this many bytes or this long even if the line never
   // falls silent, so a chattering peer cannot hold the program.
   static constexpr std::size_t kDrainMaxBytes = 2048;
@@ -44,6 +51,8 @@ class SerialPort {
 
  private:
   SerialDriver& driver_;
+  bool failed_ = false;
+  bool lastDrainCut_ = false;
 };
 
 }  // namespace larkbeam

@@ -80,6 +80,8 @@ TEST(CliOfflineTest, BadInputExitsWithTwoNamesTheCulpritAndWritesNothing) {
       {R"({"speeed": 3})", {}, "unknown key \"speeed\""},
       {R"({"speed": "fast"})", {}, "speed: expected an integer"},
       {R"({"tones": [1, 300]})", {}, "tones: entry 1 (300) is out of range"},
+      {R"({"tones": [5, 0]})", {}, "tones: entry 1 is 0"},
+      {"", {"--set", "tones=5,0,7,9"}, "--set tones: entry 1 is 0"},
       {R"({"morseText": "\u0100"})", {}, "morseText: character 1 is U+0100"},
       {R"({"morseText": "a\u0000"})", {}, "U+0000"},
       {R"({"speed": 3,)", {}, "malformed JSON"},
@@ -107,6 +109,8 @@ TEST(CliOfflineTest, BadInputExitsWithTwoNamesTheCulpritAndWritesNothing) {
   EXPECT_EQ(RunCli({"show", out}).exitCode, 2);                     // no --generation
   EXPECT_EQ(RunCli({"encode", "-g", "2"}).exitCode, 2);             // no --output
   EXPECT_EQ(RunCli({"write", "--port", "/dev/null"}).exitCode, 2);  // no configuration
+  for (const char* command : {"identify", "read"})
+    EXPECT_EQ(RunCli({command, "--port", ""}).exitCode, 2) << command;
   EXPECT_EQ(RunCli({}).exitCode, 2);
   EXPECT_EQ(RunCli({"frobnicate"}).exitCode, 2);
 }
@@ -146,15 +150,86 @@ TEST(CliOfflineTest, TheTxFrequencyIsLimitedUnlessNoLimitIsGiven) {
   EXPECT_TRUE(Contains(RunCli({"show", file, "-g", "2"}).out, "TX Frequency: 149.5 MHz\n"));
 }
 
-TEST(CliOfflineTest, ATextTooLongIsCutWithAWarningAndSaved) {
-  TempDir dir;
-  const std::string file = (dir / "out.lb1").string();
-  const CliResult encoded =
-      RunCli({"encode", "-g", "2", "--set", "morseText=" + std::string(100, 'A'), "-o", file});
-  EXPECT_EQ(encoded.exitCode, 0) << encoded.err;
-  EXPECT_TRUE(Contains(encoded.err, "Text/Tones Truncated")) << encoded.err;
-  EXPECT_TRUE(
-      Contains(RunCli({"show", file, "-g", "2"}).out, "Text: \"" + std::string(60, 'A') + "\"\n"));
+std::string ToneList(int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i) list += (i ? "," : "") + std::to_string(i % 200 + 1);
+  return list;
+}
+
+TEST(CliOfflineTest, AnInputThatWouldBeCutIsRefusedUnlessTruncateAsksForIt) {
+  const struct {
+    std::string generation;
+    std::string set;
+    std::string refusal;  // names the field and its limit
+    std::string shown;    // a line of `show` after --truncate
+  } cases[] = {
+      {"2", "morseText=" + std::string(61, 'A'),
+       "morseText: 61 characters, but a generation 2 beacon holds at most 60",
+       "Text: \"" + std::string(60, 'A') + "\"\n"},
+      {"3", "tones=" + ToneList(162),
+       "tones: 162 tones, but a generation 3 beacon holds at most 161", "Tones: (161) "},
+      // Text and tones share the first-generation image: 230 characters leave
+      // room for 8 of the 64 factory tones.
+      {"1", "morseText=" + std::string(230, 'B'),
+       "tones: 64 tones, but a generation 1 beacon holds at most 8 with this Morse text",
+       "Tones: (8) "},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string file = (dir / "out.lb1").string();
+    const CliResult refused = RunCli({"encode", "-g", c.generation, "--set", c.set, "-o", file});
+    EXPECT_EQ(refused.exitCode, 2) << c.refusal;
+    EXPECT_EQ(refused.err,
+              "larkbeam: " + c.refusal + "; --truncate cuts it\nlarkbeam: nothing was written\n");
+    EXPECT_FALSE(std::filesystem::exists(file)) << c.refusal;
+
+    const CliResult cut =
+        RunCli({"encode", "-g", c.generation, "--set", c.set, "--truncate", "-o", file});
+    EXPECT_EQ(cut.exitCode, 0) << cut.err;
+    EXPECT_TRUE(Contains(cut.err, "warning: " + c.refusal + ", cut\n")) << cut.err;
+    const std::string shown = RunCli({"show", file, "-g", c.generation}).out;
+    EXPECT_TRUE(Contains(shown, c.shown)) << c.refusal << "\n" << shown;
+  }
+}
+
+TEST(CliOfflineTest, ValuesTheLayoutCannotHoldAreWarnedAboutOnePerField) {
+  const struct {
+    std::string generation;
+    std::vector<std::string> sets;
+    std::vector<std::string> warnings;  // the whole stderr, line by line
+    std::string shown;                  // a line of `show`: what the file really holds
+  } cases[] = {
+      {"2", {"speed=300"}, {"speed: 300 given; the beacon will hold 30"}, "Speed: 30 WPM\n"},
+      {"2",
+       {"unlockCode=99999", "rxFrequency=1e30"},
+       {"rxFrequency: 1e+30 given; the beacon will hold 143.647",
+        "unlockCode: 99999 given; the beacon will hold 9999"},
+       "Unlock Code: 9999\n"},
+      {"2",
+       {"txFrequency=150"},
+       {"txFrequency: 150 given; the beacon will hold 146.565"},
+       "TX Frequency: 146.565 MHz\n"},
+      {"1",
+       {"unlockCode=1234", "randomTones=1"},
+       {"randomTones: true given; a generation 1 beacon has no such setting",
+        "unlockCode: 1234 given; a generation 1 beacon has no such setting"},
+       "Random Tones: off\n"},
+      {"3", {"speed=14", "tones=5,7"}, {}, "Speed: 14 WPM\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string file = (dir / "out.lb1").string();
+    std::vector<std::string> args = {"encode", "-g", c.generation, "-o", file};
+    for (const std::string& set : c.sets) args.insert(args.end(), {"--set", set});
+    const CliResult encoded = RunCli(args);
+    EXPECT_EQ(encoded.exitCode, 0) << encoded.err;
+    std::string expected;
+    for (const std::string& warning : c.warnings)
+      expected += "larkbeam: warning: " + warning + "\n";
+    EXPECT_EQ(encoded.err, expected);
+    const std::string shown = RunCli({"show", file, "-g", c.generation}).out;
+    EXPECT_TRUE(Contains(shown, c.shown)) << c.shown << "\n" << shown;
+  }
 }
 
 TEST(CliOfflineTest, DisablingTheReceiverTurnsAutoStartOnAsTheDialogDoes) {

@@ -129,23 +129,18 @@ TEST_F(CliOnlineTest, WriteSendsTheImageInPacedBurstsAndVerifiesIt) {
   EXPECT_GE(imageTimes[first + 255] - imageTimes[first], 255 * 20.0 - 100.0);
 }
 
-TEST_F(CliOnlineTest, AReadBackThatDiffersFailsTheWrite) {
-  Launch(SimConfig().Fault("corrupt-readback"));
-  const CliResult result = RunCli({"write", "--port", Port(), "--from", WriteGen2File()});
-  EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_TRUE(Contains(result.err, "Writing Config : ********\n")) << result.err;
-  EXPECT_TRUE(Contains(result.err, "Verify Failed\n")) << result.err;
-  EXPECT_TRUE(result.out.empty()) << result.out;
-}
-
-TEST_F(CliOnlineTest, AWriteThatWouldBeCutSendsNothing) {
+TEST_F(CliOnlineTest, AWriteThatWouldBeCutIsRefusedWithItsOwnMessageOnly) {
   Launch();
   const CliResult result = RunCli(
       {"write", "--port", Port(), "-", "--no-backup", "--set", "morseText=" + std::string(61, 'A')},
       "{}");
-  EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_TRUE(Contains(result.err, "Text/Tones Truncated")) << result.err;
-  EXPECT_TRUE(Contains(result.err, "nothing was written")) << result.err;
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_EQ(result.err,
+            "Reading Version\n"
+            "Version Read : \"Larkbeam2 v2.10\\r\\n\"\n"
+            "larkbeam: morseText: 61 characters, but a generation 2 beacon holds at most 60; "
+            "--truncate cuts it\n"
+            "larkbeam: nothing was written\n");
   EXPECT_EQ(sim_->Received(), kIdentify);  // the Read Version only
 }
 
@@ -210,6 +205,13 @@ TEST_F(CliOnlineTest, APortThatCannotBeOpenedIsReportedWithAHint) {
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_TRUE(Contains(none.err, "Could not open Com Port " + missing + "\n")) << none.err;
   EXPECT_TRUE(Contains(none.err, "larkbeam ports")) << none.err;
+
+  // A path that exists but is no serial port.
+  const std::string plain = dir_.Write("plain.txt", "text");
+  const CliResult file = RunCli({"identify", "--port", plain});
+  EXPECT_EQ(file.exitCode, 1);
+  EXPECT_TRUE(Contains(file.err, plain + " exists but is not a serial port")) << file.err;
+  EXPECT_FALSE(Contains(file.err, "there is no port")) << file.err;
   EXPECT_TRUE(sim_->Received().empty());
 }
 

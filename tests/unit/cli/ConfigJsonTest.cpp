@@ -137,10 +137,10 @@ TEST(ConfigJsonTest, FlagsAcceptBooleansAndZeroOrOne) {
 }
 
 TEST(ConfigJsonTest, TonesSetTheirCountAndClearTheRest) {
-  const BeaconConfig config = Read(R"({"tones": [5, 0, 255]})");
+  const BeaconConfig config = Read(R"({"tones": [5, 1, 255]})");
   EXPECT_EQ(config.toneCount, 3);
   EXPECT_EQ(config.tones[0], 5);
-  EXPECT_EQ(config.tones[1], 0);
+  EXPECT_EQ(config.tones[1], 1);
   EXPECT_EQ(config.tones[2], 255);
   for (int i = 3; i < kMaxTones; ++i) ASSERT_EQ(config.tones[i], 0) << i;
   EXPECT_EQ(Read(R"({"tones": [], "toneCount": 0})").toneCount, 0);
