@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "cli/OfflineDevice.h"
-#include "cli/RawImageFile.h"
+#include "config/ImageCodec.h"
 #include "files/ConfigFile.h"
+#include "files/FileReplace.h"
 
 namespace larkbeam::cli {
 
@@ -24,19 +24,34 @@ bool LooksLikeConfigFile(const std::string& path) {
 
 bool DecodeConfigFile(const std::string& path, DeviceGeneration generation, BeaconConfig& config,
                       std::string& status) {
-  OfflineDevice offline;
-  offline.device.generation = generation;
-  LoadConfigFile(offline.device, path);
-  status = offline.device.status();
-  if (!Succeeded(offline.device.outcome())) return false;
-  config = offline.device.config;
+  Image image{};
+  Outcome failure = Outcome::None;
+  if (!ReadConfigFile(path, image, failure)) {
+    status = StatusText(failure);
+    return false;
+  }
+  BeaconConfig decoded;
+  const Outcome outcome =
+      DecodeByGeneration(generation, image, static_cast<std::int32_t>(kImageSize), decoded);
+  if (!Succeeded(outcome)) {
+    status = StatusText(outcome);
+    return false;
+  }
+  status = StatusText(Outcome::FileLoaded);
+  config = decoded;
   return true;
 }
 
 bool SaveImageFile(const Image& image, const std::string& path, std::string& status) {
-  const Outcome saved = SaveRawImageFile(image, path);
-  status = StatusText(saved);
-  return Succeeded(saved);
+  const ReplaceResult result = ReplaceFileSafely(path, ConfigFileBytes(image));
+  if (result) {
+    status = StatusText(Outcome::FileSaved);
+    return true;
+  }
+  const Outcome outcome = result.failure == ReplaceResult::Failure::Open ? Outcome::FileOpenFailed
+                                                                         : Outcome::FileWriteFailed;
+  status = StatusText(outcome) + " (" + result.error + ")";
+  return false;
 }
 
 }  // namespace larkbeam::cli

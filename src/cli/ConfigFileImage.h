@@ -19,8 +19,8 @@ bool LooksLikeConfigFile(const std::string& path);
 bool DecodeConfigFile(const std::string& path, DeviceGeneration generation, BeaconConfig& config,
                       std::string& status);
 
-// Writes `image` as a configuration file, replacing `path` in one step.
-// False with the reason otherwise.
+// Writes `image` as a configuration file, replacing `path` safely
+// (files/FileReplace.h). False with the status text and the reason otherwise.
 bool SaveImageFile(const Image& image, const std::string& path, std::string& status);
 
 }  // namespace larkbeam::cli

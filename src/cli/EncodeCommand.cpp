@@ -5,14 +5,16 @@
 // Bad input is reported before anything is written: a Morse text or tone list
 // too long for the layout is refused unless --truncate asks for the cut, and
 // each value the layout cannot hold as given gets a warning.
+// An output that is the very file the JSON is read from is refused as well.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
+#include "cli/ImageFiles.h"
 #include "cli/ImageFit.h"
-#include "cli/OfflineDevice.h"
-#include "files/ConfigFile.h"
+#include "config/ImageCodec.h"
+#include "files/FileWriter.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -36,22 +38,24 @@ class EncodeCommand final : public Command {
   }
 
   int Execute(Console& console) override {
-    OfflineDevice offline;
+    // Replacing the input would lose it the moment the write succeeds.
+    if (!jsonPath_.empty() && IsSameFile(jsonPath_ == "-" ? "/dev/stdin" : jsonPath_, outputPath_))
+      return UsageError(console, "encode: " + outputPath_ +
+                                     " is the input the configuration is read from; nothing "
+                                     "was written");
+    BeaconConfig config;
     std::string error;
-    if (!BuildConfig(jsonPath_, assignments_, console, offline.device.config, error))
+    if (!BuildConfig(jsonPath_, assignments_, console, config, error))
       return UsageError(console, error);
-    ApplyAutoStartRule(console, offline.device.config);
-    offline.device.noLimit = noLimit_;
-    offline.device.generation = static_cast<DeviceGeneration>(generation_);
+    ApplyAutoStartRule(console, config);
+    const auto generation = static_cast<DeviceGeneration>(generation_);
     if (const int status =
-            ReportFit(console, FitImage(offline.device.config, offline.device.generation, noLimit_),
-                      truncate_, offline.device.config);
+            ReportFit(console, FitImage(config, generation, noLimit_), truncate_, config);
         status != kExitOk)
       return status;
-    SaveConfigFile(offline.device, outputPath_);
-    if (!Succeeded(offline.device.outcome()))
-      return Failure(console, outputPath_ + ": " + offline.device.status());
-    return kExitOk;
+    Image image{};
+    EncodeByGeneration(generation, config, noLimit_, image);
+    return WriteImageFile(console, outputPath_, image) ? kExitOk : kExitFailed;
   }
 
  private:

@@ -96,6 +96,7 @@ bool Latin1FromUtf8(std::string_view utf8, std::string& bytes, std::string& prob
 }
 
 std::string FormatFloat(float value) {
+  if (value == 0.0f) return "0";
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
@@ -118,13 +119,13 @@ bool ParseFloat(std::string_view text, float& value, std::string& problem) {
       problem = copy + " is out of range for a 32-bit float";
       return false;
     }
-    parsed = std::signbit(wide) ? -0.0f : 0.0f;
+    parsed = 0.0f;
   }
   if (!std::isfinite(parsed)) {
     problem = "expected a finite number, got " + Quoted(text);
     return false;
   }
-  value = parsed;
+  value = parsed == 0.0f ? 0.0f : parsed;  // -0 becomes +0
   return true;
 }
 

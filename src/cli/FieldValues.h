@@ -19,11 +19,14 @@ std::string Utf8FromLatin1(std::string_view bytes);
 // The reverse; refuses U+0000, code points above U+00FF and malformed UTF-8.
 bool Latin1FromUtf8(std::string_view utf8, std::string& bytes, std::string& problem);
 
-// The shortest decimal that reads back as the same 32-bit float.
+// The shortest decimal that reads back as the same 32-bit float. Both zeros
+// are written "0": a sign on zero means nothing to any field, and JSON reads
+// "-0" as an integer, which has no negative zero.
 std::string FormatFloat(float value);
 // A decimal number rounded to the nearest 32-bit float. Refuses text that is
 // not entirely a number, infinities, NaN and magnitudes beyond the float
-// range; magnitudes too small for a float become zero.
+// range; magnitudes too small for a float become zero. Zero is always +0, so
+// that every value read writes back and reads again unchanged.
 bool ParseFloat(std::string_view text, float& value, std::string& problem);
 bool ParseInt64(std::string_view text, std::int64_t& value, std::string& problem);
 // "true", "false", "1" or "0".

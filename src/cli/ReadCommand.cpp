@@ -7,9 +7,9 @@
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
+#include "cli/ImageFiles.h"
 #include "cli/Interrupt.h"
 #include "cli/OnlineSession.h"
-#include "cli/RawImageFile.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -34,18 +34,12 @@ class ReadCommand final : public Command {
     if (end != TransferEnd::Finished) return kExitFailed;
     if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) return status;
     PrintRecord(console, device.config, json_);
-    if (!outputPath_.empty() && !SaveRawImage(console, device)) return kExitFailed;
+    if (!outputPath_.empty() && !WriteImageFile(console, outputPath_, device.rxImage))
+      return kExitFailed;
     return kExitOk;
   }
 
  private:
-  bool SaveRawImage(Console& console, const BeaconDevice& device) {
-    const Outcome saved = SaveRawImageFile(device.rxImage, outputPath_);
-    if (Succeeded(saved)) return true;
-    Failure(console, outputPath_ + ": " + StatusText(saved));
-    return false;
-  }
-
   std::string port_;
   std::string outputPath_;
   bool json_ = false;

@@ -5,8 +5,8 @@
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
-#include "cli/OfflineDevice.h"
-#include "files/ConfigFile.h"
+#include "cli/ImageFiles.h"
+#include "config/ImageCodec.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -24,12 +24,12 @@ class ShowCommand final : public Command {
   }
 
   int Execute(Console& console) override {
-    OfflineDevice offline;
-    offline.device.generation = static_cast<DeviceGeneration>(generation_);
-    LoadConfigFile(offline.device, path_);
-    if (!Succeeded(offline.device.outcome()))
-      return Failure(console, path_ + ": " + offline.device.status());
-    PrintRecord(console, offline.device.config, json_);
+    Image image{};
+    if (!ReadImageFile(console, path_, image)) return kExitFailed;
+    BeaconConfig config;
+    DecodeByGeneration(static_cast<DeviceGeneration>(generation_), image,
+                       static_cast<std::int32_t>(kImageSize), config);
+    PrintRecord(console, config, json_);
     return kExitOk;
   }
 

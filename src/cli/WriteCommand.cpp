@@ -16,12 +16,11 @@
 #include "cli/CommandSupport.h"
 #include "cli/ConfigSetting.h"
 #include "cli/Exit.h"
+#include "cli/ImageFiles.h"
 #include "cli/ImagePlausibility.h"
 #include "cli/Interrupt.h"
-#include "cli/OfflineDevice.h"
 #include "cli/OnlineSession.h"
 #include "cli/WriteFlow.h"
-#include "files/ConfigFile.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -59,13 +58,8 @@ class WriteCommand final : public Command {
         return UsageError(console, error);
     } else {
       if (!ApplySettings(assignments_, config, error)) return UsageError(console, error);
-      // Checked before the beacon is touched; the layout of this trial decode
-      // does not matter, the real one follows identification.
-      OfflineDevice offline;
-      offline.device.generation = DeviceGeneration::Gen2;
-      LoadConfigFile(offline.device, fromPath_);
-      if (!Succeeded(offline.device.outcome()))
-        return Failure(console, fromPath_ + ": " + offline.device.status());
+      // Read before the beacon is touched; decoded once its generation is known.
+      if (!ReadImageFile(console, fromPath_, fileImage_)) return kExitFailed;
     }
 
     OnlineSession session(console, port_);
@@ -81,8 +75,8 @@ class WriteCommand final : public Command {
         device.config = config;
         return true;
       }
-      LoadConfigFile(device, fromPath_);
-      if (!Succeeded(device.outcome())) {
+      // As Load then Write Config: the file's image in this beacon's layout.
+      if (!Succeeded(device.AcceptImage(fileImage_))) {
         problem = fromPath_ + ": " + device.status();
         return false;
       }
@@ -115,6 +109,7 @@ class WriteCommand final : public Command {
   std::string jsonPath_;
   std::string fromPath_;
   std::vector<std::string> assignments_;
+  Image fileImage_{};
   bool noLimit_ = false;
   bool noBackup_ = false;
   bool truncate_ = false;

@@ -1,34 +1,41 @@
-// Configuration files: the magic "LB14", the image length 256 (32-bit little
-// endian) and the 256-byte image, 264 bytes in all. The file records no
-// generation: the image is written and read in the layout of the generation
-// identified at the time, so both operations need an identified generation.
+// Configuration files as bytes: the magic "LB14", the image length 256
+// (32-bit little endian) and the 256-byte image, 264 bytes in all. The file
+// records no generation; whoever reads or writes one decides the layout. These
+// functions only move bytes: Save and Load of the device sit on top of them
+// (device/ConfigFileOnDevice.h), and the command-line tool uses them directly.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
-#include "device/BeaconDevice.h"
-#include "files/FileWriter.h"
+#include "config/Image.h"
+#include "config/Outcome.h"
 
 namespace larkbeam {
 
 inline constexpr const char* kDefaultConfigFileName = "config1.lb1";
 inline constexpr const char* kConfigFileExtension = "lb1";
+inline constexpr std::size_t kConfigFileSize = 8 + kImageSize;
 
-// Suffix of the temporary file a save writes beside its target before moving
-// it over the target.
-inline constexpr const char* kSaveTemporarySuffix = ".tmp";
+// The 264 bytes of a file holding `image`.
+std::vector<std::uint8_t> ConfigFileBytes(const Image& image);
 
-// Encodes device.config by generation into device.txImage and writes the
-// file; the outcome is device.outcome(). With no generation identified
-// nothing is encoded or written. The file is written to a temporary beside
-// the target and moved over it only when complete, so a failed save leaves
-// the previous file as it was.
-void SaveConfigFile(BeaconDevice& device, const std::string& path);
-void SaveConfigFile(BeaconDevice& device, const std::string& path, FileWriter& writer);
+// Takes the image out of a file's bytes. On failure `failure` says why
+// (InvalidFileFormat for a wrong magic or length field, and for bytes that end
+// inside the header; FileReadFailed when the image is cut) and `image` is
+// untouched. Bytes after the image are ignored.
+bool ParseConfigFile(std::span<const std::uint8_t> bytes, Image& image, Outcome& failure);
 
-// Reads the file into device.rxImage and decodes it by generation; the
-// outcome is device.outcome(). With no generation identified the file is not
-// read and nothing changes but the status.
-void LoadConfigFile(BeaconDevice& device, const std::string& path);
+// Reads the first kConfigFileSize bytes of `path` (fewer when the file is
+// shorter; nothing after them is read). FileOpenFailed when it cannot be
+// opened.
+bool ReadConfigFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
+                         Outcome& failure);
+
+// Both steps: the image stored in the file at `path`.
+bool ReadConfigFile(const std::string& path, Image& image, Outcome& failure);
 
 }  // namespace larkbeam

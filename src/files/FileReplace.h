@@ -1,14 +1,48 @@
-// Moving a finished file over the one it replaces, in one step, so that a save
-// either leaves the new file or the old one, never a mixture. One
-// implementation per platform (FileReplacePosix.cpp, FileReplaceWin32.cpp).
+// Replacing a file safely: every file the programs write goes through here
+// (configuration files, the command-line tool's outputs, the virtual beacon's
+// image file, backups).
+//
+// - A regular file is never written in place: the new contents go to a
+//   temporary file created exclusively under a fresh name in the same folder,
+//   reach the disk, take the old file's permissions, and are then renamed over
+//   the target in one step. A failure at any point leaves the old file exactly
+//   as it was and removes the temporary file; a file that exists but may not be
+//   written is refused before anything is created. A new file gets the usual
+//   permissions (0666 less the umask).
+// - A symbolic link is followed: the file it names is replaced, the link stays.
+// - Anything that is not a regular file (a device such as /dev/null, a FIFO,
+//   /dev/stdout) is written in place and never replaced.
+// - A file with several hard links is replaced like any other: the name given
+//   gets the new contents and the other names keep the old ones. Writing in
+//   place would change them all, but a write that fails part-way would then
+//   leave every name with a cut file; keeping the old file whole matters more.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+
+#include "files/FileWriter.h"
 
 namespace larkbeam {
 
-// Renames `from` to `to`, replacing `to` if it exists. False on failure, and
-// then both files are as they were.
-bool MoveFileOver(const std::string& from, const std::string& to);
+struct ReplaceResult {
+  enum class Failure {
+    None,
+    Open,   // the target cannot be written or created; nothing was written
+    Write,  // writing or replacing failed; the old file stands
+  };
+  Failure failure = Failure::None;
+  std::string error;  // why it failed, for the user
+
+  explicit operator bool() const { return failure == Failure::None; }
+};
+
+ReplaceResult ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes);
+ReplaceResult ReplaceFileSafely(const std::string& path, std::string_view text);
+// The same over a given writer (tests inject faults through it).
+ReplaceResult ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
+                                FileWriter& writer);
 
 }  // namespace larkbeam

@@ -1,8 +1,6 @@
 // Factory image and the image file.
 #include "sim/Eeprom.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include "config/BeaconConfig.h"
 #include "config/Gen1Image.h"
 #include "config/Gen2Image.h"
+#include "files/FileReplace.h"
 
 namespace larkbeam::sim {
 
@@ -45,25 +44,9 @@ LoadResult LoadImageFile(const std::string& path, Image& image, std::string& err
 }
 
 bool SaveImageFile(const std::string& path, const Image& image, std::string& error) {
-  const std::string temp = path + ".tmp";
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) {
-    error = "cannot write " + temp + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    error = "cannot write " + temp;
-    std::remove(temp.c_str());
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot replace " + path + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  const ReplaceResult result = ReplaceFileSafely(path, image);
+  if (!result) error = result.error;
+  return static_cast<bool>(result);
 }
 
 }  // namespace larkbeam::sim

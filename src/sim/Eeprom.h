@@ -18,8 +18,8 @@ enum class LoadResult { Loaded, Missing, Invalid };
 // wrong file is refused rather than overwritten by the next write.
 LoadResult LoadImageFile(const std::string& path, Image& image, std::string& error);
 
-// Replaces the file whole (temporary file, then rename), so that a reader
-// never sees half an image.
+// Replaces the file safely (files/FileReplace.h): a reader never sees half an
+// image, and a failed write leaves the previous image.
 bool SaveImageFile(const std::string& path, const Image& image, std::string& error);
 
 }  // namespace larkbeam::sim

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/TruncationNotice.h"
-#include "files/ConfigFile.h"
+#include "device/ConfigFileOnDevice.h"
 #include "ui/ControlIds.h"
 #include "ui/FormTransfer.h"
 

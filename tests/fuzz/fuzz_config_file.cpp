@@ -1,38 +1,29 @@
-// Fuzzes the configuration file reader and both image decoders with arbitrary
-// bytes: the input is stored as a file and loaded under every generation, then
-// its first 256 bytes are decoded directly by both layouts, and the decoded
-// records, and a record built straight from the input, go through both
-// encoders. Any read outside an image, tone list beyond 200 entries or
+// Fuzzes the configuration file parser and both image decoders with arbitrary
+// bytes: the input is parsed as a file's bytes (what it accepts must be
+// exactly a whole header and image, and must come back from the bytes written
+// for it), its image and its first 256 bytes are decoded by both layouts, and
+// the decoded records, and a record built straight from the input, go through
+// both encoders. Any read outside an image, tone list beyond 200 entries or
 // undefined conversion of an odd value shows up under the sanitizers.
-#include <unistd.h>
-
+// Nothing touches the disk.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "cli/OfflineDevice.h"
+#include "FuzzArtifacts.h"
 #include "config/BeaconConfig.h"
 #include "config/Gen1Image.h"
 #include "config/Gen2Image.h"
-#include "device/BeaconDevice.h"
 #include "files/ConfigFile.h"
 
 namespace {
 
 using namespace larkbeam;
-
-const std::string& InputPath() {
-  static const std::string path = [] {
-    return (std::filesystem::temp_directory_path() /
-            ("larkbeam-fuzz-config-" + std::to_string(::getpid()) + ".lb1"))
-        .string();
-  }();
-  return path;
-}
 
 void Check(bool ok) {
   if (!ok) std::abort();
@@ -94,29 +85,8 @@ BeaconConfig RecordFrom(const std::uint8_t* data, std::size_t size) {
   return c;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = InputPath();
-  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
-
-  for (DeviceGeneration generation : {DeviceGeneration::None, DeviceGeneration::Gen1,
-                                      DeviceGeneration::Gen2, DeviceGeneration::Gen3}) {
-    cli::OfflineDevice offline;  // no serial line: loading needs only the device
-    BeaconDevice& device = offline.device;
-    device.generation = generation;
-    LoadConfigFile(device, path);
-    Check(device.rxLength() == 0 || device.rxLength() == 256);
-    Check((device.status() == "File Loaded") == (device.rxLength() == 256));
-    CheckRecord(device.config);
-  }
-  std::remove(path.c_str());  // each input cleans up after itself: no exit hook runs reliably
-
-  Image image{};
-  std::copy_n(data, std::min(size, image.size()), image.begin());
+// Both layouts' records of `image`, checked and encoded again.
+void DecodeBoth(const Image& image) {
   BeaconConfig gen1;
   DecodeGen1Image(image, 256, gen1);
   CheckRecord(gen1);
@@ -124,9 +94,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DecodeGen2Image(image, 256, gen2);
   CheckRecord(gen2);
   Check(gen2.morseText.size() <= 60 && gen2.toneCount <= 161);
-
   EncodeBoth(gen1);
   EncodeBoth(gen2);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+  Image parsed;
+  parsed.fill(0xEE);
+  Outcome failure = Outcome::None;
+  if (ParseConfigFile(bytes, parsed, failure)) {
+    Check(size >= kConfigFileSize && std::equal(parsed.begin(), parsed.end(), data + 8));
+    const std::vector<std::uint8_t> written = ConfigFileBytes(parsed);
+    Check(std::equal(written.begin() + 4, written.end(), data + 4));  // the magic's case may differ
+    Image again{};
+    Check(ParseConfigFile(written, again, failure) && again == parsed);
+    DecodeBoth(parsed);
+  } else {
+    Check(failure == Outcome::InvalidFileFormat ||
+          (failure == Outcome::FileReadFailed && size >= 8 && size < kConfigFileSize));
+    Check(std::all_of(parsed.begin(), parsed.end(), [](std::uint8_t b) { return b == 0xEE; }));
+  }
+
+  Image image{};
+  std::copy_n(data, std::min(size, image.size()), image.begin());
+  DecodeBoth(image);
   EncodeBoth(RecordFrom(data, size));
   return 0;
 }

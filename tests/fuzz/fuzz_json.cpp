@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "FuzzArtifacts.h"
 #include "cli/ConfigJson.h"
 #include "cli/ConfigSetting.h"
 

@@ -80,7 +80,7 @@ TEST(ConfigJsonTest, FloatsAreWrittenInTheirShortestExactForm) {
       {146.565f, "146.565"},
       {0.1f, "0.1"},
       {0.0f, "0"},
-      {-0.0f, "-0"},
+      {-0.0f, "0"},  // "-0" would read back as the integer 0
       {1.5e-45f, "1e-45"},
       {16777216.0f, "16777216"},
       {3.4028235e38f, "3.4028235e+38"},
@@ -104,6 +104,9 @@ TEST(ConfigJsonTest, NumbersAreReadAsTheNearestFloat) {
       {"146", 146.0f},
       {"16777217", 16777216.0f},  // integer input rounds as well
       {"1e-50", 0.0f},            // too small for a float: zero
+      {"-1e-50", 0.0f},           // zero has no sign in the record
+      {"-0.0", 0.0f},
+      {"-0", 0.0f},
       {"-2.5E+3", -2500.0f},
       {"3.4028235e38", std::numeric_limits<float>::max()},
       // Halfway between two floats once widened to double: reading the digits
@@ -113,6 +116,7 @@ TEST(ConfigJsonTest, NumbersAreReadAsTheNearestFloat) {
   for (const auto& c : cases) {
     const BeaconConfig config = Read(std::string("{\"txFrequency\": ") + c.json + "}");
     EXPECT_EQ(config.txFrequency, c.expected) << c.json;
+    EXPECT_EQ(std::signbit(config.txFrequency), std::signbit(c.expected)) << c.json;
   }
 }
 

@@ -9,7 +9,7 @@
 #include "FileTestSupport.h"
 #include "config/Gen1Image.h"
 #include "config/Gen2Image.h"
-#include "files/ConfigFile.h"
+#include "device/ConfigFileOnDevice.h"
 
 namespace larkbeam {
 namespace {

@@ -1,6 +1,6 @@
 // Saving configuration files: the 264 bytes written under each generation,
-// nothing written without a generation, and a failed save that leaves the
-// user's previous file exactly as it was.
+// nothing written without a generation, and a save that fails at any step
+// leaves the user's previous file exactly as it was.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,14 +12,15 @@
 #include "config/Gen1Image.h"
 #include "config/Gen2Image.h"
 #include "config/TruncationNotice.h"
-#include "files/ConfigFile.h"
+#include "device/ConfigFileOnDevice.h"
 
 namespace larkbeam {
 namespace {
 
 using testing::Bytes;
 using testing::DeviceUnderTest;
-using testing::FailingWriter;
+using testing::FaultyStep;
+using testing::FaultyWriter;
 using testing::FileBytes;
 using testing::NoticeCounter;
 using testing::ReadBytes;
@@ -125,67 +126,62 @@ TEST(SaveConfigFileTest, UnwritableTargetFailsToOpen) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder.lb1"});
 }
 
-TEST(SaveConfigFileTest, ReadOnlyFileIsNotReplaced) {
-  TempDir dir;
-  DeviceUnderTest d;
-  d.device.generation = DeviceGeneration::Gen2;
-  const std::string path = dir.File("locked.lb1");
-  WriteBytes(path, Bytes(264, 0x22));
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
-                                         std::filesystem::perms::group_read |
-                                         std::filesystem::perms::others_read);
-  if (std::FILE* probe = std::fopen(path.c_str(), "r+b")) {
-    std::fclose(probe);
-    GTEST_SKIP() << "this user may write read-only files";
-  }
-  SaveConfigFile(d.device, path);
-  EXPECT_EQ(d.device.status(), "Failed to open file");
-  EXPECT_EQ(ReadBytes(path), Bytes(264, 0x22));
-}
-
-// A save that fails part-way: which write comes up short, or the close.
-struct PartWayCase {
+// A save that fails at any step of the replacement: the status says whether
+// anything was written, the previous file stays exactly as it was, and no
+// temporary file is left. (Injected, so that it holds for root as well, who
+// may write any file.)
+struct FaultCase {
   const char* name;
-  int shortWrite;  // 1: magic, 2: length, 3: image; 0: none
-  bool failClose;
+  FaultyStep step;
+  const char* status;
 };
-void PrintTo(const PartWayCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
-class SavePartWayTest : public ::testing::TestWithParam<PartWayCase> {
+class SaveFaultTest : public ::testing::TestWithParam<FaultCase> {
  protected:
   TempDir dir;
   DeviceUnderTest d;
 };
 
-TEST_P(SavePartWayTest, KeepsThePreviousFile) {
+TEST_P(SaveFaultTest, KeepsThePreviousFile) {
   d.device.generation = DeviceGeneration::Gen2;
   const std::string path = dir.File("config1.lb1");
   const Bytes previous = FileBytes(Image{}, 0);
   WriteBytes(path, previous);
 
-  FailingWriter writer(GetParam().shortWrite, GetParam().failClose);
+  FaultyWriter writer(GetParam().step);
   SaveConfigFile(d.device, path, writer);
 
-  EXPECT_EQ(d.device.status(), "Failed to write data");
+  EXPECT_EQ(d.device.status(), GetParam().status);
   EXPECT_EQ(ReadBytes(path), previous);
-  EXPECT_NE(writer.openedPath, path);  // the target itself is never opened for writing
+  for (const std::string& temporary : writer.created) EXPECT_NE(temporary, path);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"config1.lb1"});  // temporary removed
 }
 
-TEST_P(SavePartWayTest, CreatesNoFileWhereNoneWas) {
+TEST_P(SaveFaultTest, CreatesNoFileWhereNoneWas) {
   d.device.generation = DeviceGeneration::Gen1;
-  FailingWriter writer(GetParam().shortWrite, GetParam().failClose);
+  FaultyWriter writer(GetParam().step);
   SaveConfigFile(d.device, dir.File("new.lb1"), writer);
-  EXPECT_EQ(d.device.status(), "Failed to write data");
+  // With no file there, there is nothing to check for writing.
+  if (GetParam().step == FaultyStep::CheckWritable) {
+    EXPECT_EQ(d.device.status(), "File Saved");
+    return;
+  }
+  EXPECT_EQ(d.device.status(), GetParam().status);
   EXPECT_TRUE(dir.Entries().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, SavePartWayTest,
-                         ::testing::Values(PartWayCase{"Magic", 1, false},
-                                           PartWayCase{"Length", 2, false},
-                                           PartWayCase{"Image", 3, false},
-                                           PartWayCase{"Close", 0, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaveFaultTest,
+    ::testing::Values(FaultCase{"Inspect", FaultyStep::Inspect, "Failed to open file"},
+                      // A file that exists but may not be written (read-only, locked).
+                      FaultCase{"TargetNotWritable", FaultyStep::CheckWritable,
+                                "Failed to open file"},
+                      FaultCase{"Create", FaultyStep::Create, "Failed to open file"},
+                      FaultCase{"Write", FaultyStep::Write, "Failed to write data"},
+                      FaultCase{"Close", FaultyStep::Close, "Failed to write data"},
+                      FaultCase{"Rename", FaultyStep::Rename, "Failed to write data"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace larkbeam

@@ -1,6 +1,6 @@
-// Helpers for the configuration file tests: a private temporary folder that is
-// removed afterwards, whole-file reads and writes, a device over a fake serial
-// driver, and a writer that fails part-way through a save.
+// Helpers for the file tests: a private temporary folder that is removed
+// afterwards, whole-file reads and writes, a device over a fake serial driver,
+// and a file writer that fails at a chosen step.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -85,30 +85,60 @@ struct DeviceUnderTest {
   BeaconDevice device{port};
 };
 
-// Passes everything to the standard writer, except that write number
-// `shortWrite` (from 1) writes only half its bytes, and Close can be made to
-// report a failure after closing.
-class FailingWriter : public FileWriter {
+// The system's writer, except that one step fails: a Write writes half its
+// bytes first, a Close closes first, and the others do nothing before failing.
+enum class FaultyStep { Inspect, CheckWritable, OpenExisting, Create, Write, Close, Rename };
+
+class FaultyWriter final : public FileWriter {
  public:
-  FailingWriter(int shortWrite, bool failClose) : shortWrite_(shortWrite), failClose_(failClose) {}
+  explicit FaultyWriter(FaultyStep step) : step_(step) {}
 
-  bool Open(const std::string& path) override {
-    openedPath = path;
-    return real_.Open(path);
+  bool Inspect(const std::string& path, Target& target, std::string& error) override {
+    if (step_ == FaultyStep::Inspect) return Fail(error);
+    return real_.Inspect(path, target, error);
   }
-  std::size_t Write(const std::uint8_t* bytes, std::size_t count) override {
-    if (++writes_ == shortWrite_) return real_.Write(bytes, count / 2);
-    return real_.Write(bytes, count);
+  bool CheckWritable(const std::string& path, std::string& error) override {
+    if (step_ == FaultyStep::CheckWritable) return Fail(error);
+    return real_.CheckWritable(path, error);
   }
-  bool Close() override { return real_.Close() && !failClose_; }
+  bool OpenExisting(const std::string& path, std::string& error) override {
+    if (step_ == FaultyStep::OpenExisting) return Fail(error);
+    return real_.OpenExisting(path, error);
+  }
+  CreateResult CreateExclusive(const std::string& path, const std::string& like,
+                               std::string& error) override {
+    if (step_ == FaultyStep::Create) {
+      Fail(error);
+      return CreateResult::Failed;
+    }
+    created.push_back(path);
+    return real_.CreateExclusive(path, like, error);
+  }
+  bool Write(const std::uint8_t* bytes, std::size_t count, std::string& error) override {
+    if (step_ != FaultyStep::Write) return real_.Write(bytes, count, error);
+    real_.Write(bytes, count / 2, error);
+    return Fail(error);
+  }
+  bool Close(std::string& error) override {
+    const bool closed = real_.Close(error);
+    return step_ == FaultyStep::Close ? Fail(error) : closed;
+  }
+  bool Rename(const std::string& from, const std::string& to, std::string& error) override {
+    if (step_ == FaultyStep::Rename) return Fail(error);
+    return real_.Rename(from, to, error);
+  }
+  void Remove(const std::string& path) override { real_.Remove(path); }
 
-  std::string openedPath;
+  std::vector<std::string> created;  // every temporary file it was asked to create
 
  private:
-  StdioFileWriter real_;
-  int writes_ = 0;
-  int shortWrite_;
-  bool failClose_;
+  static bool Fail(std::string& error) {
+    error = "injected fault";
+    return false;
+  }
+
+  FaultyStep step_;
+  FileWriter& real_ = SystemFileWriter();
 };
 
 }  // namespace larkbeam::testing

@@ -1,0 +1,50 @@
+// Save and Load of the device (see ConfigFileOnDevice.h).
+#include "device/ConfigFileOnDevice.h"
+
+#include "files/ConfigFile.h"
+#include "files/FileReplace.h"
+
+namespace larkbeam {
+
+void SaveConfigFile(BeaconDevice& device, const std::string& path) {
+  SaveConfigFile(device, path, SystemFileWriter());
+}
+
+void SaveConfigFile(BeaconDevice& device, const std::string& path, FileWriter& writer) {
+  if (device.EncodeOutgoing() == EncodeResult::NoLayout) {
+    device.Report(Outcome::ReadVersionFirst);
+    return;
+  }
+  // A cut text or tone list has been reported by the encoder; the cut image is saved.
+  const ReplaceResult result = ReplaceFileSafely(path, ConfigFileBytes(device.txImage), writer);
+  switch (result.failure) {
+    case ReplaceResult::Failure::None:
+      device.Report(Outcome::FileSaved);
+      break;
+    case ReplaceResult::Failure::Open:
+      device.Report(Outcome::FileOpenFailed);
+      break;
+    case ReplaceResult::Failure::Write:
+      device.Report(Outcome::FileWriteFailed);
+      break;
+  }
+}
+
+void LoadConfigFile(BeaconDevice& device, const std::string& path) {
+  // Reading the file first would only disturb the received image, which may
+  // belong to a transfer under way.
+  if (device.generation == DeviceGeneration::None) {
+    device.Report(Outcome::ReadVersionFirst);
+    return;
+  }
+  Image image{};
+  Outcome failure = Outcome::None;
+  if (!ReadConfigFile(path, image, failure)) {
+    device.Report(failure);
+    return;
+  }
+  device.AcceptImage(image);
+  device.Report(Outcome::FileLoaded);  // replaces the decoder's outcome
+}
+
+}  // namespace larkbeam
