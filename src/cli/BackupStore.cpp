@@ -150,8 +150,10 @@ std::optional<std::string> SaveBackup(const std::string& folder, const Image& im
   }
   const std::string base = BackupBaseName(when, port, generation, morseText);
   for (int counter = 1; counter < 1000; ++counter) {
-    const std::string name =
-        base + (counter == 1 ? "" : "_" + std::to_string(counter)) + std::string(kExtension);
+    // Built by appending: mingw's GCC 12 misreads the chained form as an overlapping copy.
+    std::string name = base;
+    if (counter > 1) name.append(1, '_').append(std::to_string(counter));
+    name.append(kExtension);
     const fs::path path = fs::path(folder) / name;
     if (fs::exists(fs::symlink_status(path, ec))) continue;
     std::string status;

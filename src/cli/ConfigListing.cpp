@@ -34,8 +34,9 @@ std::string FormatFieldValue(const Field& field, const BeaconConfig& config) {
       break;
     case FieldKind::Tones: {
       const int count = std::clamp(config.toneCount, 0, kMaxTones);
-      value = "(";
-      value.append(std::to_string(count)).append(")");
+      // Appended piece by piece: mingw's GCC 12 misreads a short literal assignment here as an
+      // overlapping copy.
+      value.assign(1, '(').append(std::to_string(count)).append(1, ')');
       for (int i = 0; i < count; ++i)
         value.append(i ? ", " : " ").append(std::to_string(config.tones[i]));
       break;
