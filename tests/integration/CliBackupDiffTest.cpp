@@ -13,10 +13,6 @@
 namespace larkbeam::test {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 const Bytes kIdentify = {0x1B, 'V'};
 const Bytes kRead = {0x1B, 'U'};
 
@@ -76,7 +72,7 @@ TEST_F(CliBackupDiffTest, ABackupThatCannotBeKeptStopsTheWriteBeforeAnythingIsSe
   EXPECT_TRUE(Contains(write.err, "nothing was written")) << write.err;
   Bytes expected = kIdentify;
   expected.insert(expected.end(), kRead.begin(), kRead.end());
-  EXPECT_EQ(sim_->Received(), expected);  // identification and the read only
+  EXPECT_EQ(sim_->Received(), expected);         // identification and the read only
   EXPECT_FALSE(sim_->ReadEeprom().has_value());  // the sim stored no write
 }
 

@@ -17,10 +17,6 @@ namespace {
 using Json = nlohmann::json;
 using std::chrono::milliseconds;
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 class CliFleetTest : public ::testing::Test {
  protected:
   // Starts `count` beacons, each keeping its image in a file.

@@ -23,18 +23,6 @@ using Clock = std::chrono::steady_clock;
 const Bytes kRead = {0x1B, 'U'};
 const Bytes kWrite = {0x1B, 'D', 0xAA, 'U'};
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-int Count(const Bytes& haystack, const Bytes& needle) {
-  int count = 0;
-  for (auto it = haystack.begin();
-       (it = std::search(it, haystack.end(), needle.begin(), needle.end())) != haystack.end(); ++it)
-    ++count;
-  return count;
-}
-
 class CliHostileTest : public ::testing::Test {
  protected:
   void Launch(SimConfig config = {}) {

@@ -9,10 +9,6 @@
 namespace larkbeam::test {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 TEST(CliOfflineTest, DefaultsAreTheFactoryRecordInBothFormats) {
   const CliResult human = RunCli({"defaults"});
   EXPECT_EQ(human.exitCode, 0) << human.err;

@@ -24,22 +24,10 @@ const Bytes kIdentify = {0x1B, 'V'};
 const Bytes kRead = {0x1B, 'U'};
 const Bytes kWrite = {0x1B, 'D', 0xAA, 'U'};
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes all;
   for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
-}
-
-int Count(const Bytes& haystack, const Bytes& needle) {
-  int count = 0;
-  for (auto it = haystack.begin();
-       (it = std::search(it, haystack.end(), needle.begin(), needle.end())) != haystack.end(); ++it)
-    ++count;
-  return count;
 }
 
 class CliOnlineTest : public ::testing::Test {

@@ -67,4 +67,8 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& stdinT
 
 std::string ReadFile(const std::filesystem::path& path);
 
+inline bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 }  // namespace larkbeam::test

@@ -23,10 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 CliResult Encode(const std::string& output) {
   return RunCli({"encode", "-g", "2", "--set", "speed=17", "-o", output});
 }

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +20,15 @@
 namespace larkbeam::test {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// How many times `needle` occurs in `haystack` (overlapping occurrences count).
+inline int Count(const Bytes& haystack, const Bytes& needle) {
+  int count = 0;
+  for (auto it = haystack.begin();
+       (it = std::search(it, haystack.end(), needle.begin(), needle.end())) != haystack.end(); ++it)
+    ++count;
+  return count;
+}
 using Millis = std::chrono::milliseconds;
 
 // How a beacon is started. Paths live in the harness's own directory. Set the

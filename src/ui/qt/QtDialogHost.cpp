@@ -120,12 +120,21 @@ std::optional<std::string> QtDialogHost::AskSavePath(const std::string& defaultN
       std::nullopt);
 }
 
+// GCC 12 with optimisation takes the empty optional<string> answer for an
+// uninitialised string (a known false alarm of -Wmaybe-uninitialized).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 std::optional<std::string> QtDialogHost::AskOpenPath() {
   using Answer = std::optional<std::string>;
   MainWindow* w = &window_;
   return bridge_.Await<Answer>([w](std::function<void(Answer)> done) { w->AskOpenPath(done); },
                                std::nullopt);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void QtDialogHost::ShowMessage(const std::string& caption, const std::string& text) {
   MainWindow* w = &window_;
