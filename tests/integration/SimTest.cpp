@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -293,7 +294,11 @@ TEST_F(SimTest, DropsWhatItSendsWhileThePortIsClosedAndServesTheNextOpen) {
   ASSERT_TRUE(port_.Write(kRead));
   std::this_thread::sleep_for(Millis(50));
   port_.Close();
-  std::this_thread::sleep_for(Millis(1600));  // the whole reply goes out meanwhile
+  // The whole reply goes out meanwhile (about 1.1 s at 2400 baud); wait for the sim to have
+  // dropped all of it, with room for a loaded machine.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (sim_->LoggedBytes("lost").size() < 256u && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(Millis(50));
 
   ASSERT_TRUE(port_.Open(sim_->DevicePath()));
   EXPECT_TRUE(Silence(Millis(300)).empty());
