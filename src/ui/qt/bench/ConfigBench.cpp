@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "config/Outcome.h"
 #include "serial/PortList.h"
 #include "ui/ControlIds.h"
 #include "ui/qt/ConfigApp.h"
@@ -39,6 +40,10 @@ bool WaitForStatus(larkbeam::ui::MainWindow& window, const QString& text, int se
   return false;
 }
 
+QString StatusOf(larkbeam::Outcome outcome) {
+  return QString::fromStdString(larkbeam::StatusText(outcome));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,7 +63,7 @@ int main(int argc, char** argv) {
   window.PortList()->setEditText(argv[1]);
 
   emit window.commandRequested(IDC_READ_CONFIG);
-  if (!WaitForStatus(window, "Read Config Successful", 30)) {
+  if (!WaitForStatus(window, StatusOf(larkbeam::Outcome::ReadOk), 30)) {
     std::fprintf(stderr, "bench: read failed: %s\n", qPrintable(window.Status()->text()));
     return 1;
   }
@@ -84,7 +89,7 @@ int main(int argc, char** argv) {
   write.start();
   probe.start();
   emit window.commandRequested(IDC_WRITE_CONFIG);
-  const bool written = WaitForStatus(window, "Config Written Successfully!", 60);
+  const bool written = WaitForStatus(window, StatusOf(larkbeam::Outcome::WrittenOk), 60);
   probe.stop();
   if (!written) {
     std::fprintf(stderr, "bench: write failed: %s\n", qPrintable(window.Status()->text()));
