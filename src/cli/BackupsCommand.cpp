@@ -6,15 +6,16 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "cli/BackupStore.h"
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
-#include "cli/ConfigFileImage.h"
 #include "cli/Exit.h"
-#include "cli/FieldValues.h"
 #include "cli/StatusEcho.h"
+#include "files/BackupStore.h"
+#include "files/ConfigFileImage.h"
+#include "record/FieldValues.h"
 
 namespace larkbeam::cli {
+using namespace record;
 namespace {
 
 class BackupsCommand final : public Command {

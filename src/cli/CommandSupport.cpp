@@ -6,12 +6,13 @@
 #include <iterator>
 #include <sstream>
 
-#include "cli/ConfigJson.h"
-#include "cli/ConfigListing.h"
-#include "cli/ConfigSetting.h"
 #include "cli/Exit.h"
+#include "record/ConfigJson.h"
+#include "record/ConfigListing.h"
+#include "record/ConfigSetting.h"
 
 namespace larkbeam::cli {
+using namespace record;
 
 CLI::Option* AddPortOption(CLI::App& command, std::string& port) {
   return command.add_option("-p,--port", port, "Serial port (e.g. /dev/ttyUSB0, COM3)")

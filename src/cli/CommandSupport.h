@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/Command.h"
-#include "cli/ImageFit.h"
 #include "config/BeaconConfig.h"
+#include "device/ImageFit.h"
 
 namespace CLI {
 class Option;

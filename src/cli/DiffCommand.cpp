@@ -11,15 +11,16 @@
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
-#include "cli/ConfigDiff.h"
-#include "cli/ConfigFileImage.h"
-#include "cli/ConfigJson.h"
-#include "cli/ConfigListing.h"
 #include "cli/Exit.h"
 #include "cli/Interrupt.h"
 #include "cli/OnlineSession.h"
+#include "files/ConfigFileImage.h"
+#include "record/ConfigDiff.h"
+#include "record/ConfigJson.h"
+#include "record/ConfigListing.h"
 
 namespace larkbeam::cli {
+using namespace record;
 namespace {
 
 struct Side {

@@ -12,8 +12,8 @@
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
-#include "cli/ImageFit.h"
 #include "config/ImageCodec.h"
+#include "device/ImageFit.h"
 #include "files/FileWriter.h"
 
 namespace larkbeam::cli {

@@ -18,21 +18,24 @@
 #include <optional>
 #include <sstream>
 
-#include "cli/BackupStore.h"
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
-#include "cli/FieldValues.h"
-#include "cli/FleetPlan.h"
 #include "cli/FleetProgress.h"
-#include "cli/FleetReport.h"
 #include "cli/Interrupt.h"
 #include "cli/OnlineSession.h"
 #include "cli/Parallel.h"
 #include "cli/WriteFlow.h"
 #include "config/TruncationNotice.h"
+#include "files/BackupStore.h"
+#include "fleet/FleetPlan.h"
+#include "fleet/FleetReport.h"
+#include "record/FieldValues.h"
+#include "record/PrintableText.h"
 
 namespace larkbeam::cli {
+using namespace record;
+using namespace fleet;
 namespace {
 
 bool ReadWholeFile(const std::string& path, std::string& text) {

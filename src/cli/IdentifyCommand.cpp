@@ -6,11 +6,12 @@
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
-#include "cli/FieldValues.h"
 #include "cli/Interrupt.h"
 #include "cli/OnlineSession.h"
+#include "record/FieldValues.h"
 
 namespace larkbeam::cli {
+using namespace record;
 namespace {
 
 class IdentifyCommand final : public Command {

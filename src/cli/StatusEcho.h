@@ -10,9 +10,6 @@
 
 namespace larkbeam::cli {
 
-// Control bytes as \r, \n, \t or \xNN; bytes 0x80..0xFF as U+0080..U+00FF.
-std::string Printable(const std::string& bytes);
-
 class StatusEcho {
  public:
   explicit StatusEcho(std::ostream& err) : err_(err) {}

@@ -14,15 +14,16 @@
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
-#include "cli/ConfigSetting.h"
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
-#include "cli/ImagePlausibility.h"
 #include "cli/Interrupt.h"
 #include "cli/OnlineSession.h"
 #include "cli/WriteFlow.h"
+#include "device/ImagePlausibility.h"
+#include "record/ConfigSetting.h"
 
 namespace larkbeam::cli {
+using namespace record;
 namespace {
 
 class WriteCommand final : public Command {

@@ -3,10 +3,10 @@
 
 #include <chrono>
 
-#include "cli/BackupStore.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
-#include "cli/ImageFit.h"
+#include "device/ImageFit.h"
+#include "files/BackupStore.h"
 
 namespace larkbeam::cli {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "FuzzArtifacts.h"
-#include "cli/ConfigJson.h"
-#include "cli/ConfigSetting.h"
+#include "record/ConfigJson.h"
+#include "record/ConfigSetting.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

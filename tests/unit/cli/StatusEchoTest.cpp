@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/StatusEcho.h"
+#include "record/PrintableText.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -33,7 +34,7 @@ TEST(StatusEchoTest, WriteProgressStaysOnOneLine) {
 }
 
 TEST(StatusEchoTest, ControlBytesAreEscaped) {
-  EXPECT_EQ(Printable("Version Read : \"Larkbeam2\r\n\x01\x7F\xE9\""),
+  EXPECT_EQ(record::Printable("Version Read : \"Larkbeam2\r\n\x01\x7F\xE9\""),
             "Version Read : \"Larkbeam2\\r\\n\\x01\\x7F\xC3\xA9\"");
 }
 

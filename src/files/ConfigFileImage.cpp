@@ -1,0 +1,58 @@
+// Configuration files for diff, backups and fleets, over the files API: the
+// image read from the file, decoded by generation without a device, and
+// written through the one safe-replace helper.
+#include "files/ConfigFileImage.h"
+
+#include <fstream>
+
+#include "config/ImageCodec.h"
+#include "files/ConfigFile.h"
+#include "files/FileReplace.h"
+
+namespace larkbeam {
+
+bool LooksLikeConfigFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  char magic[4] = {};
+  if (!file.read(magic, sizeof magic)) return false;
+  for (int i = 0; i < 4; ++i) {
+    char c = magic[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != "LB14"[i]) return false;
+  }
+  return true;
+}
+
+bool DecodeConfigFile(const std::string& path, DeviceGeneration generation, BeaconConfig& config,
+                      std::string& status) {
+  Image image{};
+  Outcome failure = Outcome::None;
+  if (!ReadConfigFile(path, image, failure)) {
+    status = StatusText(failure);
+    return false;
+  }
+  BeaconConfig decoded;
+  const Outcome outcome =
+      DecodeByGeneration(generation, image, static_cast<std::int32_t>(kImageSize), decoded);
+  if (!Succeeded(outcome)) {
+    status = StatusText(outcome);
+    return false;
+  }
+  status = StatusText(Outcome::FileLoaded);
+  config = decoded;
+  return true;
+}
+
+bool SaveImageFile(const Image& image, const std::string& path, std::string& status) {
+  const ReplaceResult result = ReplaceFileSafely(path, ConfigFileBytes(image));
+  if (result) {
+    status = StatusText(Outcome::FileSaved);
+    return true;
+  }
+  const Outcome outcome = result.failure == ReplaceResult::Failure::Open ? Outcome::FileOpenFailed
+                                                                         : Outcome::FileWriteFailed;
+  status = StatusText(outcome) + " (" + result.error + ")";
+  return false;
+}
+
+}  // namespace larkbeam

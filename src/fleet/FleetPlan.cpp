@@ -1,0 +1,229 @@
+// Reading and checking fleet plans.
+#include "fleet/FleetPlan.h"
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "files/ConfigFileImage.h"
+#include "record/ConfigJson.h"
+#include "record/FieldValues.h"
+#include "record/JsonSpans.h"
+
+namespace larkbeam::fleet {
+using namespace record;
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+std::string Quoted(const std::string& text) { return Json(text).dump(); }
+
+std::string EntryLabel(std::size_t index, const std::string& name) {
+  std::string label = "beacons[" + std::to_string(index) + "]";
+  if (!name.empty()) label += " (" + Quoted(name) + ")";
+  return label;
+}
+
+// Two spellings of one port: the same file once links are followed (a
+// symlink made by larkbeam-sim --link, /dev/serial/by-id/...), or on Windows
+// the same name in any letter case.
+std::string PortKey(const std::string& port) {
+  std::error_code ec;
+  const fs::path canonical = fs::canonical(port, ec);
+  if (!ec) return canonical.string();
+  std::string key = port;
+  if (fs::path::preferred_separator == '\\')
+    for (char& c : key)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
+}
+
+bool ReadEntry(std::string_view text, std::size_t index, FleetEntry& entry, std::string& error) {
+  std::vector<JsonMember> members;
+  if (!JsonObjectMembers(text, members)) {
+    error = EntryLabel(index, "") + ": each beacon must be a JSON object";
+    return false;
+  }
+  std::set<std::string> seen;
+  bool hasName = false;
+  // The name first, so that every other message can carry it.
+  for (const JsonMember& member : members) {
+    if (member.key != "name") continue;
+    const Json value = Json::parse(member.value);
+    if (!value.is_string() || value.get<std::string>().empty()) {
+      error = EntryLabel(index, "") + ": name: expected a non-empty string";
+      return false;
+    }
+    entry.name = value.get<std::string>();
+    hasName = true;
+  }
+  const std::string label = EntryLabel(index, entry.name);
+  if (!hasName) {
+    error = label + ": has no name";
+    return false;
+  }
+  entry.setJson = "{}";
+  for (const JsonMember& member : members) {
+    if (!seen.insert(member.key).second) {
+      error = label + ": duplicate key " + Quoted(member.key);
+      return false;
+    }
+    if (member.key == "name") continue;
+    if (member.key == "port") {
+      const Json value = Json::parse(member.value);
+      if (!value.is_string() || value.get<std::string>().empty()) {
+        error = label + ": port: expected a non-empty string";
+        return false;
+      }
+      entry.port = value.get<std::string>();
+    } else if (member.key == "set") {
+      entry.setJson = std::string(member.value);
+    } else {
+      error = label + ": unknown key " + Quoted(member.key) + " (name, port, set)";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool onePort,
+                   FleetPlan& plan, std::string& error) {
+  plan = FleetPlan{};
+  if (!Json::accept(text)) {
+    try {
+      const Json ignored = Json::parse(text);
+    } catch (const Json::exception& ex) {
+      std::string what = ex.what();
+      if (const auto close = what.find("] "); close != std::string::npos && what[0] == '[')
+        what.erase(0, close + 2);
+      error = "malformed JSON: " + what;
+      return false;
+    }
+  }
+  std::vector<JsonMember> members;
+  if (!JsonObjectMembers(text, members)) {
+    error = "the plan must be a JSON object";
+    return false;
+  }
+  std::set<std::string> seen;
+  std::string_view beaconsText;
+  for (const JsonMember& member : members) {
+    if (!seen.insert(member.key).second) {
+      error = "duplicate key " + Quoted(member.key);
+      return false;
+    }
+    if (member.key == "base") {
+      plan.baseJson = std::string(member.value);
+    } else if (member.key == "from") {
+      const Json value = Json::parse(member.value);
+      if (!value.is_string() || value.get<std::string>().empty()) {
+        error = "from: expected the path of a configuration file";
+        return false;
+      }
+      fs::path from = fs::path(value.get<std::string>());
+      if (from.is_relative()) from = fs::path(planPath).parent_path() / from;
+      plan.fromPath = from.string();
+    } else if (member.key == "noLimit") {
+      const Json value = Json::parse(member.value);
+      if (!value.is_boolean()) {
+        error = "noLimit: expected true or false";
+        return false;
+      }
+      plan.noLimit = value.get<bool>();
+    } else if (member.key == "beacons") {
+      beaconsText = member.value;
+    } else {
+      error = "unknown key " + Quoted(member.key) + " (base, from, noLimit, beacons)";
+      return false;
+    }
+  }
+  if (!plan.baseJson.empty() && !plan.fromPath.empty()) {
+    error = "give either base or from, not both";
+    return false;
+  }
+
+  BeaconConfig base;
+  if (!plan.baseJson.empty() && !ApplyConfigJson(plan.baseJson, base, error)) {
+    error = "base: " + error;
+    return false;
+  }
+  if (!plan.fromPath.empty()) {
+    std::string status;
+    // The real decode follows each beacon's identification; this one checks
+    // the file and gives the text that duplicates are looked for in.
+    if (!LooksLikeConfigFile(plan.fromPath) ||
+        !DecodeConfigFile(plan.fromPath, DeviceGeneration::Gen2, base, status)) {
+      error = "from: " + plan.fromPath + ": " +
+              (status.empty() ? std::string("not a configuration file") : status);
+      return false;
+    }
+  }
+
+  std::vector<std::string_view> elements;
+  if (beaconsText.empty() || !JsonArrayElements(beaconsText, elements)) {
+    error = "beacons: expected an array of beacons";
+    return false;
+  }
+  if (elements.empty()) {
+    error = "beacons: the plan names no beacon";
+    return false;
+  }
+  std::map<std::string, std::size_t> names, ports, texts;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    FleetEntry entry;
+    if (!ReadEntry(elements[i], i, entry, error)) return false;
+    const std::string label = EntryLabel(i, entry.name);
+    entry.config = base;
+    std::string problem;
+    if (!ApplyConfigJson(entry.setJson, entry.config, problem)) {
+      error = label + ": set: " + problem;
+      return false;
+    }
+    if (const auto [it, fresh] = names.emplace(entry.name, i); !fresh) {
+      error = label + ": the name is already used by beacons[" + std::to_string(it->second) + "]";
+      return false;
+    }
+    if (!onePort) {
+      if (entry.port.empty()) {
+        error = label + ": has no port (give every beacon a port, or run with --port)";
+        return false;
+      }
+      if (const auto [it, fresh] = ports.emplace(PortKey(entry.port), i); !fresh) {
+        error = label + ": port " + entry.port + " is already used by " +
+                EntryLabel(it->second, plan.beacons[it->second].name);
+        return false;
+      }
+    }
+    if (const auto [it, fresh] = texts.emplace(entry.config.morseText, i); !fresh) {
+      error = label + ": would write the same Morse text " +
+              Quoted(Utf8FromLatin1(entry.config.morseText)) + " as " +
+              EntryLabel(it->second, plan.beacons[it->second].name);
+      return false;
+    }
+    plan.beacons.push_back(std::move(entry));
+  }
+  return true;
+}
+
+bool BuildEntryConfig(const FleetPlan& plan, const FleetEntry& entry, DeviceGeneration generation,
+                      BeaconConfig& config, std::string& error) {
+  BeaconConfig built;
+  if (!plan.fromPath.empty()) {
+    std::string status;
+    if (!DecodeConfigFile(plan.fromPath, generation, built, status)) {
+      error = plan.fromPath + ": " + status;
+      return false;
+    }
+  } else if (!plan.baseJson.empty() && !ApplyConfigJson(plan.baseJson, built, error)) {
+    return false;
+  }
+  if (!ApplyConfigJson(entry.setJson, built, error)) return false;
+  config = std::move(built);
+  return true;
+}
+
+}  // namespace larkbeam::fleet

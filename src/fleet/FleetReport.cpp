@@ -1,0 +1,128 @@
+// Writing and reading fleet reports.
+#include "fleet/FleetReport.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "record/FieldValues.h"
+#include "record/PrintableText.h"
+
+namespace larkbeam::fleet {
+using namespace record;
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string GenerationText(DeviceGeneration generation) {
+  return generation == DeviceGeneration::None ? "-" : std::to_string(static_cast<int>(generation));
+}
+
+}  // namespace
+
+std::string_view ResultName(BeaconResult result) {
+  switch (result) {
+    case BeaconResult::Verified:
+      return "verified";
+    case BeaconResult::Failed:
+      return "failed";
+    case BeaconResult::NotDone:
+      break;
+  }
+  return "not done";
+}
+
+std::string FleetReportJson(const std::vector<BeaconOutcome>& outcomes) {
+  Json beacons = Json::array();
+  for (const BeaconOutcome& outcome : outcomes) {
+    Json item;
+    item["name"] = outcome.name;
+    item["port"] = outcome.port;
+    item["generation"] = outcome.generation == DeviceGeneration::None
+                             ? Json(nullptr)
+                             : Json(static_cast<int>(outcome.generation));
+    item["result"] = std::string(ResultName(outcome.result));
+    // Status texts may carry the beacon's own bytes (its identification).
+    item["status"] = Utf8FromLatin1(outcome.status);
+    item["backup"] = outcome.backup ? Json(*outcome.backup) : Json(nullptr);
+    beacons.push_back(std::move(item));
+  }
+  Json report;
+  report["beacons"] = std::move(beacons);
+  return report.dump(2) + "\n";
+}
+
+std::string FleetReportTable(const std::vector<BeaconOutcome>& outcomes) {
+  const std::vector<std::string> headings = {"beacon", "port", "gen", "result", "status", "backup"};
+  std::vector<std::vector<std::string>> rows = {headings};
+  for (const BeaconOutcome& outcome : outcomes)
+    rows.push_back({outcome.name, outcome.port.empty() ? "-" : outcome.port,
+                    GenerationText(outcome.generation), std::string(ResultName(outcome.result)),
+                    Printable(outcome.status), outcome.backup.value_or("-")});
+  std::vector<std::size_t> widths(headings.size(), 0);
+  for (const auto& row : rows)
+    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+  std::string out;
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      line += row[i];
+      if (i + 1 < row.size()) line += std::string(widths[i] - row[i].size() + 2, ' ');
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+bool ReadFleetReport(std::string_view text, std::vector<BeaconOutcome>& outcomes,
+                     std::string& error) {
+  outcomes.clear();
+  Json report;
+  try {
+    report = Json::parse(text);
+  } catch (const Json::exception&) {
+    error = "not a fleet report (malformed JSON)";
+    return false;
+  }
+  if (!report.is_object() || !report.contains("beacons") || !report["beacons"].is_array()) {
+    error = "not a fleet report (no \"beacons\" array)";
+    return false;
+  }
+  for (const Json& item : report["beacons"]) {
+    BeaconOutcome outcome;
+    if (!item.is_object() || !item.contains("name") || !item["name"].is_string() ||
+        !item.contains("result") || !item["result"].is_string()) {
+      error = "not a fleet report (a beacon without name or result)";
+      return false;
+    }
+    outcome.name = item["name"].get<std::string>();
+    const std::string result = item["result"].get<std::string>();
+    if (result == "verified") {
+      outcome.result = BeaconResult::Verified;
+    } else if (result == "failed") {
+      outcome.result = BeaconResult::Failed;
+    } else if (result == "not done") {
+      outcome.result = BeaconResult::NotDone;
+    } else {
+      error = "beacon " + Json(outcome.name).dump() + ": unknown result " + Json(result).dump();
+      return false;
+    }
+    if (item.contains("port") && item["port"].is_string())
+      outcome.port = item["port"].get<std::string>();
+    if (item.contains("generation") && item["generation"].is_number_integer()) {
+      const int generation = item["generation"].get<int>();
+      if (generation >= 1 && generation <= 3)
+        outcome.generation = static_cast<DeviceGeneration>(generation);
+    }
+    if (item.contains("status") && item["status"].is_string()) {
+      std::string bytes, problem;
+      const std::string utf8 = item["status"].get<std::string>();
+      outcome.status = Latin1FromUtf8(utf8, bytes, problem) ? bytes : utf8;
+    }
+    if (item.contains("backup") && item["backup"].is_string())
+      outcome.backup = item["backup"].get<std::string>();
+    outcomes.push_back(std::move(outcome));
+  }
+  return true;
+}
+
+}  // namespace larkbeam::fleet

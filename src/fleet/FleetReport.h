@@ -1,0 +1,39 @@
+// The outcome of a fleet run, one row per beacon in plan order: as a table
+// for people, and as JSON for scripts and for --retry-failed:
+//   {"beacons": [{"name": "fox1", "port": "/dev/ttyUSB0", "generation": 2,
+//                 "result": "verified", "status": "Config Written Successfully!",
+//                 "backup": "/home/.../2026-..._gen2_MOE.lb1"}, ...]}
+// "generation" is null until a beacon has been identified, "backup" null when
+// none was kept.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/DeviceGeneration.h"
+
+namespace larkbeam::fleet {
+
+enum class BeaconResult { NotDone, Verified, Failed };
+
+std::string_view ResultName(BeaconResult result);  // "not done", "verified", "failed"
+
+struct BeaconOutcome {
+  std::string name;
+  std::string port;
+  DeviceGeneration generation = DeviceGeneration::None;
+  BeaconResult result = BeaconResult::NotDone;
+  std::string status;  // the beacon's last status text
+  std::optional<std::string> backup;
+};
+
+std::string FleetReportJson(const std::vector<BeaconOutcome>& outcomes);
+std::string FleetReportTable(const std::vector<BeaconOutcome>& outcomes);
+
+// Reads a report written by FleetReportJson. False with a message.
+bool ReadFleetReport(std::string_view text, std::vector<BeaconOutcome>& outcomes,
+                     std::string& error);
+
+}  // namespace larkbeam::fleet

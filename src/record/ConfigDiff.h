@@ -1,0 +1,23 @@
+// Which fields of two configuration records differ. The tones and their count
+// are one field: entries past the count are not part of the sequence. When a
+// side comes from a first-generation layout, the fields that layout does not
+// carry are left out, since that side's record holds no value of the beacon
+// for them.
+#pragma once
+
+#include <vector>
+
+#include "config/BeaconConfig.h"
+#include "record/ConfigFields.h"
+
+namespace larkbeam::record {
+
+// True when a first-generation image carries the field.
+bool FirstGenerationCarries(const Field& field);
+
+// The differing fields in the record's order; toneCount is reported as part
+// of tones.
+std::vector<const Field*> DifferingFields(const BeaconConfig& a, const BeaconConfig& b,
+                                          bool firstGenerationOnly);
+
+}  // namespace larkbeam::record

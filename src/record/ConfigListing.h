@@ -1,0 +1,17 @@
+// The record for people: one field per line, with the dialog's label and
+// unit ("Speed: 20 WPM"), the Morse text quoted and the tones as one list.
+#pragma once
+
+#include <string>
+
+#include "config/BeaconConfig.h"
+#include "record/ConfigFields.h"
+
+namespace larkbeam::record {
+
+std::string FormatConfigListing(const BeaconConfig& config);
+
+// One field's value as the listing shows it, with its unit ("20 WPM").
+std::string FormatFieldValue(const Field& field, const BeaconConfig& config);
+
+}  // namespace larkbeam::record

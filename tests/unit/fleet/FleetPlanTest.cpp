@@ -1,0 +1,147 @@
+// Fleet plans: each beacon's record is the base with its own fields over it,
+// read by the rules of a JSON configuration (floats to the nearest 32-bit
+// float, straight from their digits); every mistake is refused with the
+// entry named, before anything runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "config/ImageCodec.h"
+#include "files/ConfigFileImage.h"
+#include "fleet/FleetPlan.h"
+#include "record/ConfigJson.h"
+
+namespace larkbeam::fleet {
+namespace {
+
+using record::ApplyConfigJson;
+
+TEST(FleetPlanTest, EachBeaconIsTheBaseWithItsOwnFields) {
+  const std::string text = R"({
+    "base": {"speed": 15, "loopTime": 300, "txFrequency": 144.50000762939453},
+    "noLimit": true,
+    "beacons": [
+      {"name": "fox1", "port": "/dev/ttyUSB0", "set": {"morseText": " MOE ", "initialDelay": 0}},
+      {"name": "fox2", "port": "/dev/ttyUSB1", "set": {"morseText": " MOI ", "speed": 12}}
+    ]})";
+  FleetPlan plan;
+  std::string error;
+  ASSERT_TRUE(ReadFleetPlan(text, "plan.json", false, plan, error)) << error;
+  EXPECT_TRUE(plan.noLimit);
+  ASSERT_EQ(plan.beacons.size(), 2u);
+  BeaconConfig expected;
+  ASSERT_TRUE(ApplyConfigJson(
+      R"({"speed": 15, "loopTime": 300, "txFrequency": 144.50000762939453, "morseText": " MOE "})",
+      expected, error));
+  EXPECT_EQ(plan.beacons[0].config, expected);
+  EXPECT_EQ(plan.beacons[1].config.speed, 12);
+  EXPECT_EQ(plan.beacons[1].port, "/dev/ttyUSB1");
+  BeaconConfig built;
+  ASSERT_TRUE(BuildEntryConfig(plan, plan.beacons[0], DeviceGeneration::Gen2, built, error));
+  EXPECT_EQ(built, expected);
+}
+
+struct BadPlan {
+  const char* name;
+  const char* text;
+  bool onePort;
+  const char* message;  // part of the error
+};
+
+void PrintTo(const BadPlan& c, std::ostream* os) { *os << c.name; }
+
+class BadFleetPlanTest : public ::testing::TestWithParam<BadPlan> {};
+
+TEST_P(BadFleetPlanTest, IsRefusedNamingTheEntry) {
+  FleetPlan plan;
+  std::string error;
+  EXPECT_FALSE(ReadFleetPlan(GetParam().text, "plan.json", GetParam().onePort, plan, error));
+  EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+}
+
+#define ENTRY(n, t) \
+  R"({"name": ")" n R"(", "port": "/dev/)" n R"(", "set": {"morseText": ")" t R"("}})"
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, BadFleetPlanTest,
+    ::testing::Values(
+        BadPlan{"Malformed", R"({"beacons": [)", false, "malformed JSON"},
+        BadPlan{"NotAnObject", R"([1])", false, "must be a JSON object"},
+        BadPlan{"UnknownTopKey", R"({"beacon": []})", false, "unknown key \"beacon\""},
+        BadPlan{"NoBeacons", R"({"base": {}, "beacons": []})", false, "names no beacon"},
+        BadPlan{"BaseAndFrom", R"({"base": {}, "from": "x.lb1", "beacons": [)" ENTRY("a", "A") "]}",
+                false, "either base or from"},
+        BadPlan{"BadBase", R"({"base": {"speed": 1.5}, "beacons": [)" ENTRY("a", "A") "]}", false,
+                "base: speed"},
+        BadPlan{"MissingFrom", R"({"from": "no-such.lb1", "beacons": [)" ENTRY("a", "A") "]}",
+                false, "from: "},
+        BadPlan{"UnknownEntryKey",
+                R"({"beacons": [)" ENTRY("a", "A") R"(, {"name": "b", "port": "p", "colour": 1}]})",
+                false, "beacons[1] (\"b\"): unknown key \"colour\""},
+        BadPlan{"OutOfRange", R"({"beacons": [)" ENTRY("a", "A") R"(, {"name": "b", "port": "q",
+                   "set": {"ledEnabled": 2}}]})",
+                false, "beacons[1] (\"b\"): set: ledEnabled"},
+        BadPlan{"UnknownField", R"({"beacons": [{"name": "a", "port": "p", "set": {"sped": 3}}]})",
+                false, "beacons[0] (\"a\"): set: unknown key \"sped\""},
+        BadPlan{"NoName", R"({"beacons": [{"port": "p"}]})", false, "beacons[0]: has no name"},
+        BadPlan{"DuplicateName", R"({"beacons": [)" ENTRY("a", "A") "," ENTRY("a", "B") "]}", false,
+                "beacons[1] (\"a\"): the name is already used by beacons[0]"},
+        BadPlan{"DuplicatePort",
+                R"({"beacons": [)" ENTRY("a", "A") R"(, {"name": "b", "port": "/dev/a",
+                   "set": {"morseText": "B"}}]})",
+                false, "beacons[1] (\"b\"): port /dev/a is already used by beacons[0] (\"a\")"},
+        BadPlan{"NoPort", R"({"beacons": [{"name": "a"}]})", false,
+                "beacons[0] (\"a\"): has no port"},
+        BadPlan{"SameText", R"({"beacons": [)" ENTRY("a", " X ") "," ENTRY("b", " X ") "]}", true,
+                "beacons[1] (\"b\"): would write the same Morse text \" X \" as beacons[0]"},
+        BadPlan{"SameTextFromBase",
+                R"({"base": {"morseText": " B "}, "beacons": [{"name": "a"}, {"name": "b"}]})",
+                true, "beacons[1] (\"b\"): would write the same Morse text"},
+        BadPlan{"DuplicateKeyInEntry", R"({"beacons": [{"name": "a", "port": "p", "port": "q"}]})",
+                false, "duplicate key \"port\""}));
+
+TEST(FleetPlanTest, AFromFileBesideThePlanIsDecodedInEachBeaconsLayout) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "larkbeam-fleet-plan-test";
+  fs::create_directories(folder);
+  BeaconConfig stored;
+  stored.morseText = " BASE ";
+  stored.speed = 11;
+  stored.unlockCode = 1234;
+  Image image{};
+  ASSERT_EQ(EncodeByGeneration(DeviceGeneration::Gen2, stored, false, image),
+            EncodeResult::Encoded);
+  std::string status;
+  ASSERT_TRUE(SaveImageFile(image, (folder / "event.lb1").string(), status)) << status;
+
+  FleetPlan plan;
+  std::string error;
+  ASSERT_TRUE(ReadFleetPlan(R"({"from": "event.lb1", "beacons": [
+                                {"name": "a", "port": "p", "set": {"morseText": " A "}}]})",
+                            (folder / "plan.json").string(), false, plan, error))
+      << error;
+  BeaconConfig gen2, gen1;
+  ASSERT_TRUE(BuildEntryConfig(plan, plan.beacons[0], DeviceGeneration::Gen2, gen2, error));
+  EXPECT_EQ(gen2.speed, 11);
+  EXPECT_EQ(gen2.unlockCode, 1234);
+  EXPECT_EQ(gen2.morseText, " A ");
+  // The same bytes in the first-generation layout mean something else.
+  ASSERT_TRUE(BuildEntryConfig(plan, plan.beacons[0], DeviceGeneration::Gen1, gen1, error));
+  EXPECT_NE(gen1, gen2);
+  EXPECT_EQ(gen1.morseText, " A ");
+  fs::remove_all(folder);
+}
+
+TEST(FleetPlanTest, OnePortRunsNeedNoPortsAndMayRepeatThem) {
+  FleetPlan plan;
+  std::string error;
+  EXPECT_TRUE(ReadFleetPlan(
+      R"({"beacons": [{"name": "a", "set": {"morseText": "A"}},
+                      {"name": "b", "port": "x", "set": {"morseText": "B"}},
+                      {"name": "c", "port": "x", "set": {"morseText": "C"}}]})",
+      "plan.json", true, plan, error))
+      << error;
+}
+
+}  // namespace
+}  // namespace larkbeam::fleet

@@ -1,0 +1,56 @@
+// The fleet report reads back to what was written (it feeds --retry-failed),
+// with nulls for what is not known and the beacon's own bytes kept.
+#include <gtest/gtest.h>
+
+#include "fleet/FleetReport.h"
+
+namespace larkbeam::fleet {
+namespace {
+
+TEST(FleetReportTest, ReadsBackWhatWasWritten) {
+  std::vector<BeaconOutcome> outcomes(3);
+  outcomes[0] = {"fox1",
+                 "/dev/ttyUSB0",
+                 DeviceGeneration::Gen2,
+                 BeaconResult::Verified,
+                 "Config Written Successfully!",
+                 "/state/b1.lb1"};
+  outcomes[1] = {"fox2",
+                 "COM4",
+                 DeviceGeneration::Gen1,
+                 BeaconResult::Failed,
+                 "Version Read : \xE9t\xE9\r\n",
+                 std::nullopt};
+  outcomes[2] = {"fox3", "", DeviceGeneration::None, BeaconResult::NotDone, "", std::nullopt};
+  const std::string json = FleetReportJson(outcomes);
+  EXPECT_NE(json.find(R"("generation": null)"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("result": "not done")"), std::string::npos) << json;
+  std::vector<BeaconOutcome> back;
+  std::string error;
+  ASSERT_TRUE(ReadFleetReport(json, back, error)) << error;
+  ASSERT_EQ(back.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(back[i].name, outcomes[i].name);
+    EXPECT_EQ(back[i].port, outcomes[i].port);
+    EXPECT_EQ(back[i].generation, outcomes[i].generation);
+    EXPECT_EQ(back[i].result, outcomes[i].result);
+    EXPECT_EQ(back[i].status, outcomes[i].status);
+    EXPECT_EQ(back[i].backup, outcomes[i].backup);
+  }
+  const std::string table = FleetReportTable(outcomes);
+  EXPECT_NE(table.find("fox2    COM4"), std::string::npos) << table;
+  EXPECT_NE(table.find("\\r\\n"), std::string::npos) << table;
+}
+
+TEST(FleetReportTest, OtherDocumentsAreRefused) {
+  for (const char* text : {"", "[]", R"({"beacons": 1})", R"({"beacons": [{"name": "a"}]})",
+                           R"({"beacons": [{"name": "a", "result": "done"}]})"}) {
+    std::vector<BeaconOutcome> outcomes;
+    std::string error;
+    EXPECT_FALSE(ReadFleetReport(text, outcomes, error)) << text;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace larkbeam::fleet

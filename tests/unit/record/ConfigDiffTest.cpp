@@ -1,0 +1,46 @@
+// Differences between two records: one entry per differing field in record
+// order, the tones compared only up to their count, and the fields a
+// first-generation beacon does not carry left out on request.
+#include <gtest/gtest.h>
+
+#include "record/ConfigDiff.h"
+#include "record/ConfigJson.h"
+#include "record/ConfigListing.h"
+
+namespace larkbeam::record {
+namespace {
+
+std::vector<std::string> Names(const std::vector<const Field*>& fields) {
+  std::vector<std::string> names;
+  for (const Field* field : fields) names.emplace_back(field->name);
+  return names;
+}
+
+TEST(ConfigDiffTest, ReportsEachDifferingFieldOnce) {
+  BeaconConfig a, b;
+  EXPECT_TRUE(DifferingFields(a, b, false).empty());
+  b.morseText = " MOE ";
+  b.txFrequency = 144.5f;
+  b.toneCount = 63;  // one entry fewer: the tones differ
+  b.unlockCode = 1;
+  b.ledEnabled = 0;
+  EXPECT_EQ(
+      Names(DifferingFields(a, b, false)),
+      (std::vector<std::string>{"morseText", "txFrequency", "tones", "ledEnabled", "unlockCode"}));
+  EXPECT_EQ(Names(DifferingFields(a, b, true)),
+            (std::vector<std::string>{"morseText", "txFrequency", "tones", "ledEnabled"}));
+  const Field& tones = *DifferingFields(a, b, false)[2];
+  EXPECT_EQ(FieldToJson(tones, b).substr(0, 6), "[1, 20");
+  EXPECT_EQ(FormatFieldValue(*FindField("txFrequency"), b), "144.5 MHz");
+}
+
+TEST(ConfigDiffTest, TonesPastTheCountAndFlagValuesAboveOneDoNotCount) {
+  BeaconConfig a, b;
+  b.tones[150] = 9;
+  b.autoStart = a.autoStart = 0;
+  a.ledEnabled = 2;  // any non-zero value is on
+  EXPECT_TRUE(DifferingFields(a, b, false).empty());
+}
+
+}  // namespace
+}  // namespace larkbeam::record
