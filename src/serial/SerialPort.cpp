@@ -7,6 +7,10 @@ namespace larkbeam {
 
 SerialPort::SerialPort(SerialDriver& driver) : driver_(driver) {}
 
+SerialPort::~SerialPort() {
+  if (IsOpen()) Close();
+}
+
 void SerialPort::SetPortName(const std::string& portName) { name = portName; }
 
 bool SerialPort::Open() {
@@ -24,7 +28,7 @@ bool SerialPort::Open() {
     lastError = "Could not open Com Port " + name;
     lastOpenFailure = driver_.LastOpenFailure();
     if (lastOpenFailure == OpenFailure::None) lastOpenFailure = OpenFailure::Other;
-    return true;
+    return false;
   }
 
   // From here on a failure leaves the port open but half configured; the next
@@ -33,7 +37,7 @@ bool SerialPort::Open() {
     case ConfigureResult::Ok:
       lastOpenFailure = OpenFailure::None;
       failed_ = false;
-      return false;
+      return true;
     case ConfigureResult::ReadSettingsFailed:
       lastError = "Open: GetCommState failed";
       break;
@@ -45,7 +49,7 @@ bool SerialPort::Open() {
       break;
   }
   lastOpenFailure = OpenFailure::Other;
-  return true;
+  return false;
 }
 
 std::int32_t SerialPort::Write(const std::uint8_t* bytes, std::int32_t count,
@@ -118,7 +122,7 @@ void SerialPort::Close() {
 
 bool SerialPort::Probe(const std::string& portName) {
   SetPortName(portName);
-  if (Open()) return false;
+  if (!Open()) return false;
   Close();
   return true;
 }
