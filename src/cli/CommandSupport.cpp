@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/Exit.h"
+#include "config/TxBand.h"
 #include "record/ConfigJson.h"
 #include "record/ConfigListing.h"
 #include "record/ConfigSetting.h"
@@ -20,6 +21,11 @@ CLI::Option* AddPortOption(CLI::App& command, std::string& port) {
       ->check([](const std::string& name) {
         return name.empty() ? std::string("the port name is empty") : std::string();
       });
+}
+
+std::string NoLimitHelp() {
+  return "Store a TX frequency outside " + std::to_string(static_cast<int>(kTxBandLowMHz)) + ".." +
+         std::to_string(static_cast<int>(kTxBandHighMHz)) + " MHz instead of 146.565";
 }
 
 int UsageError(Console& console, const std::string& message) {

@@ -20,6 +20,9 @@ namespace larkbeam::cli {
 // usage error.
 CLI::Option* AddPortOption(CLI::App& command, std::string& port);
 
+// The help of --no-limit, naming the band.
+std::string NoLimitHelp();
+
 // "larkbeam: <message>" on stderr; returns kExitUsage.
 int UsageError(Console& console, const std::string& message);
 // "larkbeam: <message>" on stderr; returns kExitFailed.

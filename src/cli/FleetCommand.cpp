@@ -378,7 +378,7 @@ class FleetCommand final : public Command {
     if (end == TransferEnd::Finished && session.device().outcome() == Outcome::VersionRead)
       return true;
     // No port yet (an adapter not plugged in) or no answer: look again soon.
-    for (int i = 0; i < 10 && !InterruptRequested(); ++i) SleepMs(100);
+    for (int i = 0; i < 10 && !InterruptRequested(); ++i) SleepMs(protocol::kTickMs);
     return false;
   }
 

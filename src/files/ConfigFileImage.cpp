@@ -3,8 +3,6 @@
 // written through the one safe-replace helper.
 #include "files/ConfigFileImage.h"
 
-#include <fstream>
-
 #include "config/ImageCodec.h"
 #include "files/ConfigFile.h"
 #include "files/FileReplace.h"
@@ -12,15 +10,10 @@
 namespace larkbeam {
 
 bool LooksLikeConfigFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  char magic[4] = {};
-  if (!file.read(magic, sizeof magic)) return false;
-  for (int i = 0; i < 4; ++i) {
-    char c = magic[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != "LB14"[i]) return false;
-  }
-  return true;
+  std::vector<std::uint8_t> bytes;
+  Outcome failure = Outcome::None;
+  ReadConfigFileBytes(path, bytes, failure);
+  return HasConfigFileMagic(bytes);
 }
 
 bool DecodeConfigFile(const std::string& path, DeviceGeneration generation, BeaconConfig& config,
@@ -49,9 +42,7 @@ bool SaveImageFile(const Image& image, const std::string& path, std::string& sta
     status = StatusText(Outcome::FileSaved);
     return true;
   }
-  const Outcome outcome = result.failure == ReplaceResult::Failure::Open ? Outcome::FileOpenFailed
-                                                                         : Outcome::FileWriteFailed;
-  status = StatusText(outcome) + " (" + result.error + ")";
+  status = StatusText(SaveOutcome(result)) + " (" + result.error + ")";
   return false;
 }
 
