@@ -94,15 +94,14 @@ std::string BeaconOf(DeviceGeneration generation) {
   return "a generation " + std::to_string(static_cast<int>(generation)) + " beacon";
 }
 
-// "morseText: 75 characters, but a generation 2 beacon holds at most 60".
+}  // namespace
+
 std::string CutText(const FitFinding& cut, DeviceGeneration generation) {
   const bool text = cut.field == "morseText";
   return cut.field + ": " + cut.given + (text ? " characters" : " tones") + ", but " +
          BeaconOf(generation) + " holds at most " + cut.held +
          (!text && generation == DeviceGeneration::Gen1 ? " with this Morse text" : "");
 }
-
-}  // namespace
 
 void WordFit(Console& console, const ImageFit& fit, bool truncate, bool truncateOption) {
   const bool refused = fit.HasCuts() && !truncate;

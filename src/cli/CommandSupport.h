@@ -47,6 +47,9 @@ bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& as
 // that is about to be encoded gets the same treatment here, with a note.
 void ApplyAutoStartRule(Console& console, BeaconConfig& config);
 
+// "morseText: 75 characters, but a generation 2 beacon holds at most 60".
+std::string CutText(const FitFinding& cut, DeviceGeneration generation);
+
 // What a record's round trip through the image found, one line per field:
 // a cut without `truncate` as a refusal (naming --truncate when the command
 // has it), otherwise each cut and each value that will not come back as
