@@ -2,9 +2,9 @@
 #include "files/ConfigFile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
-#include <memory>
+
+#include "files/InputFile.h"
 
 namespace larkbeam {
 namespace {
@@ -16,14 +16,10 @@ std::uint8_t UpperAscii(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 // The letters of the magic may be in either case; the digits must match.
-bool HasConfigFileMagic(std::span<const std::uint8_t> bytes) {
+bool LooksLikeConfigFileBytes(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < std::size(kMagic)) return false;
   for (std::size_t i = 0; i < std::size(kMagic); ++i) {
     if (UpperAscii(bytes[i]) != kMagic[i]) return false;
@@ -54,7 +50,7 @@ std::vector<std::uint8_t> ConfigFileBytes(const Image& image) {
 bool ParseConfigFile(std::span<const std::uint8_t> bytes, Image& image, Outcome& failure) {
   // Only bytes actually present are ever compared: a file that ends inside
   // the header is no configuration file.
-  if (bytes.size() < 8 || !HasConfigFileMagic(bytes)) {
+  if (bytes.size() < 8 || !LooksLikeConfigFileBytes(bytes)) {
     failure = Outcome::InvalidFileFormat;
     return false;
   }
@@ -74,14 +70,13 @@ bool ParseConfigFile(std::span<const std::uint8_t> bytes, Image& image, Outcome&
 
 bool ReadConfigFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
                          Outcome& failure) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
+  // A folder, a device or a FIFO with no writer cannot be opened as a file.
+  std::string text, error;
+  if (!ReadInputFile(path, kConfigFileSize, text, error)) {
     failure = Outcome::FileOpenFailed;
     return false;
   }
-  // A read error counts like the end of the file: what came is parsed.
-  bytes.resize(kConfigFileSize);
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+  bytes.assign(text.begin(), text.end());
   return true;
 }
 

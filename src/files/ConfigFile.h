@@ -32,6 +32,10 @@ std::vector<std::uint8_t> ConfigFileBytes(const Image& image);
 // untouched. Bytes after the image are ignored.
 bool ParseConfigFile(std::span<const std::uint8_t> bytes, Image& image, Outcome& failure);
 
+// True when `bytes` begin with the magic (either letter case): a
+// configuration file rather than, say, JSON.
+bool LooksLikeConfigFileBytes(std::span<const std::uint8_t> bytes);
+
 // Reads the first kConfigFileSize bytes of `path` (fewer when the file is
 // shorter; nothing after them is read). FileOpenFailed when it cannot be
 // opened.
@@ -40,9 +44,6 @@ bool ReadConfigFileBytes(const std::string& path, std::vector<std::uint8_t>& byt
 
 // Both steps: the image stored in the file at `path`.
 bool ReadConfigFile(const std::string& path, Image& image, Outcome& failure);
-
-// True when `bytes` begin with the magic (its letters in either case).
-bool HasConfigFileMagic(std::span<const std::uint8_t> bytes);
 
 // How writing a configuration file ended: FileSaved, FileOpenFailed (nothing
 // written) or FileWriteFailed (the old file stands).

@@ -6,14 +6,15 @@
 #include "config/ImageCodec.h"
 #include "files/ConfigFile.h"
 #include "files/FileReplace.h"
+#include "files/InputFile.h"
 
 namespace larkbeam {
 
 bool LooksLikeConfigFile(const std::string& path) {
-  std::vector<std::uint8_t> bytes;
-  Outcome failure = Outcome::None;
-  ReadConfigFileBytes(path, bytes, failure);
-  return HasConfigFileMagic(bytes);
+  std::string magic, error;
+  if (!ReadInputFile(path, 4, magic, error)) return false;
+  return LooksLikeConfigFileBytes(
+      std::span(reinterpret_cast<const std::uint8_t*>(magic.data()), magic.size()));
 }
 
 bool DecodeConfigFile(const std::string& path, DeviceGeneration generation, BeaconConfig& config,
@@ -36,8 +37,9 @@ bool DecodeConfigFile(const std::string& path, DeviceGeneration generation, Beac
   return true;
 }
 
-bool SaveImageFile(const Image& image, const std::string& path, std::string& status) {
-  const ReplaceResult result = ReplaceFileSafely(path, ConfigFileBytes(image));
+bool SaveImageFile(const Image& image, const std::string& path, std::string& status,
+                   ReplaceOptions options) {
+  const ReplaceResult result = ReplaceFileSafely(path, ConfigFileBytes(image), options);
   if (result) {
     status = StatusText(Outcome::FileSaved);
     return true;
