@@ -6,6 +6,7 @@
 // write) the signals are blocked and noted when the shield goes. With SIGPIPE
 // handled, a write to a closed pipe fails with EPIPE instead of ending the
 // program in the middle of a write to the beacon.
+#include <pthread.h>
 #include <signal.h>
 
 #include <csignal>
@@ -21,7 +22,9 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 constexpr int kOutputFailed = -1;
 
 volatile std::sig_atomic_t g_received = 0;
-sigset_t g_savedMask;
+// Each beacon's thread shields its own writes, so each keeps its own mask to
+// restore (one shared mask would hand one thread another's).
+thread_local sigset_t t_savedMask;
 
 extern "C" void OnInterrupt(int signal) {
   if (g_received == 0) g_received = signal;
@@ -67,12 +70,12 @@ int InterruptExitStatus() {
 InterruptShield::InterruptShield(bool active) : active_(active) {
   if (!active_) return;
   const sigset_t set = InterruptSignals();
-  sigprocmask(SIG_BLOCK, &set, &g_savedMask);
+  pthread_sigmask(SIG_BLOCK, &set, &t_savedMask);
 }
 
 InterruptShield::~InterruptShield() {
   // A signal that arrived meanwhile is delivered here and noted.
-  if (active_) sigprocmask(SIG_SETMASK, &g_savedMask, nullptr);
+  if (active_) pthread_sigmask(SIG_SETMASK, &t_savedMask, nullptr);
 }
 
 }  // namespace larkbeam::cli
