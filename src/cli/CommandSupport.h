@@ -3,6 +3,7 @@
 // --set arguments.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,11 @@ class Option;
 
 namespace larkbeam::cli {
 
-// The required --port option of the online commands; an empty name is a
-// usage error.
+// The required --port option of the online commands; an empty name, or one
+// with a control character (a NUL would cut it), is a usage error.
 CLI::Option* AddPortOption(CLI::App& command, std::string& port);
+// That check of a port name, for other port options.
+std::function<std::string(const std::string&)> PortNameCheck();
 
 // "larkbeam: <message>" on stderr; returns kExitUsage.
 int UsageError(Console& console, const std::string& message);
@@ -27,6 +30,11 @@ int Failure(Console& console, const std::string& message);
 
 // The record on stdout, as labelled lines or as JSON.
 void PrintRecord(Console& console, const BeaconConfig& config, bool json);
+
+// The text of the file `path` ("-": stdin), a UTF-8 byte-order mark taken
+// off its start. False with a message naming the path.
+bool ReadTextInput(const std::string& path, Console& console, std::string& text,
+                   std::string& error);
 
 // The factory defaults, then the JSON of `jsonPath` (a file, "-" for stdin,
 // empty for none), then each assignment. False with a message naming the
@@ -38,6 +46,9 @@ bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& as
 // that neither listens nor starts by itself could not be started; a record
 // that is about to be encoded gets the same treatment here, with a note.
 void ApplyAutoStartRule(Console& console, BeaconConfig& config);
+
+// "morseText: 75 characters, but a generation 2 beacon holds at most 60".
+std::string CutText(const FitFinding& cut, DeviceGeneration generation);
 
 // What a record's round trip through the image found, one line per field:
 // a cut without `truncate` as a refusal (naming --truncate when the command

@@ -7,6 +7,10 @@ namespace larkbeam {
 
 SerialPort::SerialPort(SerialDriver& driver) : driver_(driver) {}
 
+SerialPort::~SerialPort() {
+  if (IsOpen()) Close();
+}
+
 void SerialPort::SetPortName(const std::string& portName) { name = portName; }
 
 bool SerialPort::Open() {
@@ -24,16 +28,29 @@ bool SerialPort::Open() {
     lastError = "Could not open Com Port " + name;
     lastOpenFailure = driver_.LastOpenFailure();
     if (lastOpenFailure == OpenFailure::None) lastOpenFailure = OpenFailure::Other;
-    return true;
+    return false;
   }
 
   // From here on a failure leaves the port open but half configured; the next
   // Open or Close releases it.
-  switch (driver_.ConfigureForBeacon(handle, static_cast<std::uint32_t>(baudRate))) {
+  const ConfigureResult configured =
+      driver_.ConfigureForBeacon(handle, static_cast<std::uint32_t>(baudRate));
+  if (configured == ConfigureResult::Ok) {
+    lastOpenFailure = OpenFailure::None;
+    failed_ = false;
+    return true;
+  }
+  // The driver's own words where it has them (a port opened but not a
+  // serial port, on Linux); a reason it knows (permission) gets its hint.
+  lastOpenFailure = driver_.LastOpenFailure();
+  if (lastOpenFailure == OpenFailure::None) lastOpenFailure = OpenFailure::Other;
+  if (std::string own = driver_.ConfigureFailureText(); !own.empty()) {
+    lastError = std::move(own);
+    return false;
+  }
+  switch (configured) {
     case ConfigureResult::Ok:
-      lastOpenFailure = OpenFailure::None;
-      failed_ = false;
-      return false;
+      break;
     case ConfigureResult::ReadSettingsFailed:
       lastError = "Open: GetCommState failed";
       break;
@@ -44,8 +61,7 @@ bool SerialPort::Open() {
       lastError = "Open: SetCommTimeouts failed";
       break;
   }
-  lastOpenFailure = OpenFailure::Other;
-  return true;
+  return false;
 }
 
 std::int32_t SerialPort::Write(const std::uint8_t* bytes, std::int32_t count,
@@ -118,7 +134,7 @@ void SerialPort::Close() {
 
 bool SerialPort::Probe(const std::string& portName) {
   SetPortName(portName);
-  if (Open()) return false;
+  if (!Open()) return false;
   Close();
   return true;
 }

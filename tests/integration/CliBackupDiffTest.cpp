@@ -9,6 +9,7 @@
 
 #include "CliSupport.h"
 #include "SimHarness.h"
+#include "files/ConfigFile.h"
 
 namespace larkbeam::test {
 namespace {
@@ -62,6 +63,31 @@ TEST_F(CliBackupDiffTest, ABackupRestoredGivesBackTheOriginalImage) {
   EXPECT_LT(newer, older) << list.out;
 }
 
+// A beacon's image holds bytes the record does not cover (past the text's
+// end marker) and may hold values out of the record's range; a restore gives
+// them all back, and a --set on top changes only its own field's bytes.
+TEST_F(CliBackupDiffTest, AFileIsWrittenByteForByteAndASetChangesOnlyItsBytes) {
+  Launch();
+  Image kept = FactoryImage(2);
+  std::fill(kept.begin() + 40, kept.begin() + 60, 0x5A);  // past " LARKBEAM "'s end marker
+  kept[19] = 0x64;                                        // a speed above the top speed
+  const std::vector<std::uint8_t> bytes = ConfigFileBytes(kept);
+  const std::string file = dir_.Write("kept.lb1", std::string(bytes.begin(), bytes.end()));
+
+  const CliResult restore = RunCli({"write", "--port", Port(), "--from", file, "--no-backup"});
+  ASSERT_EQ(restore.exitCode, 0) << restore.err;
+  EXPECT_EQ(*sim_->ReadEeprom(), kept);
+
+  const CliResult set =
+      RunCli({"write", "--port", Port(), "--from", file, "--set", "loopTime=300", "--no-backup"});
+  ASSERT_EQ(set.exitCode, 0) << set.err;
+  const Image stored = *sim_->ReadEeprom();
+  std::vector<std::size_t> changed;
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    if (stored[i] != kept[i]) changed.push_back(i);
+  EXPECT_EQ(changed, (std::vector<std::size_t>{4, 5}));  // the loop time's two bytes
+}
+
 TEST_F(CliBackupDiffTest, ABackupThatCannotBeKeptStopsTheWriteBeforeAnythingIsSent) {
   Launch();
   const std::string blocker = dir_.Write("blocker", "a file where the folder should be");
@@ -111,6 +137,26 @@ TEST_F(CliBackupDiffTest, DiffComparesFilesJsonAndABeacon) {
   const CliResult noLayout = RunCli({"diff", file, defaults});
   EXPECT_EQ(noLayout.exitCode, 2);
   EXPECT_TRUE(Contains(noLayout.err, "--generation")) << noLayout.err;
+}
+
+// A file made for the other generation would decode into garbage in the
+// beacon's layout: refused as `write --from` refuses it, unless --generation
+// names the layout; each side says which generation it was read as.
+TEST_F(CliBackupDiffTest, AFileForTheOtherGenerationIsNotComparedInTheBeaconsLayout) {
+  Launch(SimConfig().Generation(2));
+  const std::string file = (dir_ / "first.lb1").string();
+  ASSERT_EQ(RunCli({"encode", "-g", "1", "--set", "morseText=CQ DE TEST", "-o", file}).exitCode, 0);
+  const CliResult refused = RunCli({"diff", file, "--port", Port()});
+  EXPECT_EQ(refused.exitCode, 2) << refused.err;
+  EXPECT_TRUE(Contains(refused.err, file + " looks made for a generation 1 beacon")) << refused.err;
+  EXPECT_TRUE(refused.out.empty()) << refused.out;
+
+  const CliResult chosen = RunCli({"diff", file, "--port", Port(), "-g", "1"});
+  EXPECT_EQ(chosen.exitCode, 1) << chosen.err;
+  EXPECT_TRUE(Contains(chosen.err, "A (" + file + "): read in the generation 1 layout\n"))
+      << chosen.err;
+  EXPECT_TRUE(Contains(chosen.err, "B (" + Port() + "): a generation 2 beacon\n")) << chosen.err;
+  EXPECT_TRUE(Contains(chosen.out, "morseText: \"CQ DE TEST\" -> \" LARKBEAM \"\n")) << chosen.out;
 }
 
 }  // namespace
