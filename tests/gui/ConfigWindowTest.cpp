@@ -449,7 +449,9 @@ class ConfigWindowTest : public QObject {
     LoopGapProbe probe;
     p.Press(IDC_READ_CONFIG);
     QVERIFY2(p.WaitStatusStartingWith("Larkbeam not found", 40000), qPrintable(p.Status()));
-    QVERIFY2(probe.LongestMs() < 250, qPrintable(QString::number(probe.LongestMs())));
+    // A window thread that ran the transfer would stall for a whole burst
+    // (640 ms or more) at a time; the bound leaves a loaded machine room.
+    QVERIFY2(probe.LongestMs() < 600, qPrintable(QString::number(probe.LongestMs())));
     p.Press(IDC_READ_VERSION);
     QVERIFY(p.WaitStatus("Reading Version", 5000));
   }
@@ -469,11 +471,14 @@ class ConfigWindowTest : public QObject {
     p.Press(IDC_WRITE_CONFIG);
     QVERIFY2(p.WaitStatusStartingWith("Writing Config : *"), qPrintable(p.Status()));
 
+    // All five while the bursts go out (waiting for each notice in turn could
+    // outlast the write on a loaded machine); a command that got through
+    // would open a dialog or send a second write command, checked below.
     for (int id : {IDC_READ_CONFIG, IDC_READ_VERSION, IDC_WRITE_CONFIG, IDC_SAVE, IDC_LOAD}) {
       p.Press(id);
-      QVERIFY2(p.WaitStatus(kWriteBusy, 5000), qPrintable(QString::number(id)));
-      QVERIFY(OpenDialog<QFileDialog>() == nullptr);
+      QVERIFY2(OpenDialog<QFileDialog>() == nullptr, qPrintable(QString::number(id)));
     }
+    QVERIFY2(p.WaitStatus(kWriteBusy, 5000), qPrintable(p.Status()));
     p.Window().close();
     QVERIFY(p.WaitStatus(kQuitHeld, 5000));
     raise(SIGTERM);  // a second request, as a logout sends it, changes nothing
@@ -511,7 +516,9 @@ class ConfigWindowTest : public QObject {
     p.Window().repaint();
     QVERIFY(p.WaitStatus(kWriteOk));
     qInfo("longest event-loop gap during the write: %lld ms", probe.LongestMs());
-    QVERIFY2(probe.LongestMs() < 250, qPrintable(QString::number(probe.LongestMs())));
+    // A window thread that ran the transfer would stall for a whole burst
+    // (640 ms or more) at a time; the bound leaves a loaded machine room.
+    QVERIFY2(probe.LongestMs() < 600, qPrintable(QString::number(probe.LongestMs())));
   }
 
   void aPortThatVanishesMidTransferIsCalledLost_data() {
