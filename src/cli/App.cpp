@@ -8,7 +8,6 @@
 #include "Version.h"
 #include "cli/Exit.h"
 #include "cli/Interrupt.h"
-#include "config/TruncationNotice.h"
 
 namespace larkbeam::cli {
 
@@ -35,10 +34,6 @@ int RunLarkbeam(int argc, const char* const* argv, Console& console) {
     const int code = app.exit(error, console.out, console.err);
     return code == 0 ? kExitOk : kExitUsage;
   }
-
-  // The encoders' own notice of a cut stays silent: the commands check the
-  // fit before they encode and name the field and its limit themselves.
-  SetTruncationNotice({});
 
   int status = kExitUsage;
   for (auto& [subcommand, command] : registered) {

@@ -26,7 +26,6 @@
 #include "cli/OnlineSession.h"
 #include "cli/Parallel.h"
 #include "cli/WriteFlow.h"
-#include "config/TruncationNotice.h"
 #include "files/BackupStore.h"
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetReport.h"
@@ -100,19 +99,11 @@ class FleetCommand final : public Command {
     }
     InstallInterruptHandlers();
     FleetProgress progress(console.err, StderrIsTerminal());
-    // The encoders' notice may come from several beacons at once.
-    Mutex noticeLock;
-    SetTruncationNotice([&](std::string_view caption, std::string_view message) {
-      while (!message.empty() && message.back() == ' ') message.remove_suffix(1);
-      MutexLock lock(noticeLock);
-      progress.Note("larkbeam: warning: " + std::string(caption) + ": " + std::string(message));
-    });
     if (port_.empty()) {
       RunAllAtOnce(progress, todo);
     } else {
       RunOneByOne(console, progress, todo);
     }
-    SetTruncationNotice({});
 
     console.out << (json_ ? FleetReportJson(outcomes_) : FleetReportTable(outcomes_));
     console.out.flush();

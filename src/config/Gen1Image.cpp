@@ -17,7 +17,6 @@
 #include <cmath>
 
 #include "config/ImageArithmetic.h"
-#include "config/TruncationNotice.h"
 #include "config/TxBand.h"
 
 namespace larkbeam {
@@ -94,7 +93,6 @@ bool EncodeGen1Image(BeaconConfig& config, bool noLimit, Image& image) {
   PutRun(image, pos, kLastEntry, std::span(config.tones).first(static_cast<std::size_t>(toneCount)),
          truncated);
 
-  if (truncated) ShowTruncationNotice();
   return truncated;
 }
 

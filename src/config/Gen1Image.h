@@ -11,8 +11,8 @@
 namespace larkbeam {
 
 // Overwrites all of `image` from `config`. Raises config.speed to 3 when below.
-// Returns true when the Morse text or the tone list had to be cut; the
-// truncation notice has then been shown.
+// Returns true when the Morse text or the tone list had to be cut; telling
+// the user is the caller's part.
 bool EncodeGen1Image(BeaconConfig& config, bool noLimit, Image& image);
 
 // Fills `config` from `image` when rxLength is 256 and returns true; any other

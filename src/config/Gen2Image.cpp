@@ -16,7 +16,6 @@
 #include <cmath>
 
 #include "config/ImageArithmetic.h"
-#include "config/TruncationNotice.h"
 #include "config/TxBand.h"
 
 namespace larkbeam {
@@ -150,7 +149,6 @@ bool EncodeGen2Image(BeaconConfig& config, bool noLimit, Image& image) {
 
   image[kConstant] = kConstantValue;
 
-  if (truncated) ShowTruncationNotice();
   return truncated;
 }
 

@@ -16,7 +16,6 @@ namespace larkbeam {
 enum class EncodeResult {
   Encoded,    // `image` holds the whole record
   Truncated,  // `image` was written, with the Morse text or tone list cut
-              // (the truncation notice has been shown)
   NoLayout,   // no generation identified; `image` is untouched
 };
 

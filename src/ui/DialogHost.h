@@ -1,10 +1,13 @@
-// What the form and shell logic need of a dialog toolkit. The Win32 dialog
-// procedure implements it over a real dialog; the unit tests implement it over
-// plain maps. No toolkit types cross this interface.
+// What the shell needs of a front end's window. The Win32 dialog procedure
+// implements it over a real dialog, the Linux program over its Qt window on
+// the window's thread, the unit tests over plain values. No toolkit types
+// cross this interface, and nothing here asks the user a question: the front
+// end asks before it hands the shell a command (see ShellCommand.h).
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "ui/FormSnapshot.h"
 
 namespace larkbeam::ui {
 
@@ -16,15 +19,8 @@ class DialogHost {
  public:
   virtual ~DialogHost() = default;
 
-  // The six form operations.
-  virtual void SetItemText(int id, const std::string& text) = 0;
-  // At most capacity - 1 characters; empty when the text is empty or unreadable.
-  virtual std::string GetItemText(int id, int capacity) = 0;
-  virtual bool IsChecked(int id) = 0;
-  virtual void SetCheck(int id, bool checked) = 0;
-  virtual void EnableItem(int id, bool enabled) = 0;
-  // The text of the port list's edit field, at most capacity - 1 characters.
-  virtual std::string GetPortListText(int capacity) = 0;
+  // Shows the named parts of `form` (the port name is never shown from here).
+  virtual void ShowForm(const FormSnapshot& form, FormParts parts) = 0;
 
   // The port list.
   // A host that knows the machine's ports by itself (the Linux desktop
@@ -34,11 +30,13 @@ class DialogHost {
   virtual void AddPort(const std::string& name) = 0;
   virtual void SelectPort(int index) = 0;
 
-  // The status line.
+  // The status line, and a line under it for what the status cannot hold
+  // (where a backup was kept, why a port would not open); empty hides it.
   virtual void SetStatusLine(const std::string& text) = 0;
+  virtual void SetHint(const std::string&) {}
 
-  // Placement: the dialog's outer rectangle, the screen size, and showing the
-  // dialog at a position (on top of the Z order).
+  // Placement: the window's outer rectangle, the screen size, and showing the
+  // window at a position (on top of the Z order).
   virtual Rect WindowRect() = 0;
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;
@@ -47,14 +45,12 @@ class DialogHost {
   // Starts the 100 ms transfer timer.
   virtual void StartTransferTimer() = 0;
 
-  // The common file dialogs; nullopt when the user cancels.
-  virtual std::optional<std::string> AskSavePath(const std::string& defaultName) = 0;
-  virtual std::optional<std::string> AskOpenPath() = 0;
-
-  // A modal message with a single OK button (the truncation notice).
+  // A message with a single OK button. The Win32 host returns once it was
+  // closed (its own message loop runs the timer meanwhile); others show it
+  // and return at once.
   virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
 
-  // Ends the message loop (PostQuitMessage).
+  // Ends the program's message loop.
   virtual void Quit() = 0;
 };
 

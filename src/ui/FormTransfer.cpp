@@ -1,117 +1,119 @@
-// Form transfer between the dialog's controls and the configuration record.
-// Every field has its own step, in a fixed order, rather than a walk over the
-// record: the order in which controls are written and read is part of the
-// dialog's behaviour (Auto Start is adjusted before the flags are read).
+// Form transfer between the form snapshot and the configuration record.
+// Every field has its own step rather than a walk over the record: the order
+// matters to the Auto Start rule (adjusted before the flags are read).
 #include "ui/FormTransfer.h"
 
-#include "ui/ControlIds.h"
 #include "ui/NumberText.h"
 #include "ui/ToneListText.h"
 
 namespace larkbeam::ui {
 namespace {
 
-// The capacity is enforced here as well, so a host that returns more than it
-// was asked for cannot change what the form reads.
-std::string ReadText(DialogHost& host, int id, int capacity) {
-  std::string text = host.GetItemText(id, capacity);
+using F = FormField;
+
+// The capacity is enforced here, so a front end that hands over more than a
+// control's buffer holds cannot change what the form reads.
+std::string ReadText(const FormSnapshot& form, F field, int capacity) {
+  std::string text = form.Text(field);
   if (text.size() > static_cast<std::size_t>(capacity - 1)) text.resize(capacity - 1);
   return text;
 }
-std::int32_t ReadInt(DialogHost& host, int id) {
-  return ParseInt(ReadText(host, id, kNumberTextCapacity));
+std::int32_t ReadInt(const FormSnapshot& form, F field) {
+  return ParseInt(ReadText(form, field, kNumberTextCapacity));
 }
-float ReadReal(DialogHost& host, int id) {
-  return ParseReal(ReadText(host, id, kNumberTextCapacity));
+float ReadReal(const FormSnapshot& form, F field) {
+  return ParseReal(ReadText(form, field, kNumberTextCapacity));
 }
-std::uint8_t ReadFlag(DialogHost& host, int id) { return host.IsChecked(id) ? 1 : 0; }
+std::uint8_t ReadFlag(const FormSnapshot& form, F field) { return form.Checked(field) ? 1 : 0; }
 
 }  // namespace
 
-void FillForm(DialogHost& host, const BeaconConfig& config) {
-  host.SetItemText(IDC_MORSE_TEXT, config.morseText);
+void FillForm(FormSnapshot& form, const BeaconConfig& config) {
+  form.Text(F::MorseText) = config.morseText;
 
-  host.SetItemText(IDC_MORSE_SPEED, FormatInt(config.speed));
-  host.SetItemText(IDC_MORSE_TONE, FormatInt(config.tone));
-  host.SetItemText(IDC_TONE_SPEED, FormatInt(config.toneSpeed));
-  host.SetItemText(IDC_TONES_DURATION, FormatInt(config.tonesDuration));
-  host.SetItemText(IDC_LOOP_TIME, FormatInt(config.loopTime));
+  form.Text(F::MorseSpeed) = FormatInt(config.speed);
+  form.Text(F::MorseTone) = FormatInt(config.tone);
+  form.Text(F::ToneSpeed) = FormatInt(config.toneSpeed);
+  form.Text(F::TonesDuration) = FormatInt(config.tonesDuration);
+  form.Text(F::LoopTime) = FormatInt(config.loopTime);
 
-  host.SetItemText(IDC_UNLOCK_CODE, FormatInt04(config.unlockCode));
+  form.Text(F::UnlockCode) = FormatInt04(config.unlockCode);
 
-  host.SetItemText(IDC_TX_FREQUENCY, FormatReal(config.txFrequency));
-  host.SetItemText(IDC_RX_FREQUENCY, FormatReal(config.rxFrequency));
-  host.SetItemText(IDC_CALIBRATION, FormatReal(config.calibration));
+  form.Text(F::TxFrequency) = FormatReal(config.txFrequency);
+  form.Text(F::RxFrequency) = FormatReal(config.rxFrequency);
+  form.Text(F::Calibration) = FormatReal(config.calibration);
 
   // Any non-zero byte counts as set, so the check box only ever gets 0 or 1.
-  host.SetCheck(IDC_ENABLE_LED, config.ledEnabled != 0);
-  host.SetCheck(IDC_RANDOM_TONES, config.randomTones != 0);
-  host.SetCheck(IDC_RANDOM_SPEED, config.randomSpeed != 0);
-  host.SetCheck(IDC_RANDOM_MORSE, config.randomMorse != 0);
-  host.SetCheck(IDC_AUTO_START, config.autoStart != 0);
-  host.SetCheck(IDC_DISABLE_RX, config.disableRx != 0);
+  form.Checked(F::EnableLed) = config.ledEnabled != 0;
+  form.Checked(F::RandomTones) = config.randomTones != 0;
+  form.Checked(F::RandomSpeed) = config.randomSpeed != 0;
+  form.Checked(F::RandomMorse) = config.randomMorse != 0;
+  form.Checked(F::AutoStart) = config.autoStart != 0;
+  form.Checked(F::DisableRx) = config.disableRx != 0;
 
-  host.SetItemText(IDC_INITIAL_DELAY, FormatInt(config.initialDelay));
-  host.SetItemText(IDC_TOTAL_RUNTIME, FormatInt(config.totalRuntime));
-  host.SetItemText(IDC_PRE_TONES_DELAY, FormatInt(config.preTonesDelay));
+  form.Text(F::InitialDelay) = FormatInt(config.initialDelay);
+  form.Text(F::TotalRuntime) = FormatInt(config.totalRuntime);
+  form.Text(F::PreTonesDelay) = FormatInt(config.preTonesDelay);
 
-  host.SetItemText(IDC_TONES, FormatToneList(config.tones, config.toneCount));
+  form.Text(F::Tones) = FormatToneList(config.tones, config.toneCount);
 }
 
-void ReadForm(DialogHost& host, BeaconConfig& config) {
+bool ReadForm(FormSnapshot& form, BeaconConfig& config) {
   // A beacon with its receiver off cannot be started by command, so Disable RX
-  // implies Auto Start; the dialog shows the check before it is read.
-  if (host.IsChecked(IDC_DISABLE_RX)) host.SetCheck(IDC_AUTO_START, true);
+  // implies Auto Start; the form shows the check before it is read.
+  const bool autoStartSet = form.Checked(F::DisableRx);
+  if (autoStartSet) form.Checked(F::AutoStart) = true;
 
-  config.morseText = ReadText(host, IDC_MORSE_TEXT, kLongTextCapacity);
+  config.morseText = ReadText(form, F::MorseText, kLongTextCapacity);
 
-  config.speed = ReadInt(host, IDC_MORSE_SPEED);
-  config.tone = ReadInt(host, IDC_MORSE_TONE);
-  config.toneSpeed = ReadInt(host, IDC_TONE_SPEED);
-  config.tonesDuration = ReadInt(host, IDC_TONES_DURATION);
-  config.loopTime = ReadInt(host, IDC_LOOP_TIME);
-  config.unlockCode = ReadInt(host, IDC_UNLOCK_CODE);
+  config.speed = ReadInt(form, F::MorseSpeed);
+  config.tone = ReadInt(form, F::MorseTone);
+  config.toneSpeed = ReadInt(form, F::ToneSpeed);
+  config.tonesDuration = ReadInt(form, F::TonesDuration);
+  config.loopTime = ReadInt(form, F::LoopTime);
+  config.unlockCode = ReadInt(form, F::UnlockCode);
 
-  config.txFrequency = ReadReal(host, IDC_TX_FREQUENCY);
-  config.rxFrequency = ReadReal(host, IDC_RX_FREQUENCY);
-  config.calibration = ReadReal(host, IDC_CALIBRATION);
+  config.txFrequency = ReadReal(form, F::TxFrequency);
+  config.rxFrequency = ReadReal(form, F::RxFrequency);
+  config.calibration = ReadReal(form, F::Calibration);
 
-  config.ledEnabled = ReadFlag(host, IDC_ENABLE_LED);
-  config.randomTones = ReadFlag(host, IDC_RANDOM_TONES);
-  config.randomSpeed = ReadFlag(host, IDC_RANDOM_SPEED);
-  config.randomMorse = ReadFlag(host, IDC_RANDOM_MORSE);
-  config.disableRx = ReadFlag(host, IDC_DISABLE_RX);
-  config.autoStart = ReadFlag(host, IDC_AUTO_START);
+  config.ledEnabled = ReadFlag(form, F::EnableLed);
+  config.randomTones = ReadFlag(form, F::RandomTones);
+  config.randomSpeed = ReadFlag(form, F::RandomSpeed);
+  config.randomMorse = ReadFlag(form, F::RandomMorse);
+  config.disableRx = ReadFlag(form, F::DisableRx);
+  config.autoStart = ReadFlag(form, F::AutoStart);
 
-  config.initialDelay = ReadInt(host, IDC_INITIAL_DELAY);
-  config.totalRuntime = ReadInt(host, IDC_TOTAL_RUNTIME);
-  config.preTonesDelay = ReadInt(host, IDC_PRE_TONES_DELAY);
+  config.initialDelay = ReadInt(form, F::InitialDelay);
+  config.totalRuntime = ReadInt(form, F::TotalRuntime);
+  config.preTonesDelay = ReadInt(form, F::PreTonesDelay);
 
-  ParseToneList(ReadText(host, IDC_TONES, kLongTextCapacity), config.tones, config.toneCount);
+  ParseToneList(ReadText(form, F::Tones, kLongTextCapacity), config.tones, config.toneCount);
+  return autoStartSet;
 }
 
-void EnableForGeneration(DialogHost& host, DeviceGeneration generation) {
+void EnableForGeneration(FormSnapshot& form, DeviceGeneration generation) {
   const bool gen1 = generation == DeviceGeneration::Gen1;
   const bool gen2 = generation == DeviceGeneration::Gen2;
   const bool gen3 = generation == DeviceGeneration::Gen3;
   const bool secondLayout = gen2 || gen3;
 
-  host.EnableItem(IDC_UNLOCK_CODE, secondLayout);
-  host.EnableItem(IDC_RX_FREQUENCY, gen2);
-  host.EnableItem(IDC_TX_FREQUENCY, gen1 || gen2);
-  host.EnableItem(IDC_RANDOM_TONES, secondLayout);
-  host.EnableItem(IDC_RANDOM_SPEED, secondLayout);
-  host.EnableItem(IDC_RANDOM_MORSE, secondLayout);
-  host.EnableItem(IDC_AUTO_START, secondLayout);
-  host.EnableItem(IDC_DISABLE_RX, secondLayout);
-  host.EnableItem(IDC_TOTAL_RUNTIME, secondLayout);
-  host.EnableItem(IDC_INITIAL_DELAY, secondLayout);
+  form.Enabled(F::UnlockCode) = secondLayout;
+  form.Enabled(F::RxFrequency) = gen2;
+  form.Enabled(F::TxFrequency) = gen1 || gen2;
+  form.Enabled(F::RandomTones) = secondLayout;
+  form.Enabled(F::RandomSpeed) = secondLayout;
+  form.Enabled(F::RandomMorse) = secondLayout;
+  form.Enabled(F::AutoStart) = secondLayout;
+  form.Enabled(F::DisableRx) = secondLayout;
+  form.Enabled(F::TotalRuntime) = secondLayout;
+  form.Enabled(F::InitialDelay) = secondLayout;
 }
 
-std::string GetPortName(DialogHost& host) {
-  std::string name = host.GetPortListText(kPortNameCapacity);
-  if (name.size() > static_cast<std::size_t>(kPortNameCapacity - 1))
-    name.resize(kPortNameCapacity - 1);
+std::string GetPortName(const FormSnapshot& form) {
+  std::string name = form.portName;
+  if (name.size() > static_cast<std::size_t>(kPortTextCapacity - 1))
+    name.resize(kPortTextCapacity - 1);
   return name;
 }
 

@@ -1,12 +1,13 @@
-// The main dialog's shell logic over DialogHost and the one BeaconDevice.
+// The main window's shell logic over DialogHost and the one BeaconDevice.
 #include "ui/MainShell.h"
 
 #include <string>
 
-#include "config/TruncationNotice.h"
+#include "config/ImageCodec.h"
 #include "device/ConfigFileOnDevice.h"
-#include "ui/ControlIds.h"
 #include "ui/FormTransfer.h"
+#include "ui/TruncationNotice.h"
+#include "ui/WriteCheck.h"
 
 namespace larkbeam::ui {
 
@@ -16,21 +17,16 @@ Point CentredOrigin(const Rect& window, int screenWidth, int screenHeight) {
   return {screenWidth / 2 - width / 2, screenHeight / 2 - height / 2};
 }
 
-MainShell::MainShell(DialogHost& host, BeaconDevice& device) : host_(host), device_(device) {
-  SetTruncationNotice([this](std::string_view caption, std::string_view text) {
-    host_.ShowMessage(std::string(caption), std::string(text));
-  });
-}
-
-MainShell::~MainShell() { SetTruncationNotice({}); }
+MainShell::MainShell(DialogHost& host, BeaconDevice& device, ShellOptions options)
+    : host_(host), device_(device), options_(options) {}
 
 bool MainShell::WriteUnderWay() const { return device_.WriteInProgress(); }
 
-bool MainShell::Refused(std::uintptr_t command) const {
+bool MainShell::Refused(Command command) const {
   if (WriteUnderWay()) return true;
   // While a write is still identifying, the other transfer commands restart
   // from identification, but a Save would re-encode the image queued to be sent.
-  return command == IDC_SAVE && device_.state() == TransferState::IdentifyThenWrite;
+  return command == Command::Save && device_.state() == TransferState::IdentifyThenWrite;
 }
 
 bool MainShell::OnInitDialog() {
@@ -59,62 +55,65 @@ bool MainShell::OnInitDialog() {
   return true;
 }
 
-bool MainShell::OnCommand(std::uintptr_t wParam) {
-  // The whole wParam is compared, so notifications (a non-zero high word)
-  // never match a command.
-  switch (wParam) {
-    case IDCANCEL:
-      RequestQuit();
-      return true;
-    case IDC_READ_VERSION:
-    case IDC_READ_CONFIG:
-    case IDC_WRITE_CONFIG:
-    case IDC_SAVE:
-    case IDC_LOAD:
-      break;
-    default:
-      return false;
+CommandReply MainShell::OnCommand(const CommandRequest& request) {
+  if (request.command == Command::Quit) {
+    RequestQuit();
+    return {};
   }
-
   // A command that arrives inside another one (through the message loop of
-  // the truncation message box, which leaves the dialog enabled) could start
+  // the Windows truncation box, which leaves the dialog enabled) could start
   // a transfer or re-encode the outgoing image half-way through that command.
-  if (commandDepth_ > 0) return true;
-  if (Refused(wParam)) {
+  if (commandDepth_ > 0) return {};
+  if (Refused(request.command)) {
     ShowNotice(kWriteBusyStatus);
-    return true;
+    return {};
   }
 
+  said_.clear();
   ++commandDepth_;
-  switch (wParam) {
-    case IDC_READ_VERSION:
-      StartIdentify(TransferState::IdentifyOnly);
+  CommandReply reply;
+  switch (request.command) {
+    case Command::ReadVersion:
+      StartIdentify(request, TransferState::IdentifyOnly);
       break;
-    case IDC_READ_CONFIG:
-      StartIdentify(TransferState::IdentifyThenRead);
+    case Command::ReadConfig:
+      StartIdentify(request, TransferState::IdentifyThenRead);
       break;
-    case IDC_WRITE_CONFIG:
-      WriteConfig();
+    case Command::WriteConfig:
+      reply = WriteConfig(request);
       break;
-    case IDC_SAVE:
-      Save();
+    case Command::Save:
+      reply = Save(request);
       break;
-    case IDC_LOAD:
-      Load();
+    case Command::Load:
+      reply = Load(request);
+      break;
+    case Command::Quit:
       break;
   }
   --commandDepth_;
-  return true;
+  return reply;
 }
 
 bool MainShell::OnTimer(std::uintptr_t timerId) {
   const bool transferTimer = timerId == kTransferTimerId;
-  if (transferTimer && device_.Tick()) Refresh();
+  if (transferTimer) {
+    const bool wasWriting = WriteUnderWay();
+    const bool wasReading = device_.state() == TransferState::Reading;
+    if (device_.Tick()) {
+      said_.clear();
+      Refresh();
+    }
+    if (!options_.asWindowsProgram) ReportLostPort(wasWriting, wasReading);
+  }
 
   // A notice gives way at once to the outcome of a write that has ended.
   if (!WriteUnderWay() && device_.state() != TransferState::IdentifyThenWrite)
     noticeTimerMessages_ = 0;
-  host_.SetStatusLine(noticeTimerMessages_ > 0 ? notice_ : device_.status());
+  const std::string& status = noticeTimerMessages_ > 0 ? notice_
+                              : !said_.empty()         ? said_
+                                                       : device_.status();
+  host_.SetStatusLine(status);
   if (transferTimer && noticeTimerMessages_ > 0) --noticeTimerMessages_;
 
   if (quitHeld_ && !WriteUnderWay()) {
@@ -146,36 +145,128 @@ void MainShell::ShowNotice(std::string_view text) {
   noticeTimerMessages_ = kNoticeTimerMessages;
 }
 
-void MainShell::StartIdentify(TransferState goal) {
-  device_.port().SetPortName(GetPortName(host_));
+void MainShell::ShowTruncationNotice() {
+  host_.ShowMessage(
+      std::string(kTruncatedCaption),
+      std::string(options_.asWindowsProgram ? kTruncatedMessageWindows : kTruncatedMessage));
+}
+
+void MainShell::Say(std::string_view text) { said_ = std::string(text); }
+
+void MainShell::StartIdentify(const CommandRequest& request, TransferState goal) {
+  device_.port().SetPortName(GetPortName(request.form));
   device_.StartFreshIdentify(goal);
-  EnableForGeneration(host_, device_);
+  ShowEnabling();
 }
 
-void MainShell::WriteConfig() {
-  ReadForm(host_, device_);
-  device_.port().SetPortName(GetPortName(host_));
-  if (device_.PrepareWrite()) FillForm(host_, device_);
-  EnableForGeneration(host_, device_);
+void MainShell::ReadFormIntoRecord(const CommandRequest& request) {
+  FormSnapshot form = request.form;
+  if (ReadForm(form, device_.config)) host_.ShowForm(form, FormParts::Checks);
 }
 
-void MainShell::Save() {
-  const auto path = host_.AskSavePath(kDefaultConfigFileName);
-  if (!path) return;
-  ReadForm(host_, device_);
-  SaveConfigFile(device_, *path);
+CommandReply MainShell::WriteConfig(const CommandRequest& request) {
+  ReadFormIntoRecord(request);
+  device_.port().SetPortName(GetPortName(request.form));
+  const bool checked = !options_.asWindowsProgram && device_.generation != DeviceGeneration::None;
+
+  if (checked) {
+    if (auto refusal = ToneListRefusal(request.form)) {
+      Say(*refusal);
+      return {};
+    }
+  }
+  if (RefusedAsCut()) return {};
+  if (checked && !request.confirmed) {
+    std::vector<std::string> changes =
+        ChangesOnWrite(request.form, device_.config, device_.generation, device_.noLimit);
+    if (!changes.empty()) {
+      CommandReply ask;
+      ask.next = CommandReply::Next::ConfirmWrite;
+      ask.changes = std::move(changes);
+      return ask;
+    }
+  }
+  if (checked && request.confirmed == false) {
+    Say(kWriteCancelledStatus);
+    return {};
+  }
+
+  if (device_.PrepareWrite()) {
+    Refresh();
+  } else {
+    ShowEnabling();
+  }
+  return {};
 }
 
-void MainShell::Load() {
-  const auto path = host_.AskOpenPath();
-  if (!path) return;
-  LoadConfigFile(device_, *path);
+bool MainShell::RefusedAsCut() {
+  if (device_.generation == DeviceGeneration::None) return false;
+  // The cut is found on a copy, so the outgoing image stays that of any write
+  // still identifying.
+  BeaconConfig cut = device_.config;
+  Image image{};
+  if (EncodeByGeneration(device_.generation, cut, device_.noLimit, image) !=
+      EncodeResult::Truncated)
+    return false;
+  ShowTruncationNotice();
+  // Nothing is sent: the form shows what the image would have held.
+  device_.AcceptImage(image);
   Refresh();
+  if (!options_.asWindowsProgram) Say(kNotWrittenCutStatus);
+  return true;
+}
+
+CommandReply MainShell::Save(const CommandRequest& request) {
+  if (!request.path) {
+    CommandReply ask;
+    ask.next = CommandReply::Next::AskSavePath;
+    ask.defaultName = kDefaultConfigFileName;
+    return ask;
+  }
+  ReadFormIntoRecord(request);
+  if (device_.generation != DeviceGeneration::None) {
+    BeaconConfig cut = device_.config;
+    Image image{};
+    if (EncodeByGeneration(device_.generation, cut, device_.noLimit, image) ==
+        EncodeResult::Truncated)
+      ShowTruncationNotice();
+  }
+  // The cut image is what is saved, as the notice says.
+  SaveConfigFile(device_, *request.path);
+  return {};
+}
+
+CommandReply MainShell::Load(const CommandRequest& request) {
+  if (!request.path) {
+    CommandReply ask;
+    ask.next = CommandReply::Next::AskOpenPath;
+    return ask;
+  }
+  LoadConfigFile(device_, *request.path);
+  Refresh();
+  return {};
+}
+
+void MainShell::ReportLostPort(bool wasWriting, bool wasReading) {
+  if (device_.state() != TransferState::Idle || !device_.port().Failed()) return;
+  if (wasWriting && device_.outcome() != Outcome::WrittenOk) {
+    Say(kPortLostWriteStatus);
+  } else if (wasReading && device_.outcome() != Outcome::ReadOk) {
+    Say(kPortLostReadStatus);
+  }
 }
 
 void MainShell::Refresh() {
-  FillForm(host_, device_);
-  EnableForGeneration(host_, device_);
+  FormSnapshot form;
+  FillForm(form, device_.config);
+  EnableForGeneration(form, device_.generation);
+  host_.ShowForm(form, FormParts::All);
+}
+
+void MainShell::ShowEnabling() {
+  FormSnapshot form;
+  EnableForGeneration(form, device_.generation);
+  host_.ShowForm(form, FormParts::Enabling);
 }
 
 }  // namespace larkbeam::ui

@@ -1,8 +1,8 @@
-// The logic of the main dialog: initialisation (placement, port list, timer,
-// first fill), the six commands, the transfer timer and closing. The toolkit
-// adapter turns its messages into these calls and returns their results as
-// the dialog procedure's results; everything the shell does to the screen goes
-// through DialogHost.
+// The logic of the main window: initialisation (placement, port list, timer,
+// first fill), the six commands, the transfer timer and closing. A front end
+// turns its events into these calls: a command with a snapshot of the form,
+// and, where the shell asks for it, the same command again with the user's
+// answer. Everything the shell does to the screen goes through DialogHost.
 //
 // A write to the beacon is never interrupted or altered: from the Write Config
 // command until the read-back has been verified, Read Version, Read Config,
@@ -16,6 +16,7 @@
 
 #include "device/BeaconDevice.h"
 #include "ui/DialogHost.h"
+#include "ui/ShellCommand.h"
 
 namespace larkbeam::ui {
 
@@ -27,6 +28,21 @@ struct Point {
 // the given size: each size is halved on its own, truncating toward zero, so
 // a 601-wide window on a 1366-wide screen lands at 683 - 300 = 383.
 Point CentredOrigin(const Rect& window, int screenWidth, int screenHeight);
+
+// What differs between the front ends. The Windows program behaves as it
+// always has. The others check a write first (a tone list entry of 0 is
+// refused; values the beacon will hold otherwise than typed are shown and the
+// user decides), and say so where nothing was written.
+struct ShellOptions {
+  bool asWindowsProgram = true;
+
+  static ShellOptions Windows() { return {}; }
+  static ShellOptions Desktop() {
+    ShellOptions options;
+    options.asWindowsProgram = false;
+    return options;
+  }
+};
 
 class MainShell {
  public:
@@ -40,26 +56,32 @@ class MainShell {
   static constexpr std::string_view kWriteBusyStatus = "Write in progress - please wait";
   static constexpr std::string_view kQuitHeldStatus = "Write in progress - closing when done";
   static constexpr int kNoticeTimerMessages = 5;
+  // After a cut text or tone list (not in the Windows program).
+  static constexpr std::string_view kNotWrittenCutStatus =
+      "Nothing was written: the Morse text or tones were cut to fit";
+  static constexpr std::string_view kWriteCancelledStatus = "Write cancelled: nothing was written";
+  // The port failing under a transfer (an adapter pulled), not in the Windows
+  // program.
+  static constexpr std::string_view kPortLostWriteStatus =
+      "Port lost during the write: the beacon may hold a partly written configuration";
+  static constexpr std::string_view kPortLostReadStatus =
+      "Port lost during Read Config: nothing was read";
 
-  // Installs the truncation notice (a message box through the host) for the
-  // life of the shell.
-  MainShell(DialogHost& host, BeaconDevice& device);
-  ~MainShell();
+  MainShell(DialogHost& host, BeaconDevice& device, ShellOptions options = {});
   MainShell(const MainShell&) = delete;
   MainShell& operator=(const MainShell&) = delete;
 
-  // WM_INITDIALOG: centre and show, probe the ports, start the timer, fill the
-  // form. Returns TRUE's value.
+  // Initialisation: centre and show, list the ports, start the timer, fill the
+  // form. Returns true.
   bool OnInitDialog();
-  // WM_COMMAND with the whole wParam: true for the six commands (also when
-  // refused or cancelled), false for anything else, notifications included.
-  // A command that arrives while another one is still running (from inside
-  // the truncation message box's loop) is ignored; Quit is always taken.
-  bool OnCommand(std::uintptr_t wParam);
-  // WM_TIMER: advances the transfer on the transfer timer, then shows the
-  // status. Returns false.
+  // One command. A command that arrives while another one is still running
+  // (from inside the Windows truncation box's loop) is ignored; Quit is
+  // always taken.
+  CommandReply OnCommand(const CommandRequest& request);
+  // A timer message: advances the transfer on the transfer timer, then shows
+  // the status. Returns false.
   bool OnTimer(std::uintptr_t timerId);
-  // WM_CLOSE: as Quit. Returns false.
+  // The close box: as Quit. Returns false.
   bool OnClose();
 
   // A quit request waits for the write under way to finish.
@@ -70,19 +92,31 @@ class MainShell {
 
  private:
   // Whether a command must wait because a write is under way.
-  bool Refused(std::uintptr_t command) const;
+  bool Refused(Command command) const;
   void RequestQuit();
   void ShowNotice(std::string_view text);
-  void StartIdentify(TransferState goal);
-  void WriteConfig();
-  void Save();
-  void Load();
+  // A status of the shell's own, shown until the next command or transfer.
+  void Say(std::string_view text);
+  void StartIdentify(const CommandRequest& request, TransferState goal);
+  CommandReply WriteConfig(const CommandRequest& request);
+  // A cut Morse text or tone list: the notice, and the form as cut.
+  bool RefusedAsCut();
+  void ShowTruncationNotice();
+  CommandReply Save(const CommandRequest& request);
+  CommandReply Load(const CommandRequest& request);
+  // Reads the form into the record, showing the Auto Start rule's check.
+  void ReadFormIntoRecord(const CommandRequest& request);
+  // After a tick that ended a transfer: what a lost port meant for it.
+  void ReportLostPort(bool wasWriting, bool wasReading);
   void Refresh();
+  void ShowEnabling();
 
   DialogHost& host_;
   BeaconDevice& device_;
+  ShellOptions options_;
   std::string notice_;
   int noticeTimerMessages_ = 0;
+  std::string said_;
   bool quitHeld_ = false;
   int commandDepth_ = 0;
 };

@@ -43,4 +43,18 @@ void ParseToneList(std::string_view text, ToneArray& tones, std::int32_t& count)
   count = n;
 }
 
+std::vector<std::int32_t> ToneListValues(std::string_view text) {
+  std::vector<std::int32_t> values;
+  std::size_t pos = 0;
+  for (;;) {
+    pos = text.find_first_not_of(kDelimiters, pos);
+    if (pos == std::string_view::npos) break;
+    std::size_t end = text.find_first_of(kDelimiters, pos);
+    if (end == std::string_view::npos) end = text.size();
+    values.push_back(ParseInt(text.substr(pos, end - pos)));
+    pos = end;
+  }
+  return values;
+}
+
 }  // namespace larkbeam::ui

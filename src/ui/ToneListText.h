@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/BeaconConfig.h"
 
@@ -20,5 +21,9 @@ std::string FormatToneList(const ToneArray& tones, std::int32_t count);
 // No token at all gives the single tone 1. Only the first 200 tokens are
 // taken; any further ones are ignored.
 void ParseToneList(std::string_view text, ToneArray& tones, std::int32_t& count);
+
+// Every token of `text` with the integer grammar, as typed: not cut to 8 bits
+// and not limited to 200 (for telling the user what the list will hold).
+std::vector<std::int32_t> ToneListValues(std::string_view text);
 
 }  // namespace larkbeam::ui

@@ -38,6 +38,11 @@ const QString kReadOk = "Read Config Successful";
 const QString kWriteOk = "Config Written Successfully!";
 const QString kWriteBusy = "Write in progress - please wait";
 const QString kQuitHeld = "Write in progress - closing when done";
+const QString kNotWrittenCut = "Nothing was written: the Morse text or tones were cut to fit";
+const QString kWriteCancelled = "Write cancelled: nothing was written";
+const QString kPortLostWrite =
+    "Port lost during the write: the beacon may hold a partly written configuration";
+const QString kPortLostRead = "Port lost during Read Config: nothing was read";
 
 // The controls whose enabling follows the generation, and the generations
 // that enable each.
@@ -84,6 +89,28 @@ void TypeFileName(QFileDialog* dialog, const std::string& path) {
   auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
   QVERIFY(edit);
   edit->setText(QString::fromStdString(path));
+}
+
+// The window's question before a write, once it shows.
+QMessageBox* WaitForQuestion() {
+  QMessageBox* box = nullptr;
+  WaitUntil(
+      [&] {
+        box = OpenDialog<QMessageBox>();
+        return box && box->windowTitle() == "Write Config";
+      },
+      10000);
+  return box && box->windowTitle() == "Write Config" ? box : nullptr;
+}
+
+// Clicks the box's button of `role`.
+void Answer(QMessageBox* box, QMessageBox::ButtonRole role) {
+  for (QAbstractButton* button : box->buttons())
+    if (box->buttonRole(button) == role) {
+      QTest::mouseClick(button, Qt::LeftButton);
+      return;
+    }
+  QFAIL("no such button");
 }
 
 bool StartSim(SimHarness& sim) {
@@ -197,6 +224,13 @@ class ConfigWindowTest : public QObject {
     QCOMPARE(p.Text(IDC_MORSE_SPEED), QString("22"));
 
     p.Press(IDC_WRITE_CONFIG);
+    // The layout's speed steps hold 22 WPM as 24; the window says so first.
+    QMessageBox* box = WaitForQuestion();
+    QVERIFY(box);
+    QCOMPARE(box->text().count('\n'), 1);
+    QVERIFY2(box->text().contains("Speed: 22 typed; the beacon will hold 24 WPM"),
+             qPrintable(box->text()));
+    Answer(box, QMessageBox::AcceptRole);
     QVERIFY2(p.WaitStatus(kWriteOk), qPrintable(p.Status()));
     const Image expected = EncodedImage(2,
                                         {{"morseText", " DE G4XYZ "},
@@ -231,6 +265,14 @@ class ConfigWindowTest : public QObject {
     p.Settle();
     p.Type(IDC_TX_FREQUENCY, "150.25");
     p.Press(IDC_WRITE_CONFIG);
+    // The window says what the beacon will hold instead, and writes when
+    // asked to.
+    QMessageBox* box = WaitForQuestion();
+    QVERIFY(box);
+    const QString line = QString("TX Frequency: 150.25 typed; the beacon will hold ") +
+                         (noLimit ? "140.250 MHz" : "146.565 MHz");
+    QVERIFY2(box->text().contains(line), qPrintable(box->text()));
+    Answer(box, QMessageBox::AcceptRole);
     QVERIFY2(p.WaitStatus(kWriteOk), qPrintable(p.Status()));
     const auto stored = sim.ReadEeprom();
     QVERIFY(stored.has_value());
@@ -238,7 +280,54 @@ class ConfigWindowTest : public QObject {
     QVERIFY(*stored != EncodedImage(2, {{"txFrequency", "150.25"}}, sim.Dir().string(), !noLimit));
   }
 
-  void truncationBoxLetsATransferRunAndSendsNothing() {
+  void valuesTheBeaconCannotHoldAreShownBeforeWriting() {
+    SimHarness sim(SimConfig().Generation(2).WithEeprom());
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_VERSION);
+    QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
+    p.Settle();
+    p.Type(IDC_MORSE_TONE, "300");
+    p.Type(IDC_UNLOCK_CODE, "99999");
+    p.Type(IDC_RX_FREQUENCY, "-1");
+    auto* tones = qobject_cast<QPlainTextEdit*>(p.Window().Control(IDC_TONES));
+
+    // A 0 inside the tone list is refused, naming the entry; nothing is asked.
+    tones->setPlainText("1, 0, 2");
+    p.Press(IDC_WRITE_CONFIG);
+    QVERIFY2(p.WaitStatusStartingWith("Tones: entry 2 is 0", 10000), qPrintable(p.Status()));
+    QVERIFY(p.Status().endsWith("nothing was written"));
+    QVERIFY(OpenDialog<QMessageBox>() == nullptr);
+
+    // Each value held otherwise than typed gets a line; Cancel writes nothing.
+    tones->setPlainText("1, 300, 2");
+    p.Press(IDC_WRITE_CONFIG);
+    QMessageBox* box = WaitForQuestion();
+    QVERIFY(box);
+    for (const char* line : {"Tone: 300 typed; the beacon will hold 255",
+                             "Unlock Code: 99999 typed; the beacon will hold 9999",
+                             "RX Frequency: -1 typed; the beacon will hold 140.000 MHz",
+                             "Tones: entry 2 is 300; the beacon will hold 44"})
+      QVERIFY2(box->text().contains(line), qPrintable(box->text()));
+    Answer(box, QMessageBox::RejectRole);
+    QVERIFY2(p.WaitStatus(kWriteCancelled, 10000), qPrintable(p.Status()));
+
+    // Write goes ahead with what the beacon can hold.
+    p.Press(IDC_WRITE_CONFIG);
+    QVERIFY((box = WaitForQuestion()) != nullptr);
+    Answer(box, QMessageBox::AcceptRole);
+    QVERIFY2(p.WaitStatus(kWriteOk), qPrintable(p.Status()));
+    const auto in = sim.Received();
+    int writes = 0;
+    for (std::size_t i = 0; i + 1 < in.size(); ++i) writes += in[i] == 0x1B && in[i + 1] == 'D';
+    QCOMPARE(writes, 1);
+    p.Settle();
+    QCOMPARE(p.Text(IDC_MORSE_TONE), QString("255"));
+  }
+
+  void aCutTextIsNotWrittenAndTheStatusSaysSo() {
     SimHarness sim(SimConfig().Generation(2));
     QVERIFY(StartSim(sim));
     Program p;
@@ -250,26 +339,23 @@ class ConfigWindowTest : public QObject {
     const QString longText = QString(" ") + QString(300, 'A');
     p.Type(IDC_MORSE_TEXT, longText);
 
-    // A second identification runs while the box waits for the user.
-    p.Press(IDC_READ_VERSION);
-    QVERIFY(p.WaitStatus("Reading Version", 5000));
     p.Press(IDC_WRITE_CONFIG);
     QMessageBox* box = nullptr;
     QVERIFY(WaitUntil([&] { return (box = OpenDialog<QMessageBox>()) != nullptr; }, 10000));
     QCOMPARE(box->windowTitle(), QString("Text/Tones Truncated"));
-    QCOMPARE(box->text(),
-             QString("The Morse Text or Tones are too long and have been tuncated.  "));
-    QVERIFY2(p.WaitStatusStartingWith("Version Read : \""), qPrintable(p.Status()));
+    QCOMPARE(box->text(), QString("The Morse Text or Tones are too long and have been truncated."));
+    // The shell does not wait for the box: the status and the cut form come
+    // while it is still open.
+    QVERIFY2(p.WaitStatus(kNotWrittenCut, 10000), qPrintable(p.Status()));
     QVERIFY(box->isVisible());
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-
-    QVERIFY2(p.WaitStatus(kReadOk, 10000), qPrintable(p.Status()));
     p.Settle();
+    QCOMPARE(p.Status(), kNotWrittenCut);
     const QString cut = p.Text(IDC_MORSE_TEXT);
     QVERIFY(cut.size() < longText.size());
     QVERIFY(longText.startsWith(cut));
-    // Only the two identify commands went out: no write, no read.
-    QCOMPARE(sim.Received(), (larkbeam::test::Bytes{0x1B, 'V', 0x1B, 'V'}));
+    // Only the identify command went out: no write, no read.
+    QCOMPARE(sim.Received(), (larkbeam::test::Bytes{0x1B, 'V'}));
   }
 
   void saveDuringAReadLetsTheReadFinishThenLoadRestores() {
@@ -389,21 +475,34 @@ class ConfigWindowTest : public QObject {
     QVERIFY2(probe.LongestMs() < 250, qPrintable(QString::number(probe.LongestMs())));
   }
 
-  void aPortThatVanishesMidWriteEndsTheTransfer() {
-    SimHarness sim(SimConfig().Generation(2));
+  void aPortThatVanishesMidTransferIsCalledLost_data() {
+    QTest::addColumn<bool>("writing");
+    QTest::newRow("Write Config") << true;
+    QTest::newRow("Read Config") << false;
+  }
+  void aPortThatVanishesMidTransferIsCalledLost() {
+    QFETCH(bool, writing);
+    // The image reply pauses half-way, so the read is still under way when
+    // the port goes.
+    SimHarness sim(SimConfig().Generation(2).Fault("pause"));
     QVERIFY(StartSim(sim));
     Program p;
     QVERIFY(p.Started());
     p.ChoosePort(sim.DevicePath());
-    p.Press(IDC_READ_VERSION);
-    QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
-    p.Press(IDC_WRITE_CONFIG);
-    QVERIFY(p.WaitStatusStartingWith("Writing Config : **"));
+    if (writing) {
+      p.Press(IDC_READ_VERSION);
+      QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
+      p.Press(IDC_WRITE_CONFIG);
+      QVERIFY(p.WaitStatusStartingWith("Writing Config : **"));
+    } else {
+      p.Press(IDC_READ_CONFIG);
+      QVERIFY(p.WaitStatus("Reading Config"));
+    }
     sim.Stop();
-    QVERIFY2(p.WaitStatus("Config not read ", 30000), qPrintable(p.Status()));
+    const QString lost = writing ? kPortLostWrite : kPortLostRead;
+    QVERIFY2(p.WaitStatus(lost, 30000), qPrintable(p.Status()));
     p.Press(IDC_READ_VERSION);  // the window still takes commands
-    QVERIFY2(WaitUntil([&] { return !p.Status().startsWith("Config not"); }, 5000),
-             qPrintable(p.Status()));
+    QVERIFY2(WaitUntil([&] { return p.Status() != lost; }, 5000), qPrintable(p.Status()));
   }
 
   void aBusyPortGetsAHint() {
@@ -530,6 +629,20 @@ class ConfigWindowTest : public QObject {
     QAccessibleInterface* status = QAccessible::queryAccessibleInterface(w.Status());
     QCOMPARE(status->role(), QAccessible::StatusBar);
     QCOMPARE(status->text(QAccessible::Name), p.Status());
+
+    // A text longer than the line is cut in the middle on screen, whole in
+    // the tooltip and the accessible name, and the window keeps its width.
+    const int width = w.width();
+    const std::string longPath = "/nonexistent/" + std::string(70, 'x') + "/larkbeam-end";
+    p.ChoosePort(longPath);
+    p.Press(IDC_READ_VERSION);
+    QVERIFY(WaitUntil([&] { return p.Status().endsWith("larkbeam-end"); }, 5000));
+    p.Settle();
+    QCOMPARE(w.width(), width);
+    QCOMPARE(w.Status()->toolTip(), p.Status());
+    QCOMPARE(status->text(QAccessible::Name), p.Status());
+    const QString shown = w.Status()->ShownText();
+    QVERIFY2(shown.size() < p.Status().size() && shown.endsWith("larkbeam-end"), qPrintable(shown));
 
     // Esc asks to quit, and nothing holds it.
     QSignalSpy quit(&w, &MainWindow::quitRequested);

@@ -79,7 +79,9 @@ describe('virtual beacon', { concurrency: true }, () => {
       const notice = page.getByRole('dialog');
       await notice.waitFor({ timeout: WRITE_TIMEOUT });
       assert.equal(await page.locator('#message-caption').textContent(), 'Text/Tones Truncated');
+      assert.equal(await page.locator('#message-text').textContent(), 'The Morse Text or Tones are too long and have been truncated.');
       await notice.getByRole('button', { name: 'OK' }).click();
+      await waitForStatus(page, 'Nothing was written: the Morse text or tones were cut to fit');
       await page.waitForFunction(() => document.getElementById('f1007').value.length < 300);
 
       // Save, change, Load.

@@ -74,13 +74,7 @@ describe('Web Serial', () => {
     await button(page, 'Write Config').click();
     await waitForStatusStart(page, 'Writing Config : **', TIMEOUT);
     sim.lose();
-    const alert = page.getByRole('alert');
-    await alert.waitFor({ timeout: TIMEOUT });
-    assert.match(await alert.textContent(), /^The port Serial port 1 \(USB 0403:6001\) was lost \(.*\); the beacon may hold a partly written configuration\.$/);
-    // The transfer runs out; it never claims success.
-    await page.waitForFunction(() => !document.querySelector('[role="status"]').textContent.startsWith('Writing') &&
-      !document.querySelector('[role="status"]').textContent.startsWith('Verifying'), null, { timeout: TIMEOUT });
-    assert.notEqual(await page.getByRole('status').textContent(), 'Config Written Successfully!');
+    await waitForStatus(page, 'Port lost during the write: the beacon may hold a partly written configuration', TIMEOUT);
     assert.doesNotMatch(storedText(sim.stored()), /NEVER ARRIVES/);
     await page.close();
     await server.close();

@@ -13,12 +13,13 @@ ConfigApp::ConfigApp(PortLister listPorts, bool noLimit)
   worker_ = new ShellWorker(*window_, *bridge_, std::move(listPorts), noLimit);
   worker_->moveToThread(&thread_);
   QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
-  QObject::connect(window_.get(), &MainWindow::commandRequested, worker_, &ShellWorker::Command);
+  QObject::connect(window_.get(), &MainWindow::commandRequested, window_.get(),
+                   [this](Command command) { Send(command); });
   QObject::connect(window_.get(), &MainWindow::closeRequested, worker_, &ShellWorker::Close);
 }
 
 ConfigApp::~ConfigApp() {
-  bridge_->Close(&thread_);
+  bridge_->Close();
   if (started_) {
     thread_.quit();
     thread_.wait();
@@ -32,6 +33,20 @@ void ConfigApp::Start() {
   started_ = true;
   thread_.start();
   QMetaObject::invokeMethod(worker_, &ShellWorker::Start, Qt::QueuedConnection);
+}
+
+}  // namespace larkbeam::ui
+
+namespace larkbeam::ui {
+
+void ConfigApp::Send(Command command) {
+  if (bridge_->Closed()) return;
+  CommandRequest request;
+  request.command = command;
+  request.form = window_->Snapshot();
+  ShellWorker* worker = worker_;
+  QMetaObject::invokeMethod(
+      worker, [worker, request] { worker->Run(request); }, Qt::QueuedConnection);
 }
 
 }  // namespace larkbeam::ui

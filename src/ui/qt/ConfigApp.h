@@ -28,6 +28,9 @@ class ConfigApp {
 
   MainWindow& Window() { return *window_; }
 
+  // Hands the worker a command with the form as the window shows it now.
+  void Send(Command command);
+
  private:
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<GuiBridge> bridge_;

@@ -1,21 +1,15 @@
 // How the worker thread, where the shell, the beacon device and the transfer
-// timer live, reaches the window's thread. Three kinds of call:
-//   Post   - fire and forget (set a text, enable a control, the status line);
-//   Call   - wait for a value without running anything else meanwhile (read a
-//            control), as a Win32 SendMessage to the dialog would;
-//   Await  - ask the user (file dialog, message box) and keep handling the
-//            worker's own events, the transfer timer among them, until the
-//            answer comes, as the nested loop of a Win32 modal dialog does.
-// The window's thread never waits for the worker, so it can never freeze on a
-// transfer. Close() releases every wait at once, so shutting down cannot hang
-// on a question nobody will answer.
+// timer live, reaches the window's thread. Two kinds of call:
+//   Post   - fire and forget (show the form, the status line, a message);
+//   Call   - wait for a value (the window's placement at start).
+// Questions to the user never cross here: the window asks them on its own
+// thread and sends the command with the answer. The window's thread never
+// waits for the worker, so it can never freeze on a transfer. Close()
+// releases a wait at once, so shutting down cannot hang.
 #pragma once
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
-#include <QThread>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -55,47 +49,12 @@ class GuiBridge {
     return state->done ? std::move(state->value) : fallback;
   }
 
-  // `ask` runs on the window's thread and must call its argument once, later,
-  // with the answer.
-  template <class R>
-  R Await(std::function<void(std::function<void(R)>)> ask, R fallback) {
-    if (closed_) return fallback;
-    auto state = std::make_shared<Result<R>>();
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    QMetaObject::invokeMethod(
-        gui_,
-        [this, state, dispatcher, ask = std::move(ask)] {
-          ask([this, state, dispatcher](R value) {
-            {
-              std::lock_guard lock(mutex_);
-              state->value = std::move(value);
-              state->done = true;
-            }
-            // Runs on the window's thread, as Close() does, so the worker's
-            // dispatcher is still alive when closed_ is false.
-            if (!closed_) dispatcher->wakeUp();
-          });
-        },
-        Qt::QueuedConnection);
-    for (;;) {
-      {
-        std::lock_guard lock(mutex_);
-        if (state->done) return std::move(state->value);
-      }
-      if (closed_) return fallback;
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-  }
-
   // Window's thread, at shutdown: every wait returns its fallback, and no
   // further call reaches the window.
-  void Close(QThread* worker) {
-    {
-      std::lock_guard lock(mutex_);
-      closed_ = true;
-      done_.notify_all();
-    }
-    if (auto* dispatcher = QAbstractEventDispatcher::instance(worker)) dispatcher->wakeUp();
+  void Close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    done_.notify_all();
   }
 
   bool Closed() const { return closed_; }

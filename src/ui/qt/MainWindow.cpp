@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include <QValidator>
 
 #include "ui/ControlIds.h"
+#include "ui/FormControls.h"
 #include "ui/qt/PortComboBox.h"
 
 namespace larkbeam::ui {
@@ -95,8 +97,25 @@ bool IsDigitField(int id) {
 void StatusLine::Show(const QString& text) {
   if (text == this->text()) return;
   setText(text);
+  setToolTip(text);
   QAccessibleEvent event(this, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&event);
+}
+
+QString StatusLine::ShownText() const {
+  return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+}
+
+// The text's own width is left out, so a long text cannot stretch the window.
+QSize StatusLine::sizeHint() const { return {minimumWidth(), QLabel::sizeHint().height()}; }
+QSize StatusLine::minimumSizeHint() const {
+  return {minimumWidth(), QLabel::minimumSizeHint().height()};
+}
+
+void StatusLine::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(palette().color(foregroundRole()));
+  painter.drawText(contentsRect(), static_cast<int>(alignment()), ShownText());
 }
 
 MainWindow::MainWindow(PortLister listPorts, QWidget* parent)
@@ -145,7 +164,8 @@ void MainWindow::Build() {
     auto* b = new QPushButton(text, this);
     b->setAccessibleName(name);
     b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, [this, id] { emit commandRequested(id); });
+    const Command command = *CommandOfControl(static_cast<std::uintptr_t>(id));
+    connect(b, &QPushButton::clicked, this, [this, command] { emit commandRequested(command); });
     controls_[id] = b;
     return b;
   };
@@ -250,7 +270,7 @@ void MainWindow::Build() {
 
   // Esc quits, as in the Windows dialog.
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(esc, &QShortcut::activated, this, [this] { emit commandRequested(IDCANCEL); });
+  connect(esc, &QShortcut::activated, this, [this] { emit commandRequested(Command::Quit); });
 
   // The keyboard order of the Windows dialog.
   const int order[] = {IDC_PRE_TONES_DELAY, IDC_TONES_DURATION, IDC_LOOP_TIME,    IDC_TONE_SPEED,
@@ -290,17 +310,35 @@ std::string MainWindow::Text(int id, int capacity) const {
   return {};
 }
 
-bool MainWindow::Checked(int id) const {
-  auto* box = qobject_cast<QCheckBox*>(Control(id));
-  return box && box->isChecked();
+FormSnapshot MainWindow::Snapshot() const {
+  FormSnapshot form;
+  for (std::size_t i = 0; i < kFormFieldCount; ++i) {
+    const auto field = static_cast<FormField>(i);
+    const int id = ControlOf(field);
+    if (auto* box = qobject_cast<QCheckBox*>(Control(id)))
+      form.Checked(field) = box->isChecked();
+    else
+      form.Text(field) = Text(id, CapacityOf(field));
+    form.Enabled(field) = Control(id)->isEnabled();
+  }
+  form.portName = PortListText(kPortNameCapacity);
+  return form;
 }
 
-void MainWindow::SetChecked(int id, bool checked) {
-  if (auto* box = qobject_cast<QCheckBox*>(Control(id))) box->setChecked(checked);
-}
-
-void MainWindow::SetItemEnabled(int id, bool enabled) {
-  if (QWidget* w = Control(id)) w->setEnabled(enabled);
+void MainWindow::ShowForm(const FormSnapshot& form, FormParts parts) {
+  for (std::size_t i = 0; i < kFormFieldCount; ++i) {
+    const auto field = static_cast<FormField>(i);
+    const int id = ControlOf(field);
+    if (IsCheckField(field)) {
+      if (Has(parts, FormParts::Checks))
+        if (auto* box = qobject_cast<QCheckBox*>(Control(id))) box->setChecked(form.Checked(field));
+    } else if (Has(parts, FormParts::Texts)) {
+      SetText(id, form.Text(field));
+    }
+  }
+  if (Has(parts, FormParts::Enabling))
+    for (FormField field : kGenerationFields)
+      Control(ControlOf(field))->setEnabled(form.Enabled(field));
 }
 
 std::string MainWindow::PortListText(int capacity) const {
@@ -369,12 +407,25 @@ void MainWindow::AskOpenPath(std::function<void(std::optional<std::string>)> don
   dialog->open();
 }
 
-void MainWindow::ShowMessage(const std::string& caption, const std::string& text,
-                             std::function<void(bool)> done) {
+void MainWindow::AskWriteConfirmation(const std::vector<std::string>& changes,
+                                      std::function<void(bool)> done) {
+  QString text = tr("The beacon will hold these values otherwise than typed:");
+  for (const std::string& line : changes) text += "\n" + FromBytes(line);
+  auto* box =
+      new QMessageBox(QMessageBox::Question, tr("Write Config"), text, QMessageBox::NoButton, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QPushButton* write = box->addButton(tr("&Write"), QMessageBox::AcceptRole);
+  box->addButton(QMessageBox::Cancel);
+  box->setDefaultButton(QMessageBox::Cancel);
+  connect(box, &QMessageBox::finished, this,
+          [box, write, done](int) { done(box->clickedButton() == write); });
+  box->open();
+}
+
+void MainWindow::ShowMessage(const std::string& caption, const std::string& text) {
   auto* box = new QMessageBox(QMessageBox::NoIcon, FromBytes(caption), FromBytes(text),
                               QMessageBox::Ok, this);
   box->setAttribute(Qt::WA_DeleteOnClose);
-  connect(box, &QMessageBox::finished, this, [done](int) { done(true); });
   box->open();
 }
 

@@ -2,7 +2,8 @@
 // labels, units, grouping and tab order) laid out with Qt layouts, and the
 // operations the shell needs of them. Everything here runs on the window's
 // thread; the shell reaches it through QtDialogHost and GuiBridge, and button
-// presses leave it as signals.
+// presses leave it as signals. The window answers its own questions (file
+// names, confirmations) without ever waiting for the shell.
 #pragma once
 
 #include <QLabel>
@@ -15,6 +16,7 @@
 
 #include "serial/PortList.h"
 #include "ui/DialogHost.h"
+#include "ui/ShellCommand.h"
 
 class QPlainTextEdit;
 
@@ -23,12 +25,22 @@ namespace larkbeam::ui {
 class PortComboBox;
 
 // The status line: a label that screen readers know as a status bar, and
-// that announces each new text.
+// that announces each new text. A text wider than the line (a long port
+// path) is shown cut in the middle; the whole text is its tooltip and its
+// accessible name, and it never widens the window.
 class StatusLine : public QLabel {
   Q_OBJECT
  public:
   using QLabel::QLabel;
   void Show(const QString& text);
+  // What the line shows of its text at its present width.
+  QString ShownText() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 using PortLister = std::function<std::vector<PortInfo>()>;
@@ -46,14 +58,13 @@ class MainWindow : public QWidget {
   QLabel* Hint() const { return hint_; }
   PortComboBox* PortList() const { return portList_; }
 
-  // The form operations. Text crosses as bytes (Latin-1, one byte a
-  // character, as the beacon stores it); the tone list's line breaks are
-  // "\r\n" on that side.
-  void SetText(int id, const std::string& text);
+  // The form as one value, and showing parts of one. Text crosses as bytes
+  // (Latin-1, one byte a character, as the beacon stores it); the tone
+  // list's line breaks are "\r\n" on that side.
+  FormSnapshot Snapshot() const;
+  void ShowForm(const FormSnapshot& form, FormParts parts);
+  // One control's text, at most capacity - 1 bytes, and the port to open.
   std::string Text(int id, int capacity) const;
-  bool Checked(int id) const;
-  void SetChecked(int id, bool checked);
-  void SetItemEnabled(int id, bool enabled);
   std::string PortListText(int capacity) const;
   void SetPorts(const std::vector<PortInfo>& ports, bool selectFirst);
 
@@ -69,8 +80,11 @@ class MainWindow : public QWidget {
   void AskSavePath(const std::string& defaultName,
                    std::function<void(std::optional<std::string>)> done);
   void AskOpenPath(std::function<void(std::optional<std::string>)> done);
-  void ShowMessage(const std::string& caption, const std::string& text,
-                   std::function<void(bool)> done);
+  // Lists what the beacon will hold otherwise than typed; `done(true)` to write.
+  void AskWriteConfirmation(const std::vector<std::string>& changes,
+                            std::function<void(bool)> done);
+  // A message with an OK button, shown without waiting for it.
+  void ShowMessage(const std::string& caption, const std::string& text);
 
   // The shell has decided to quit: the window may close now.
   void AllowQuit();
@@ -78,7 +92,8 @@ class MainWindow : public QWidget {
   void RequestClose() { emit closeRequested(); }
 
  signals:
-  void commandRequested(int id);
+  // A command button, a mnemonic or Esc (Quit).
+  void commandRequested(larkbeam::ui::Command command);
   void closeRequested();
   void quitRequested();
 
@@ -89,6 +104,7 @@ class MainWindow : public QWidget {
  private:
   void Build();
   void RefillPorts();
+  void SetText(int id, const std::string& text);
 
   PortLister listPorts_;
   std::map<int, QWidget*> controls_;

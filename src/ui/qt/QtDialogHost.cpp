@@ -1,45 +1,18 @@
-// Each operation crosses to the window's thread through GuiBridge. Reads wait
-// for the window (it never waits for us, so this cannot deadlock); the file
-// dialogs and the message box keep the worker's events, the transfer timer
-// among them, running while the user decides.
+// Each operation crosses to the window's thread through GuiBridge as a posted
+// call. The placement at start waits for the window (it never waits for us,
+// so this cannot deadlock).
 #include "ui/qt/QtDialogHost.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "ui/ControlIds.h"
 #include "ui/qt/PortComboBox.h"
 
 namespace larkbeam::ui {
 
-void QtDialogHost::SetItemText(int id, const std::string& text) {
+void QtDialogHost::ShowForm(const FormSnapshot& form, FormParts parts) {
   MainWindow* w = &window_;
-  bridge_.Post([w, id, text] { w->SetText(id, text); });
-}
-
-std::string QtDialogHost::GetItemText(int id, int capacity) {
-  MainWindow* w = &window_;
-  return bridge_.Call<std::string>([w, id, capacity] { return w->Text(id, capacity); }, {});
-}
-
-bool QtDialogHost::IsChecked(int id) {
-  MainWindow* w = &window_;
-  return bridge_.Call<bool>([w, id] { return w->Checked(id); }, false);
-}
-
-void QtDialogHost::SetCheck(int id, bool checked) {
-  MainWindow* w = &window_;
-  bridge_.Post([w, id, checked] { w->SetChecked(id, checked); });
-}
-
-void QtDialogHost::EnableItem(int id, bool enabled) {
-  MainWindow* w = &window_;
-  bridge_.Post([w, id, enabled] { w->SetItemEnabled(id, enabled); });
-}
-
-std::string QtDialogHost::GetPortListText(int capacity) {
-  MainWindow* w = &window_;
-  return bridge_.Call<std::string>([w, capacity] { return w->PortListText(capacity); }, {});
+  bridge_.Post([w, form, parts] { w->ShowForm(form, parts); });
 }
 
 bool QtDialogHost::FillPortList() {
@@ -112,35 +85,9 @@ void QtDialogHost::ShowAt(int x, int y) {
   bridge_.Post([w, x, y] { w->ShowAt(x, y); });
 }
 
-std::optional<std::string> QtDialogHost::AskSavePath(const std::string& defaultName) {
-  using Answer = std::optional<std::string>;
-  MainWindow* w = &window_;
-  return bridge_.Await<Answer>(
-      [w, defaultName](std::function<void(Answer)> done) { w->AskSavePath(defaultName, done); },
-      std::nullopt);
-}
-
-// GCC 12 with optimisation takes the empty optional<string> answer for an
-// uninitialised string (a known false alarm of -Wmaybe-uninitialized).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-std::optional<std::string> QtDialogHost::AskOpenPath() {
-  using Answer = std::optional<std::string>;
-  MainWindow* w = &window_;
-  return bridge_.Await<Answer>([w](std::function<void(Answer)> done) { w->AskOpenPath(done); },
-                               std::nullopt);
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
 void QtDialogHost::ShowMessage(const std::string& caption, const std::string& text) {
   MainWindow* w = &window_;
-  bridge_.Await<bool>(
-      [w, caption, text](std::function<void(bool)> done) { w->ShowMessage(caption, text, done); },
-      false);
+  bridge_.Post([w, caption, text] { w->ShowMessage(caption, text); });
 }
 
 void QtDialogHost::Quit() {

@@ -1,8 +1,7 @@
 // DialogHost for the Linux desktop program. It is called on the worker
 // thread, where the shell lives, and hands each operation to the main window
-// on the window's thread: changes as posted calls, reads as calls that wait
-// for their value, questions to the user as waits that keep the worker's
-// transfer timer running.
+// on the window's thread as a posted call; only the placement at start waits
+// for the window's answer. Nothing here asks the user anything.
 #pragma once
 
 #include <functional>
@@ -23,18 +22,14 @@ class QtDialogHost final : public DialogHost {
         listPorts_(std::move(listPorts)),
         startTimer_(std::move(startTimer)) {}
 
-  void SetItemText(int id, const std::string& text) override;
-  std::string GetItemText(int id, int capacity) override;
-  bool IsChecked(int id) override;
-  void SetCheck(int id, bool checked) override;
-  void EnableItem(int id, bool enabled) override;
-  std::string GetPortListText(int capacity) override;
+  void ShowForm(const FormSnapshot& form, FormParts parts) override;
 
   bool FillPortList() override;
   void AddPort(const std::string& name) override;
   void SelectPort(int index) override;
 
   void SetStatusLine(const std::string& text) override;
+  void SetHint(const std::string& text) override;
 
   Rect WindowRect() override;
   int ScreenWidth() override;
@@ -43,15 +38,9 @@ class QtDialogHost final : public DialogHost {
 
   void StartTransferTimer() override { startTimer_(); }
 
-  std::optional<std::string> AskSavePath(const std::string& defaultName) override;
-  std::optional<std::string> AskOpenPath() override;
-
   void ShowMessage(const std::string& caption, const std::string& text) override;
 
   void Quit() override;
-
-  // Not part of the dialog's operations: a line under the status line.
-  void SetHint(const std::string& text);
 
  private:
   MainWindow& window_;

@@ -1,10 +1,10 @@
 // The shell on its worker thread: commands and the transfer timer arrive here
-// as queued calls and go to MainShell exactly as the Windows dialog procedure
-// hands it its messages.
+// as queued calls and go to MainShell as the Windows dialog procedure hands it
+// its messages. A question of the shell goes to the window as a posted call,
+// and its answer comes back as one more queued command: nothing here waits.
 #include "ui/qt/ShellWorker.h"
 
 #include "serial/OpenFailureHint.h"
-#include "ui/ControlIds.h"
 
 namespace larkbeam::ui {
 
@@ -12,7 +12,6 @@ ShellWorker::ShellWorker(MainWindow& window, GuiBridge& bridge, PortLister listP
     : window_(window), bridge_(bridge), listPorts_(std::move(listPorts)), noLimit_(noLimit) {}
 
 ShellWorker::~ShellWorker() {
-  // The shell first: it takes its truncation notice with it.
   shell_.reset();
   host_.reset();
 }
@@ -28,15 +27,60 @@ void ShellWorker::Start() {
   device_ = std::make_unique<BeaconDevice>(*port_);
   device_->noLimit = noLimit_;
   host_ = std::make_unique<QtDialogHost>(window_, bridge_, listPorts_, [this] { timer_->start(); });
-  shell_ = std::make_unique<MainShell>(*host_, *device_);
+  shell_ = std::make_unique<MainShell>(*host_, *device_, ShellOptions::Desktop());
   shell_->OnInitDialog();
 }
 
-void ShellWorker::Command(int id) {
+void ShellWorker::Run(const CommandRequest& request) {
   if (!shell_) return;
-  const bool opens = id == IDC_READ_VERSION || id == IDC_READ_CONFIG || id == IDC_WRITE_CONFIG;
-  shell_->OnCommand(static_cast<std::uintptr_t>(id));
+  const Command c = request.command;
+  const bool opens =
+      c == Command::ReadVersion || c == Command::ReadConfig || c == Command::WriteConfig;
+  const CommandReply reply = shell_->OnCommand(request);
   if (opens) UpdateHint();
+  if (reply.next != CommandReply::Next::Done) Ask(reply, request);
+}
+
+void ShellWorker::Ask(const CommandReply& reply, CommandRequest request) {
+  MainWindow* w = &window_;
+  GuiBridge* bridge = &bridge_;
+  // Runs on the window's thread; the worker is gone once the bridge is closed.
+  auto send = [this, bridge](CommandRequest answered) {
+    if (bridge->Closed()) return;
+    QMetaObject::invokeMethod(
+        this, [this, answered] { Run(answered); }, Qt::QueuedConnection);
+  };
+  bridge_.Post([w, reply, request, send] {
+    using Next = CommandReply::Next;
+    switch (reply.next) {
+      case Next::AskSavePath:
+        w->AskSavePath(reply.defaultName, [w, request, send](std::optional<std::string> path) {
+          if (!path) return;
+          CommandRequest answered = request;
+          answered.form = w->Snapshot();  // the form as it stands once the name is chosen
+          answered.path = std::move(path);
+          send(answered);
+        });
+        break;
+      case Next::AskOpenPath:
+        w->AskOpenPath([request, send](std::optional<std::string> path) {
+          if (!path) return;
+          CommandRequest answered = request;
+          answered.path = std::move(path);
+          send(answered);
+        });
+        break;
+      case Next::ConfirmWrite:
+        w->AskWriteConfirmation(reply.changes, [request, send](bool write) {
+          CommandRequest answered = request;
+          answered.confirmed = write;
+          send(answered);
+        });
+        break;
+      case Next::Done:
+        break;
+    }
+  });
 }
 
 void ShellWorker::Close() {

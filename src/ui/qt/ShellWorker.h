@@ -29,13 +29,18 @@ class ShellWorker : public QObject {
  public slots:
   // Makes the long-lived objects and runs the dialog's initialisation.
   void Start();
-  // A button (IDC_*, IDCANCEL) or the Esc key.
-  void Command(int id);
+  // A command with the form as the window showed it. Where the shell asks a
+  // question, the window asks the user and the command comes back here with
+  // the answer.
+  void Run(const CommandRequest& request);
   // The window's close box.
   void Close();
 
  private:
   void Tick();
+  // Has the window ask the user what the shell wants to know (on the window's
+  // thread, without waiting) and send `request` back with the answer.
+  void Ask(const CommandReply& reply, CommandRequest request);
   // After a transfer command: why its port would not open, if it would not.
   void UpdateHint();
 

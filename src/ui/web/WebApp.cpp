@@ -5,7 +5,6 @@
 
 #include "config/ImageCodec.h"
 #include "record/ConfigJson.h"
-#include "ui/ControlIds.h"
 #include "ui/FormTransfer.h"
 
 namespace larkbeam::web {
@@ -21,19 +20,6 @@ EM_ASYNC_JS(int, PageKeepBackup,
                                                   Module.latin1ToString(text, textLength));
             });
 
-bool TransferCommand(int id) {
-  switch (id) {
-    case IDC_READ_VERSION:
-    case IDC_READ_CONFIG:
-    case IDC_WRITE_CONFIG:
-    case IDC_SAVE:
-    case IDC_LOAD:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 WebApp::WebApp()
@@ -42,7 +28,7 @@ WebApp::WebApp()
       device_(port_) {}
 
 void WebApp::Start() {
-  shell_ = std::make_unique<ui::MainShell>(host_, device_);
+  shell_ = std::make_unique<ui::MainShell>(host_, device_, ui::ShellOptions::Desktop());
   shell_->OnInitDialog();
 }
 
@@ -51,37 +37,57 @@ bool WebApp::WriteUnderWay() const {
          device_.state() == TransferState::IdentifyThenWrite;
 }
 
-void WebApp::Command(int id) {
-  if (phase_ == Phase::BackupRead && TransferCommand(id)) {
+void WebApp::Command(ui::Command command, std::optional<std::string> path) {
+  if (phase_ == Phase::BackupRead && command != ui::Command::Quit) {
     ShowNotice(std::string(ui::MainShell::kWriteBusyStatus));
     return;
   }
-  const bool opens = id == IDC_READ_VERSION || id == IDC_READ_CONFIG || id == IDC_WRITE_CONFIG;
-  if (opens && !shell_->WriteUnderWay()) host_.SetHint("");
+  ui::CommandRequest request;
+  request.command = command;
+  request.form = host_.Snapshot();
+  request.path = std::move(path);
+  if (command != ui::Command::Save && command != ui::Command::Load && !shell_->WriteUnderWay())
+    host_.SetHint("");
   // A write starts with a backup of what the beacon holds, which needs its
   // generation; without one the shell answers "Read Version First" itself.
-  if (id == IDC_WRITE_CONFIG && !WriteUnderWay() && device_.generation != DeviceGeneration::None) {
-    StartBackupRead();
+  if (command == ui::Command::WriteConfig && !WriteUnderWay() &&
+      device_.generation != DeviceGeneration::None) {
+    StartBackupRead(request.form);
     return;
   }
-  shell_->OnCommand(static_cast<std::uintptr_t>(id));
-  transferring_ = device_.state() != TransferState::Idle;
+  Run(std::move(request));
 }
 
-void WebApp::StartBackupRead() {
-  ui::ReadForm(host_, pending_);
-  device_.port().SetPortName(ui::GetPortName(host_));
+void WebApp::Run(ui::CommandRequest request) {
+  const ui::CommandReply reply = shell_->OnCommand(request);
+  switch (reply.next) {
+    case ui::CommandReply::Next::AskSavePath:
+      // The browser saves by downloading: the file goes to the in-memory file
+      // system under its default name and the page offers it.
+      request.path = "/tmp/" + reply.defaultName;
+      host_.OfferDownload(*request.path);
+      Run(std::move(request));
+      break;
+    case ui::CommandReply::Next::ConfirmWrite:
+      request.confirmed = host_.ConfirmWrite(reply.changes);
+      Run(std::move(request));
+      break;
+    case ui::CommandReply::Next::AskOpenPath:  // the page asks before the command
+    case ui::CommandReply::Next::Done:
+      break;
+  }
+}
+
+void WebApp::StartBackupRead(const ui::FormSnapshot& form) {
+  pending_ = form;
+  device_.port().SetPortName(ui::GetPortName(form));
   if (!device_.StartFreshIdentify(TransferState::IdentifyThenRead)) return;
   phase_ = Phase::BackupRead;
-  transferring_ = true;
-  ui::EnableForGeneration(host_, device_);
 }
 
 void WebApp::Tick() {
   shell_->OnTimer(ui::MainShell::kTransferTimerId);
-  CheckPortLost();
   if (phase_ == Phase::BackupRead && device_.state() == TransferState::Idle) FinishBackupRead();
-  if (device_.state() == TransferState::Idle) transferring_ = false;
   if (noticeTicks_ > 0) {
     host_.SetStatusLine(notice_);
     --noticeTicks_;
@@ -90,39 +96,26 @@ void WebApp::Tick() {
 
 void WebApp::FinishBackupRead() {
   phase_ = Phase::None;
-  const bool read = device_.outcome() == Outcome::ReadOk;
-  const std::string text = device_.config.morseText;
   // The form shows the user's values again, not the beacon's.
-  device_.config = pending_;
-  ui::FillForm(host_, device_);
-  if (!read) {
+  host_.ShowForm(pending_, ui::FormParts::Values);
+  if (device_.outcome() != Outcome::ReadOk) {
     host_.SetHint(
-        "The beacon's configuration could not be read for a backup, so nothing was "
-        "written.");
+        "The beacon's configuration could not be read for a backup, so nothing was written.");
     return;
   }
+  const std::string text = device_.config.morseText;
   if (!PageKeepBackup(device_.rxImage.data(), static_cast<int>(device_.rxImage.size()),
                       static_cast<int>(device_.generation), text.data(),
                       static_cast<int>(text.size()))) {
     host_.SetHint(
-        "The browser could not keep a backup of the beacon's configuration, so "
-        "nothing was written.");
+        "The browser could not keep a backup of the beacon's configuration, so nothing was "
+        "written.");
     return;
   }
-  shell_->OnCommand(IDC_WRITE_CONFIG);
-  transferring_ = device_.state() != TransferState::Idle;
-}
-
-void WebApp::CheckPortLost() {
-  if (!transferring_ || !port_.Failed() || device_.outcome() == Outcome::PortOpenFailed) return;
-  // As the command-line tool: a port that failed outright (an adapter pulled)
-  // is reported as lost; the transfer then runs out on the closed port.
-  transferring_ = false;
-  const bool writeBegun = shell_->WriteUnderWay();
-  std::string hint = "The port " + port_.name + " was lost (" + port_.lastError + ")";
-  if (writeBegun) hint += "; the beacon may hold a partly written configuration";
-  host_.SetHint(hint + ".");
-  if (port_.IsOpen()) port_.Close();
+  ui::CommandRequest request;
+  request.command = ui::Command::WriteConfig;
+  request.form = pending_;
+  Run(std::move(request));
 }
 
 void WebApp::ShowNotice(const std::string& text) {
@@ -132,26 +125,31 @@ void WebApp::ShowNotice(const std::string& text) {
 }
 
 std::string WebApp::ExportJson() {
+  ui::FormSnapshot form = host_.Snapshot();
   BeaconConfig config;
-  ui::ReadForm(host_, config);
+  ui::ReadForm(form, config);
   return record::ConfigToJson(config);
 }
 
 std::string WebApp::ImportJson(const std::string& text) {
+  ui::FormSnapshot form = host_.Snapshot();
   BeaconConfig config;
-  ui::ReadForm(host_, config);
+  ui::ReadForm(form, config);
   std::string error;
   if (!record::ApplyConfigJson(text, config, error)) return error.empty() ? "invalid JSON" : error;
-  ui::FillForm(host_, config);
+  ui::FillForm(form, config);
+  host_.ShowForm(form, ui::FormParts::Values);
   return {};
 }
 
 void WebApp::Restore(const Image& image, int generation) {
+  ui::FormSnapshot form = host_.Snapshot();
   BeaconConfig config;
-  ui::ReadForm(host_, config);
+  ui::ReadForm(form, config);
   DecodeByGeneration(static_cast<DeviceGeneration>(generation), image,
                      static_cast<std::int32_t>(image.size()), config);
-  ui::FillForm(host_, config);
+  ui::FillForm(form, config);
+  host_.ShowForm(form, ui::FormParts::Values);
 }
 
 }  // namespace larkbeam::web

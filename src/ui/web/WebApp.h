@@ -1,18 +1,19 @@
 // The page's application: the shell, the device, the port and the virtual
 // beacon, and what the page adds around the shell: a backup of the beacon's
-// configuration kept before every write, a port lost mid-transfer reported as
-// lost, and the JSON form of the record. The page's script calls it through
-// the C functions of WebMain.cpp, one call at a time.
+// configuration kept before every write, and the JSON form of the record.
+// The page's script calls it through the C functions of WebMain.cpp, one call
+// at a time.
 #pragma once
 
-#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "config/BeaconConfig.h"
 #include "device/BeaconDevice.h"
 #include "serial/SerialPort.h"
+#include "ui/FormSnapshot.h"
 #include "ui/MainShell.h"
+#include "ui/ShellCommand.h"
 #include "ui/web/VirtualBeacon.h"
 #include "ui/web/WebDialogHost.h"
 
@@ -23,14 +24,15 @@ class WebApp {
   WebApp();
 
   void Start();
-  void Command(int id);
+  // A command from the page; Load comes with the file the page's picker put
+  // in the in-memory file system.
+  void Command(ui::Command command, std::optional<std::string> path = std::nullopt);
   void Tick();
   // From the write command until its read-back has been verified, the backup
   // read before it included: the page then asks the browser to stay.
   bool WriteUnderWay() const;
 
   VirtualBeaconDriver& virtualBeacon() { return *driver_; }
-  WebDialogHost& host() { return host_; }
 
   // The form as the record's JSON.
   std::string ExportJson();
@@ -43,9 +45,10 @@ class WebApp {
  private:
   enum class Phase { None, BackupRead };
 
-  void StartBackupRead();
+  // Runs a request through the shell and answers its questions.
+  void Run(ui::CommandRequest request);
+  void StartBackupRead(const ui::FormSnapshot& form);
   void FinishBackupRead();
-  void CheckPortLost();
   void ShowNotice(const std::string& text);
 
   WebDialogHost host_;
@@ -55,10 +58,9 @@ class WebApp {
   std::unique_ptr<ui::MainShell> shell_;
 
   Phase phase_ = Phase::None;
-  BeaconConfig pending_;  // the form's values while the backup is read
+  ui::FormSnapshot pending_;  // the form as it was when Write Config was given
   std::string notice_;
   int noticeTicks_ = 0;
-  bool transferring_ = false;
 };
 
 }  // namespace larkbeam::web

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "ui/FormControls.h"
+
 namespace larkbeam::web {
 
 namespace {
@@ -18,6 +20,9 @@ EM_JS(char*, PageGetText, (int id), { return Module.stringToLatin1(Module.page.g
 EM_JS(int, PageIsChecked, (int id), { return Module.page.isChecked(id) ? 1 : 0; });
 EM_JS(void, PageSetCheck, (int id, int checked), { Module.page.setCheck(id, checked != 0); });
 EM_JS(void, PageEnable, (int id, int enabled), { Module.page.enable(id, enabled != 0); });
+EM_ASYNC_JS(int, PageConfirmWrite, (const char* bytes, int length), {
+  return (await Module.page.confirmWrite(Module.latin1ToString(bytes, length))) ? 1 : 0;
+});
 EM_JS(char*, PagePortName, (), { return Module.stringToLatin1(Module.page.portName()); });
 EM_JS(void, PageFillPorts, (), { Module.page.fillPorts(); });
 EM_JS(void, PageAddPort, (const char* bytes, int length),
@@ -30,11 +35,11 @@ EM_JS(void, PageSetHint, (const char* bytes, int length),
 EM_JS(void, PageStartTimer, (), { Module.page.startTimer(); });
 EM_JS(void, PageOfferDownload, (const char* path),
       { Module.page.offerDownload(UTF8ToString(path)); });
-EM_ASYNC_JS(void, PageShowMessage,
-            (const char* caption, int captionLength, const char* text, int textLength), {
-              await Module.page.showMessage(Module.latin1ToString(caption, captionLength),
-                                            Module.latin1ToString(text, textLength));
-            });
+EM_JS(void, PageShowMessage,
+      (const char* caption, int captionLength, const char* text, int textLength), {
+        Module.page.showMessage(Module.latin1ToString(caption, captionLength),
+                                Module.latin1ToString(text, textLength));
+      });
 
 std::string TakeText(char* text, int capacity) {
   std::string result = text ? text : "";
@@ -49,23 +54,46 @@ int Length(const std::string& text) { return static_cast<int>(text.size()); }
 
 }  // namespace
 
-void WebDialogHost::SetItemText(int id, const std::string& text) {
-  PageSetText(id, text.data(), Length(text));
+void WebDialogHost::ShowForm(const ui::FormSnapshot& form, ui::FormParts parts) {
+  using ui::FormField;
+  using ui::FormParts;
+  for (std::size_t i = 0; i < ui::kFormFieldCount; ++i) {
+    const auto field = static_cast<FormField>(i);
+    const int id = ui::ControlOf(field);
+    if (ui::IsCheckField(field)) {
+      if (ui::Has(parts, FormParts::Checks)) PageSetCheck(id, form.Checked(field) ? 1 : 0);
+    } else if (ui::Has(parts, FormParts::Texts)) {
+      const std::string& text = form.Text(field);
+      PageSetText(id, text.data(), Length(text));
+    }
+  }
+  if (ui::Has(parts, FormParts::Enabling)) {
+    for (const FormField field : ui::kGenerationFields)
+      PageEnable(ui::ControlOf(field), form.Enabled(field) ? 1 : 0);
+  }
 }
 
-std::string WebDialogHost::GetItemText(int id, int capacity) {
-  return TakeText(PageGetText(id), capacity);
+ui::FormSnapshot WebDialogHost::Snapshot() {
+  ui::FormSnapshot form;
+  for (std::size_t i = 0; i < ui::kFormFieldCount; ++i) {
+    const auto field = static_cast<ui::FormField>(i);
+    const int id = ui::ControlOf(field);
+    if (ui::IsCheckField(field))
+      form.Checked(field) = PageIsChecked(id) != 0;
+    else
+      form.Text(field) = TakeText(PageGetText(id), ui::CapacityOf(field));
+  }
+  form.portName = TakeText(PagePortName(), ui::kPortNameCapacity);
+  return form;
 }
 
-bool WebDialogHost::IsChecked(int id) { return PageIsChecked(id) != 0; }
-
-void WebDialogHost::SetCheck(int id, bool checked) { PageSetCheck(id, checked ? 1 : 0); }
-
-void WebDialogHost::EnableItem(int id, bool enabled) { PageEnable(id, enabled ? 1 : 0); }
-
-std::string WebDialogHost::GetPortListText(int capacity) {
-  return TakeText(PagePortName(), capacity);
+bool WebDialogHost::ConfirmWrite(const std::vector<std::string>& changes) {
+  std::string text;
+  for (const std::string& line : changes) text += line + "\n";
+  return PageConfirmWrite(text.data(), Length(text)) != 0;
 }
+
+void WebDialogHost::OfferDownload(const std::string& path) { PageOfferDownload(path.c_str()); }
 
 bool WebDialogHost::FillPortList() {
   PageFillPorts();
@@ -83,19 +111,6 @@ void WebDialogHost::SetStatusLine(const std::string& text) {
 void WebDialogHost::SetHint(const std::string& text) { PageSetHint(text.data(), Length(text)); }
 
 void WebDialogHost::StartTransferTimer() { PageStartTimer(); }
-
-std::optional<std::string> WebDialogHost::AskSavePath(const std::string& defaultName) {
-  const std::string path = "/tmp/" + defaultName;
-  // The page picks the file up once the save has run (and only if it exists).
-  PageOfferDownload(path.c_str());
-  return path;
-}
-
-std::optional<std::string> WebDialogHost::AskOpenPath() {
-  auto path = std::move(pendingOpenPath);
-  pendingOpenPath.reset();
-  return path;
-}
 
 void WebDialogHost::ShowMessage(const std::string& caption, const std::string& text) {
   PageShowMessage(caption.data(), Length(caption), text.data(), Length(text));

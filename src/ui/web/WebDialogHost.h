@@ -3,44 +3,39 @@
 // cross as Latin-1 bytes, as in the desktop programs.
 #pragma once
 
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/DialogHost.h"
+#include "ui/FormSnapshot.h"
 
 namespace larkbeam::web {
 
 class WebDialogHost : public ui::DialogHost {
  public:
-  void SetItemText(int id, const std::string& text) override;
-  std::string GetItemText(int id, int capacity) override;
-  bool IsChecked(int id) override;
-  void SetCheck(int id, bool checked) override;
-  void EnableItem(int id, bool enabled) override;
-  std::string GetPortListText(int capacity) override;
+  void ShowForm(const ui::FormSnapshot& form, ui::FormParts parts) override;
   bool FillPortList() override;
   void AddPort(const std::string& name) override;
   void SelectPort(int index) override;
   void SetStatusLine(const std::string& text) override;
+  void SetHint(const std::string& text) override;
   ui::Rect WindowRect() override { return {}; }
   int ScreenWidth() override { return 0; }
   int ScreenHeight() override { return 0; }
   void ShowAt(int, int) override {}
   void StartTransferTimer() override;
-  // Saving goes to the in-memory file system; the page then offers the file
-  // as a download. Loading takes the file the page's picker put there.
-  std::optional<std::string> AskSavePath(const std::string& defaultName) override;
-  std::optional<std::string> AskOpenPath() override;
-  // A modal dialog in the page; returns when it was closed (awaited).
+  // A modal dialog in the page; returns at once.
   void ShowMessage(const std::string& caption, const std::string& text) override;
   // A page cannot close its own tab; the commands simply stay available.
   void Quit() override {}
 
-  // The hint under the form (role="alert"): port trouble, backups, JSON.
-  void SetHint(const std::string& text);
-
-  // The file the next AskOpenPath answers with (set by the page's picker).
-  std::optional<std::string> pendingOpenPath;
+  // The form as the page's controls hold it now.
+  ui::FormSnapshot Snapshot();
+  // Asks the user whether to write values the beacon will hold otherwise
+  // than typed (awaited: the page's own dialog).
+  bool ConfirmWrite(const std::vector<std::string>& changes);
+  // Offers the in-memory file at `path` as a download once the command ends.
+  void OfferDownload(const std::string& path);
 };
 
 }  // namespace larkbeam::web

@@ -35,15 +35,18 @@ EMSCRIPTEN_KEEPALIVE void lb_start() {
   app->Start();
 }
 
-EMSCRIPTEN_KEEPALIVE void lb_command(int id) { app->Command(id); }
+// `command` as ui::Command numbers it; Load comes with `path`.
+EMSCRIPTEN_KEEPALIVE void lb_command(int command) {
+  app->Command(static_cast<larkbeam::ui::Command>(command));
+}
+
+EMSCRIPTEN_KEEPALIVE void lb_load(const char* path) {
+  app->Command(larkbeam::ui::Command::Load, std::string(path));
+}
 
 EMSCRIPTEN_KEEPALIVE void lb_tick() { app->Tick(); }
 
 EMSCRIPTEN_KEEPALIVE int lb_write_under_way() { return app->WriteUnderWay() ? 1 : 0; }
-
-EMSCRIPTEN_KEEPALIVE void lb_set_open_path(const char* path) {
-  app->host().pendingOpenPath = std::string(path);
-}
 
 EMSCRIPTEN_KEEPALIVE void lb_virtual_beacon(int generation, int silent) {
   auto& beacon = app->virtualBeacon();

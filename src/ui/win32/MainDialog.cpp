@@ -1,61 +1,73 @@
 // The dialog procedure of IDD_MAIN: a thin adapter that hands each message to
-// MainShell and returns its answer. The process's two long-lived objects, the
-// serial port and the beacon device, are defined here, constructed before
-// WinMain runs and destroyed after it returns, in reverse order.
+// MainShell and returns its answer. A command arrives with the form as the
+// dialog shows it; where the shell asks for a file, the common dialog runs
+// here and the command goes to the shell again with the chosen path.
 #include "ui/win32/MainDialog.h"
 
-#include <memory>
-#include <optional>
-
-#include "device/BeaconDevice.h"
-#include "serial/SerialDriver.h"
-#include "serial/SerialPort.h"
-#include "ui/MainShell.h"
-#include "ui/win32/Win32DialogHost.h"
+#include "ui/FormControls.h"
 
 namespace larkbeam::ui {
 
 namespace {
 
-// Declaration order is construction order within this file.
-std::unique_ptr<SerialDriver> g_driver = MakePlatformSerialDriver();
-SerialPort g_port(*g_driver);
-BeaconDevice g_device(g_port);
+MainDialog* StateOf(HWND dialog) {
+  return reinterpret_cast<MainDialog*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+}
 
-// Made when the dialog is initialised; messages that come before that (font
-// set-up) are left to the system.
-std::optional<Win32DialogHost> g_host;
-std::optional<MainShell> g_shell;
+void RunCommand(MainDialog& state, Command command) {
+  Win32DialogHost& host = *state.host;
+  CommandRequest request;
+  request.command = command;
+  request.form = host.ReadForm();
+  const CommandReply reply = state.shell->OnCommand(request);
+  std::optional<std::string> path;
+  switch (reply.next) {
+    case CommandReply::Next::AskSavePath:
+      path = host.AskSavePath(reply.defaultName);
+      break;
+    case CommandReply::Next::AskOpenPath:
+      path = host.AskOpenPath();
+      break;
+    default:
+      return;
+  }
+  if (!path) return;  // cancelled: nothing else happens
+  // The form is read once the file has been chosen.
+  request.form = host.ReadForm();
+  request.path = std::move(path);
+  state.shell->OnCommand(request);
+}
 
 }  // namespace
 
-INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    g_shell.reset();
-    g_host.emplace(dialog);
-    g_shell.emplace(*g_host, g_device);
-    return g_shell->OnInitDialog() ? TRUE : FALSE;
+    auto* state = reinterpret_cast<MainDialog*>(lParam);
+    SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    state->shell.reset();
+    state->host.emplace(dialog);
+    state->shell.emplace(*state->host, state->device, ShellOptions::Windows());
+    return state->shell->OnInitDialog() ? TRUE : FALSE;
   }
-  if (!g_shell) return FALSE;
+  // Messages before initialisation (font set-up) are left to the system.
+  MainDialog* state = StateOf(dialog);
+  if (state == nullptr || !state->shell) return FALSE;
   switch (message) {
-    case WM_COMMAND:
-      return g_shell->OnCommand(wParam) ? TRUE : FALSE;
+    case WM_COMMAND: {
+      // The whole wParam is compared, so notifications (a non-zero high
+      // word) never match a command.
+      const std::optional<Command> command = CommandOfControl(wParam);
+      if (!command) return FALSE;
+      RunCommand(*state, *command);
+      return TRUE;
+    }
     case WM_TIMER:
-      return g_shell->OnTimer(wParam) ? TRUE : FALSE;
+      return state->shell->OnTimer(wParam) ? TRUE : FALSE;
     case WM_CLOSE:
-      return g_shell->OnClose() ? TRUE : FALSE;
+      return state->shell->OnClose() ? TRUE : FALSE;
     default:
       return FALSE;
   }
-}
-
-void SetDeviceNoLimit(bool on) { g_device.noLimit = on; }
-
-bool MainDialogReady() { return g_shell && g_host && g_host->TimerStarted(); }
-
-void ReleaseMainDialog() {
-  g_shell.reset();
-  g_host.reset();
 }
 
 }  // namespace larkbeam::ui

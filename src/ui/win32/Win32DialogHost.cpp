@@ -10,6 +10,7 @@
 
 #include "serial/ProtocolConstants.h"
 #include "ui/ControlIds.h"
+#include "ui/FormControls.h"
 #include "ui/MainShell.h"
 
 namespace larkbeam::ui {
@@ -47,38 +48,48 @@ OPENFILENAMEA FileDialogSetup(HWND owner, char* file, DWORD flags) {
   return ofn;
 }
 
-}  // namespace
-
-void Win32DialogHost::SetItemText(int id, const std::string& text) {
-  SetDlgItemTextA(dialog_, id, text.c_str());
-}
-
-std::string Win32DialogHost::GetItemText(int id, int capacity) {
-  if (capacity <= 0) return {};
+std::string ItemText(HWND dialog, int id, int capacity) {
   std::vector<char> buffer(static_cast<std::size_t>(capacity), '\0');
-  const UINT copied = GetDlgItemTextA(dialog_, id, buffer.data(), capacity);
+  const UINT copied = GetDlgItemTextA(dialog, id, buffer.data(), capacity);
   return TextFrom(buffer, static_cast<LRESULT>(copied));
 }
 
-bool Win32DialogHost::IsChecked(int id) {
-  return SendDlgItemMessageA(dialog_, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}  // namespace
+
+void Win32DialogHost::ShowForm(const FormSnapshot& form, FormParts parts) {
+  // In the order of the fields, then the ten generation fields in theirs.
+  for (std::size_t i = 0; i < kFormFieldCount; ++i) {
+    const auto field = static_cast<FormField>(i);
+    const int id = ControlOf(field);
+    if (IsCheckField(field)) {
+      if (Has(parts, FormParts::Checks))
+        SendDlgItemMessageA(dialog_, id, BM_SETCHECK,
+                            form.Checked(field) ? BST_CHECKED : BST_UNCHECKED, 0);
+    } else if (Has(parts, FormParts::Texts)) {
+      SetDlgItemTextA(dialog_, id, form.Text(field).c_str());
+    }
+  }
+  if (Has(parts, FormParts::Enabling))
+    for (FormField field : kGenerationFields)
+      EnableWindow(GetDlgItem(dialog_, ControlOf(field)), form.Enabled(field) ? TRUE : FALSE);
 }
 
-void Win32DialogHost::SetCheck(int id, bool checked) {
-  SendDlgItemMessageA(dialog_, id, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-void Win32DialogHost::EnableItem(int id, bool enabled) {
-  EnableWindow(GetDlgItem(dialog_, id), enabled ? TRUE : FALSE);
-}
-
-std::string Win32DialogHost::GetPortListText(int capacity) {
-  if (capacity <= 0) return {};
-  std::vector<char> buffer(static_cast<std::size_t>(capacity), '\0');
-  const LRESULT copied =
-      SendDlgItemMessageA(dialog_, IDC_PORT_LIST, WM_GETTEXT, static_cast<WPARAM>(capacity),
-                          reinterpret_cast<LPARAM>(buffer.data()));
-  return TextFrom(buffer, copied);
+FormSnapshot Win32DialogHost::ReadForm() {
+  FormSnapshot form;
+  for (std::size_t i = 0; i < kFormFieldCount; ++i) {
+    const auto field = static_cast<FormField>(i);
+    const int id = ControlOf(field);
+    if (IsCheckField(field))
+      form.Checked(field) = SendDlgItemMessageA(dialog_, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    else
+      form.Text(field) = ItemText(dialog_, id, CapacityOf(field));
+    form.Enabled(field) = IsWindowEnabled(GetDlgItem(dialog_, id)) != FALSE;
+  }
+  std::vector<char> buffer(kPortNameCapacity, '\0');
+  const LRESULT copied = SendDlgItemMessageA(dialog_, IDC_PORT_LIST, WM_GETTEXT, kPortNameCapacity,
+                                             reinterpret_cast<LPARAM>(buffer.data()));
+  form.portName = TextFrom(buffer, copied);
+  return form;
 }
 
 void Win32DialogHost::AddPort(const std::string& name) {

@@ -1,8 +1,13 @@
 // DialogHost over a real Win32 dialog: each operation is one or two Win32
-// calls on the dialog window or one of its controls. No logic lives here.
+// calls per control on the dialog window. No logic lives here. The file
+// dialogs are asked here too, by the dialog procedure, before it hands the
+// shell the command with the chosen path.
 #pragma once
 
 #include <windows.h>
+
+#include <optional>
+#include <string>
 
 #include "ui/DialogHost.h"
 
@@ -12,12 +17,10 @@ class Win32DialogHost final : public DialogHost {
  public:
   explicit Win32DialogHost(HWND dialog) : dialog_(dialog) {}
 
-  void SetItemText(int id, const std::string& text) override;
-  std::string GetItemText(int id, int capacity) override;
-  bool IsChecked(int id) override;
-  void SetCheck(int id, bool checked) override;
-  void EnableItem(int id, bool enabled) override;
-  std::string GetPortListText(int capacity) override;
+  void ShowForm(const FormSnapshot& form, FormParts parts) override;
+  // The controls as they stand, each text read through a buffer of its
+  // field's capacity.
+  FormSnapshot ReadForm();
 
   void AddPort(const std::string& name) override;
   void SelectPort(int index) override;
@@ -33,8 +36,10 @@ class Win32DialogHost final : public DialogHost {
   // False when SetTimer refused: the dialog's transfers would never advance.
   bool TimerStarted() const { return timerStarted_; }
 
-  std::optional<std::string> AskSavePath(const std::string& defaultName) override;
-  std::optional<std::string> AskOpenPath() override;
+  // The common file dialogs; nullopt when the user cancels. Their message
+  // loops run the transfer timer meanwhile.
+  std::optional<std::string> AskSavePath(const std::string& defaultName);
+  std::optional<std::string> AskOpenPath();
 
   void ShowMessage(const std::string& caption, const std::string& text) override;
 

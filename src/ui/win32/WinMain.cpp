@@ -26,21 +26,21 @@ int StartFailed(const char* text) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  larkbeam::ui::MainDialog state;
   // The tail is taken from the whole command line rather than from the
   // runtime's lpCmdLine, so that a program path with bytes above 127 is
   // skipped by the same rule as any other.
-  larkbeam::ui::SetDeviceNoLimit(
-      larkbeam::ui::IsNoLimitCommandLine(GetCommandLineA(), IsAnsiLeadByte));
+  state.device.noLimit = larkbeam::ui::IsNoLimitCommandLine(GetCommandLineA(), IsAnsiLeadByte);
 
   HWND dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr,
-                                   larkbeam::ui::MainDialogProc, 0);
+                                   larkbeam::ui::MainDialogProc, reinterpret_cast<LPARAM>(&state));
   if (dialog == nullptr) {
-    larkbeam::ui::ReleaseMainDialog();
+    state.Release();
     return StartFailed(kNoDialogText);
   }
-  if (!larkbeam::ui::MainDialogReady()) {
+  if (!state.Ready()) {
     DestroyWindow(dialog);
-    larkbeam::ui::ReleaseMainDialog();
+    state.Release();
     return StartFailed(kNoTimerText);
   }
 
@@ -55,6 +55,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   }
 
   DestroyWindow(dialog);
-  larkbeam::ui::ReleaseMainDialog();
+  state.Release();
   return 0;
 }

@@ -20,7 +20,6 @@ using testing::DefaultGen1Image;
 using testing::ExpectBytes;
 using testing::ExpectImage;
 using testing::ImageWith;
-using testing::NoticeCounter;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
@@ -30,12 +29,10 @@ BeaconConfig Scrambled() { return testing::ScrambledRecord(); }
 
 TEST(Gen1ImageTest, FactoryDefaultsEncodeToTheReferenceImage) {
   BeaconConfig config;
-  NoticeCounter notices;
   Image image;
   image.fill(0xEE);  // every byte must be overwritten
   EXPECT_FALSE(EncodeGen1Image(config, false, image));
   ExpectImage(image, DefaultGen1Image());
-  EXPECT_EQ(notices.count, 0);
   EXPECT_EQ(config, BeaconConfig{});
 }
 
@@ -351,11 +348,9 @@ TEST_P(Gen1EncodeTest, StoresAndDecodesBack) {
   const EncodeCase& c = GetParam();
   BeaconConfig config;
   c.edit(config);
-  NoticeCounter notices;
   Image image;
   image.fill(0xEE);
   EXPECT_EQ(EncodeGen1Image(config, c.noLimit, image), c.truncated);
-  EXPECT_EQ(notices.count, c.truncated ? 1 : 0);
   ExpectBytes(image, c.bytes);
   EXPECT_EQ(image[1], 16);
 

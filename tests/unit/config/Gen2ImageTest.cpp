@@ -21,7 +21,6 @@ using testing::DefaultGen2Image;
 using testing::ExpectBytes;
 using testing::ExpectImage;
 using testing::ImageWith;
-using testing::NoticeCounter;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
@@ -36,12 +35,10 @@ BeaconConfig Scrambled() {
 
 TEST(Gen2ImageTest, FactoryDefaultsEncodeToTheReferenceImage) {
   BeaconConfig config;
-  NoticeCounter notices;
   Image image;
   image.fill(0xEE);  // every byte must be overwritten
   EXPECT_FALSE(EncodeGen2Image(config, false, image));
   ExpectImage(image, DefaultGen2Image());
-  EXPECT_EQ(notices.count, 0);
   EXPECT_EQ(config, BeaconConfig{});
 }
 
@@ -403,11 +400,9 @@ TEST_P(Gen2EncodeTest, StoresAndDecodesBack) {
   const EncodeCase& c = GetParam();
   BeaconConfig config;
   c.edit(config);
-  NoticeCounter notices;
   Image image;
   image.fill(0xEE);
   EXPECT_EQ(EncodeGen2Image(config, c.noLimit, image), c.truncated);
-  EXPECT_EQ(notices.count, c.truncated ? 1 : 0);
   ExpectBytes(image, c.bytes);
   EXPECT_EQ(image[245], 0xA8);
 

@@ -342,11 +342,9 @@ TEST_F(TransferTest, PrepareWriteWithoutGenerationSendsNothing) {
 }
 
 TEST_F(TransferTest, PrepareWriteAfterACutShowsTheCutRecordAndSendsNothing) {
-  testing::NoticeCounter notices;
   dev.generation = DeviceGeneration::Gen2;
   dev.config.morseText = std::string(400, 'E');
   EXPECT_TRUE(dev.PrepareWrite());
-  EXPECT_EQ(notices.count, 1);
   EXPECT_EQ(dev.status(), "Read Config Successful");
   EXPECT_LT(dev.config.morseText.size(), 400u);
   EXPECT_EQ(dev.rxImage, dev.txImage);

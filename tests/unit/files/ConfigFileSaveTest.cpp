@@ -11,7 +11,6 @@
 #include "FileTestSupport.h"
 #include "config/Gen1Image.h"
 #include "config/Gen2Image.h"
-#include "config/TruncationNotice.h"
 #include "device/ConfigFileOnDevice.h"
 
 namespace larkbeam {
@@ -22,7 +21,6 @@ using testing::DeviceUnderTest;
 using testing::FaultyStep;
 using testing::FaultyWriter;
 using testing::FileBytes;
-using testing::NoticeCounter;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -91,16 +89,14 @@ TEST(SaveConfigFileTest, WithoutGenerationWritesNothing) {
   EXPECT_EQ(d.device.txImage[0], 0x42);
 }
 
-TEST(SaveConfigFileTest, CutTextIsReportedAndTheCutImageSaved) {
+TEST(SaveConfigFileTest, CutTextSavesTheCutImage) {
   TempDir dir;
   DeviceUnderTest d;
-  NoticeCounter notices;
   d.device.generation = DeviceGeneration::Gen2;
   d.device.config.morseText = std::string(70, 'M');
   const std::string path = dir.File("cut.lb1");
   SaveConfigFile(d.device, path);
 
-  EXPECT_EQ(notices.count, 1);
   EXPECT_EQ(d.device.status(), "File Saved");
   EXPECT_EQ(d.device.config.morseText, std::string(70, 'M'));  // only the file is cut
   const Bytes bytes = ReadBytes(path);

@@ -1,7 +1,6 @@
 // Helpers shared by every test that encodes or decodes images (codecs,
 // device, files): images built from (offset, byte) lists, a record unlike the
-// defaults, a counter for the truncation notice that restores the silent
-// notice however the test ends, and the factory-default images.
+// defaults, and the factory-default images.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +12,6 @@
 
 #include "config/BeaconConfig.h"
 #include "config/Image.h"
-#include "config/TruncationNotice.h"
 
 namespace larkbeam::testing {
 
@@ -57,25 +55,6 @@ inline BeaconConfig ScrambledRecord() {
   c.totalRuntime = 5;
   return c;
 }
-
-// Counts the truncation notices shown while it lives and checks their texts.
-// The notice is process-wide: the destructor silences it again even when the
-// test fails half-way.
-class NoticeCounter {
- public:
-  NoticeCounter() {
-    SetTruncationNotice([this](std::string_view caption, std::string_view message) {
-      ++count;
-      EXPECT_EQ(caption, "Text/Tones Truncated");
-      EXPECT_EQ(message, "The Morse Text or Tones are too long and have been tuncated.  ");
-    });
-  }
-  ~NoticeCounter() { SetTruncationNotice({}); }
-  NoticeCounter(const NoticeCounter&) = delete;
-  NoticeCounter& operator=(const NoticeCounter&) = delete;
-
-  int count = 0;
-};
 
 // The rows of the factory tone sequence as they stand in an image.
 inline std::vector<int> DefaultToneBytes() {

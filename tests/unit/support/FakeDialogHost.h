@@ -1,7 +1,8 @@
 // A dialog host over plain maps, for running the form and shell logic in unit
-// tests: control texts, check states and enabling, the port list, every
-// status line written, scripted answers for the file dialogs, the messages
-// shown, quit requests, and the window and screen geometry.
+// tests: control texts, check states and enabling by dialog identifier, the
+// port list, every status line written, scripted answers for the questions a
+// front end asks, the messages shown, quit requests, and the window and
+// screen geometry.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "ui/DialogHost.h"
+#include "ui/FormControls.h"
 
 namespace larkbeam::ui {
 
@@ -21,21 +23,24 @@ class FakeDialogHost : public DialogHost {
  public:
   std::map<int, std::string> texts;
   std::map<int, bool> checks;
-  std::map<int, bool> enabled;    // a control never touched is enabled, as created
-  std::map<int, int> capacities;  // the last capacity asked for, per control
+  std::map<int, bool> enabled;        // a control never touched is enabled, as created
+  std::vector<FormParts> shownParts;  // every ShowForm, in order
 
   std::vector<std::string> ports;  // the port list's entries, in order
   int selectedPort = -1;
   std::string portListText;  // the list's edit field
-  int portListCapacity = 0;
 
   std::vector<std::string> statusLines;  // every write to the status line
+  std::string hint;
 
-  // Answers of the file dialogs, taken front first; an empty queue cancels.
+  // Answers of the front end's questions, taken front first; an empty queue
+  // cancels. The questions asked are recorded.
   std::deque<std::optional<std::string>> saveAnswers;
   std::deque<std::optional<std::string>> openAnswers;
+  std::deque<bool> writeAnswers;
   std::vector<std::string> saveDefaultNames;
   int openRequests = 0;
+  std::vector<std::vector<std::string>> confirmations;  // the changes shown
 
   std::vector<std::pair<std::string, std::string>> messages;  // caption, text
   int quitRequests = 0;
@@ -52,7 +57,6 @@ class FakeDialogHost : public DialogHost {
   // would (timer messages arriving while a message box is open).
   std::function<void()> onShow;
   std::function<void()> onMessage;
-  std::function<void()> onFileDialog;
 
   bool IsEnabled(int id) const {
     auto it = enabled.find(id);
@@ -60,20 +64,33 @@ class FakeDialogHost : public DialogHost {
   }
   std::string StatusLine() const { return statusLines.empty() ? "Static" : statusLines.back(); }
 
-  void SetItemText(int id, const std::string& text) override { texts[id] = text; }
-  std::string GetItemText(int id, int capacity) override {
-    capacities[id] = capacity;
-    auto it = texts.find(id);
-    if (it == texts.end() || capacity <= 1) return {};
-    return it->second.substr(0, static_cast<std::size_t>(capacity - 1));
+  // The form as the controls hold it; a text never set is empty.
+  FormSnapshot Form() const {
+    FormSnapshot form;
+    for (std::size_t i = 0; i < kFormFieldCount; ++i) {
+      const auto field = static_cast<FormField>(i);
+      const int id = ControlOf(field);
+      if (auto it = texts.find(id); it != texts.end()) form.Text(field) = it->second;
+      if (auto it = checks.find(id); it != checks.end()) form.Checked(field) = it->second;
+      form.Enabled(field) = IsEnabled(id);
+    }
+    form.portName = portListText;
+    return form;
   }
-  bool IsChecked(int id) override { return checks[id]; }
-  void SetCheck(int id, bool checked) override { checks[id] = checked; }
-  void EnableItem(int id, bool on) override { enabled[id] = on; }
-  std::string GetPortListText(int capacity) override {
-    portListCapacity = capacity;
-    if (capacity <= 1) return {};
-    return portListText.substr(0, static_cast<std::size_t>(capacity - 1));
+
+  void ShowForm(const FormSnapshot& form, FormParts parts) override {
+    shownParts.push_back(parts);
+    for (std::size_t i = 0; i < kFormFieldCount; ++i) {
+      const auto field = static_cast<FormField>(i);
+      const int id = ControlOf(field);
+      if (IsCheckField(field)) {
+        if (Has(parts, FormParts::Checks)) checks[id] = form.Checked(field);
+      } else if (Has(parts, FormParts::Texts)) {
+        texts[id] = form.Text(field);
+      }
+    }
+    if (Has(parts, FormParts::Enabling))
+      for (FormField field : kGenerationFields) enabled[ControlOf(field)] = form.Enabled(field);
   }
 
   // When set, the host lists these ports itself, as the Linux program does.
@@ -95,6 +112,7 @@ class FakeDialogHost : public DialogHost {
   }
 
   void SetStatusLine(const std::string& text) override { statusLines.push_back(text); }
+  void SetHint(const std::string& text) override { hint = text; }
 
   Rect WindowRect() override { return windowRect; }
   int ScreenWidth() override {
@@ -115,15 +133,22 @@ class FakeDialogHost : public DialogHost {
     ++timerStarts;
   }
 
-  std::optional<std::string> AskSavePath(const std::string& defaultName) override {
+  // The front end's side of a command: what it asks the user when the shell
+  // wants to know, then the command again with the answer.
+  std::optional<std::string> AskSavePath(const std::string& defaultName) {
     saveDefaultNames.push_back(defaultName);
-    if (onFileDialog) onFileDialog();
     return Next(saveAnswers);
   }
-  std::optional<std::string> AskOpenPath() override {
+  std::optional<std::string> AskOpenPath() {
     ++openRequests;
-    if (onFileDialog) onFileDialog();
     return Next(openAnswers);
+  }
+  bool AskWriteConfirmation(const std::vector<std::string>& changes) {
+    confirmations.push_back(changes);
+    if (writeAnswers.empty()) return false;
+    const bool answer = writeAnswers.front();
+    writeAnswers.pop_front();
+    return answer;
   }
 
   void ShowMessage(const std::string& caption, const std::string& text) override {

@@ -1,5 +1,5 @@
-// Moving the record into the dialog's controls and back, and enabling the
-// controls by generation, over the fake host.
+// Moving the record into the form snapshot and back, and enabling the
+// fields by generation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,17 +7,14 @@
 #include <set>
 #include <string>
 
-#include "FakeDialogHost.h"
-#include "ui/ControlIds.h"
+#include "ui/FormSnapshot.h"
 #include "ui/FormTransfer.h"
 #include "ui/ToneListText.h"
 
 namespace larkbeam::ui {
 namespace {
 
-const int kGenerationControls[] = {
-    IDC_UNLOCK_CODE,  IDC_RX_FREQUENCY, IDC_TX_FREQUENCY, IDC_RANDOM_TONES,  IDC_RANDOM_SPEED,
-    IDC_RANDOM_MORSE, IDC_AUTO_START,   IDC_DISABLE_RX,   IDC_TOTAL_RUNTIME, IDC_INITIAL_DELAY};
+using F = FormField;
 
 BeaconConfig Varied() {
   BeaconConfig c;
@@ -46,37 +43,33 @@ BeaconConfig Varied() {
 }
 
 TEST(FillFormTest, FactoryDefaults) {
-  FakeDialogHost host;
-  FillForm(host, BeaconConfig{});
-  const std::map<int, std::string> expected = {
-      {IDC_MORSE_TEXT, " LARKBEAM "}, {IDC_MORSE_SPEED, "20"},       {IDC_MORSE_TONE, "26"},
-      {IDC_TONE_SPEED, "50"},         {IDC_TONES_DURATION, "15"},    {IDC_LOOP_TIME, "30"},
-      {IDC_UNLOCK_CODE, "6952"},      {IDC_TX_FREQUENCY, "146.565"}, {IDC_RX_FREQUENCY, "146.565"},
-      {IDC_CALIBRATION, "0.000"},     {IDC_INITIAL_DELAY, "0"},      {IDC_TOTAL_RUNTIME, "0"},
-      {IDC_PRE_TONES_DELAY, "0"},
+  FormSnapshot form;
+  FillForm(form, BeaconConfig{});
+  const std::map<F, std::string> expected = {
+      {F::MorseText, " LARKBEAM "}, {F::MorseSpeed, "20"},       {F::MorseTone, "26"},
+      {F::ToneSpeed, "50"},         {F::TonesDuration, "15"},    {F::LoopTime, "30"},
+      {F::UnlockCode, "6952"},      {F::TxFrequency, "146.565"}, {F::RxFrequency, "146.565"},
+      {F::Calibration, "0.000"},    {F::InitialDelay, "0"},      {F::TotalRuntime, "0"},
+      {F::PreTonesDelay, "0"},
   };
-  for (const auto& [id, text] : expected) EXPECT_EQ(host.texts[id], text) << id;
-  EXPECT_EQ(host.texts[IDC_TONES].size(), 242u);
-  EXPECT_TRUE(host.checks[IDC_ENABLE_LED]);
-  for (int id :
-       {IDC_RANDOM_TONES, IDC_RANDOM_SPEED, IDC_RANDOM_MORSE, IDC_AUTO_START, IDC_DISABLE_RX})
-    EXPECT_FALSE(host.checks[id]) << id;
-  // Texts and check states only: no enabling, status line or port list.
-  EXPECT_EQ(host.texts.size(), 14u);
-  EXPECT_EQ(host.checks.size(), 6u);
-  EXPECT_TRUE(host.enabled.empty());
-  EXPECT_TRUE(host.statusLines.empty());
-  EXPECT_TRUE(host.calls.empty());
+  for (const auto& [field, text] : expected) EXPECT_EQ(form.Text(field), text);
+  EXPECT_EQ(form.Text(F::Tones).size(), 242u);
+  EXPECT_TRUE(form.Checked(F::EnableLed));
+  for (F field : {F::RandomTones, F::RandomSpeed, F::RandomMorse, F::AutoStart, F::DisableRx})
+    EXPECT_FALSE(form.Checked(field));
+  // Texts and check states only: no enabling and no port name.
+  EXPECT_EQ(form.enabled, FormSnapshot{}.enabled);
+  EXPECT_EQ(form.portName, "");
 }
 
 TEST(FormTransferTest, RoundTripKeepsEveryField) {
   for (const BeaconConfig& original : {BeaconConfig{}, Varied()}) {
-    FakeDialogHost host;
-    FillForm(host, original);
+    FormSnapshot form;
+    FillForm(form, original);
     BeaconConfig back;
     back.tones.fill(0);
     back.toneCount = 0;
-    ReadForm(host, back);
+    ReadForm(form, back);
     BeaconConfig expected = original;
     // Entries past the list are not on screen; the reader keeps its own.
     std::fill(expected.tones.begin() + expected.toneCount, expected.tones.end(), 0);
@@ -86,86 +79,82 @@ TEST(FormTransferTest, RoundTripKeepsEveryField) {
 
 TEST(FormTransferTest, UnlockCodeWithLeadingZerosReadsBack) {
   for (std::int32_t code : {0, 7, 42, 952, 12345, -5}) {
-    FakeDialogHost host;
+    FormSnapshot form;
     BeaconConfig c;
     c.unlockCode = code;
-    FillForm(host, c);
+    FillForm(form, c);
     BeaconConfig back;
-    ReadForm(host, back);
-    EXPECT_EQ(back.unlockCode, code) << host.texts[IDC_UNLOCK_CODE];
+    ReadForm(form, back);
+    EXPECT_EQ(back.unlockCode, code) << form.Text(F::UnlockCode);
   }
 }
 
 TEST(FormTransferTest, EmptyToneListReadsBackAsSingleTone) {
-  FakeDialogHost host;
+  FormSnapshot form;
   BeaconConfig c;
   c.toneCount = 0;
-  FillForm(host, c);
-  EXPECT_EQ(host.texts[IDC_TONES], "");
-  ReadForm(host, c);
+  FillForm(form, c);
+  EXPECT_EQ(form.Text(F::Tones), "");
+  ReadForm(form, c);
   EXPECT_EQ(c.toneCount, 1);
   EXPECT_EQ(c.tones[0], 1);
 }
 
 TEST(ReadFormTest, TypedValues) {
-  FakeDialogHost host;
-  FillForm(host, BeaconConfig{});
-  host.texts[IDC_TX_FREQUENCY] = "146.52MHz";
-  host.texts[IDC_RX_FREQUENCY] = "";
-  host.texts[IDC_CALIBRATION] = "inf";
-  host.texts[IDC_LOOP_TIME] = "99999999999";
-  host.texts[IDC_MORSE_SPEED] = "";
-  host.texts[IDC_TOTAL_RUNTIME] = "-99999999999";
+  FormSnapshot form;
+  FillForm(form, BeaconConfig{});
+  form.Text(F::TxFrequency) = "146.52MHz";
+  form.Text(F::RxFrequency) = "";
+  form.Text(F::Calibration) = "inf";
+  form.Text(F::LoopTime) = "99999999999";
+  form.Text(F::MorseSpeed) = "";
+  form.Text(F::TotalRuntime) = "-99999999999";
   BeaconConfig c;
-  ReadForm(host, c);
+  ReadForm(form, c);
   EXPECT_EQ(c.txFrequency, 146.52f);
   EXPECT_EQ(c.rxFrequency, 0.0f);
   EXPECT_EQ(c.calibration, 0.0f);
   EXPECT_EQ(c.loopTime, INT_MAX);
   EXPECT_EQ(c.speed, 0);
   EXPECT_EQ(c.totalRuntime, INT_MIN);
-  FillForm(host, c);
-  EXPECT_EQ(host.texts[IDC_RX_FREQUENCY], "0.000");
-  EXPECT_EQ(host.texts[IDC_LOOP_TIME], "2147483647");
+  FillForm(form, c);
+  EXPECT_EQ(form.Text(F::RxFrequency), "0.000");
+  EXPECT_EQ(form.Text(F::LoopTime), "2147483647");
 }
 
 TEST(ReadFormTest, HugeRealStaysFiniteAndShowsInFull) {
-  FakeDialogHost host;
-  FillForm(host, BeaconConfig{});
-  host.texts[IDC_TX_FREQUENCY] = "1e20";
-  host.texts[IDC_CALIBRATION] = "-1e300";
+  FormSnapshot form;
+  FillForm(form, BeaconConfig{});
+  form.Text(F::TxFrequency) = "1e20";
+  form.Text(F::Calibration) = "-1e300";
   BeaconConfig c;
-  ReadForm(host, c);
-  FillForm(host, c);
-  EXPECT_EQ(host.texts[IDC_TX_FREQUENCY], "100000002004087734272.000");
-  EXPECT_EQ(host.texts[IDC_CALIBRATION], "-340282346638528859811704183484516925440.000");
+  ReadForm(form, c);
+  FillForm(form, c);
+  EXPECT_EQ(form.Text(F::TxFrequency), "100000002004087734272.000");
+  EXPECT_EQ(form.Text(F::Calibration), "-340282346638528859811704183484516925440.000");
   BeaconConfig again;
-  ReadForm(host, again);
+  ReadForm(form, again);
   EXPECT_EQ(again.txFrequency, c.txFrequency);
   EXPECT_EQ(again.calibration, c.calibration);
 }
 
 TEST(ReadFormTest, BufferCapacities) {
-  FakeDialogHost host;
-  FillForm(host, BeaconConfig{});
-  host.texts[IDC_MORSE_TEXT] = std::string(1500, 'A');
+  FormSnapshot form;
+  FillForm(form, BeaconConfig{});
+  form.Text(F::MorseText) = std::string(1500, 'A');
   // 200 three-digit tones take 1036 characters; the first 999 hold 19 full
   // lines (190 tones), two more whole tones and the first digit of a third.
   ToneArray tones;
   tones.fill(255);
-  host.texts[IDC_TONES] = FormatToneList(tones, kMaxTones);
-  host.texts[IDC_UNLOCK_CODE] = std::string(99, ' ') + "5";
+  form.Text(F::Tones) = FormatToneList(tones, kMaxTones);
+  form.Text(F::UnlockCode) = std::string(99, ' ') + "5";
   BeaconConfig c;
-  ReadForm(host, c);
+  ReadForm(form, c);
   EXPECT_EQ(c.morseText, std::string(999, 'A'));
   EXPECT_EQ(c.toneCount, 193);
   EXPECT_EQ(c.tones[191], 255);
   EXPECT_EQ(c.tones[192], 2);
   EXPECT_EQ(c.unlockCode, 0);  // the digit lies past the 99 characters read
-  EXPECT_EQ(host.capacities[IDC_MORSE_TEXT], 1000);
-  EXPECT_EQ(host.capacities[IDC_TONES], 1000);
-  for (int id : {IDC_MORSE_SPEED, IDC_TX_FREQUENCY, IDC_UNLOCK_CODE, IDC_PRE_TONES_DELAY})
-    EXPECT_EQ(host.capacities[id], 100) << id;
 }
 
 TEST(ReadFormTest, DisableRxImpliesAutoStart) {
@@ -178,13 +167,13 @@ TEST(ReadFormTest, DisableRxImpliesAutoStart) {
       {false, false, false},
   };
   for (const auto& c : cases) {
-    FakeDialogHost host;
-    FillForm(host, BeaconConfig{});
-    host.checks[IDC_DISABLE_RX] = c.disableRx;
-    host.checks[IDC_AUTO_START] = c.autoStart;
+    FormSnapshot form;
+    FillForm(form, BeaconConfig{});
+    form.Checked(F::DisableRx) = c.disableRx;
+    form.Checked(F::AutoStart) = c.autoStart;
     BeaconConfig config;
-    ReadForm(host, config);
-    EXPECT_EQ(host.checks[IDC_AUTO_START], c.autoStartAfter);
+    ReadForm(form, config);
+    EXPECT_EQ(form.Checked(F::AutoStart), c.autoStartAfter);
     EXPECT_EQ(config.autoStart, c.autoStartAfter ? 1 : 0);
     EXPECT_EQ(config.disableRx, c.disableRx ? 1 : 0);
   }
@@ -193,34 +182,36 @@ TEST(ReadFormTest, DisableRxImpliesAutoStart) {
 TEST(EnableForGenerationTest, Table) {
   const struct {
     DeviceGeneration generation;
-    std::set<int> enabled;
+    std::set<F> enabled;
   } cases[] = {
       {DeviceGeneration::None, {}},
-      {DeviceGeneration::Gen1, {IDC_TX_FREQUENCY}},
-      {DeviceGeneration::Gen2, {std::begin(kGenerationControls), std::end(kGenerationControls)}},
+      {DeviceGeneration::Gen1, {F::TxFrequency}},
+      {DeviceGeneration::Gen2, {kGenerationFields.begin(), kGenerationFields.end()}},
       {DeviceGeneration::Gen3,
-       {IDC_UNLOCK_CODE, IDC_RANDOM_TONES, IDC_RANDOM_SPEED, IDC_RANDOM_MORSE, IDC_AUTO_START,
-        IDC_DISABLE_RX, IDC_TOTAL_RUNTIME, IDC_INITIAL_DELAY}},
+       {F::UnlockCode, F::RandomTones, F::RandomSpeed, F::RandomMorse, F::AutoStart, F::DisableRx,
+        F::TotalRuntime, F::InitialDelay}},
       {static_cast<DeviceGeneration>(9), {}},
   };
   for (const auto& c : cases) {
-    FakeDialogHost host;
-    EnableForGeneration(host, DeviceGeneration::Gen2);  // from a different state
-    EnableForGeneration(host, c.generation);
-    EXPECT_EQ(host.enabled.size(), 10u);  // nothing else is touched
-    for (int id : kGenerationControls)
-      EXPECT_EQ(host.IsEnabled(id), c.enabled.count(id) == 1)
-          << "generation " << static_cast<int>(c.generation) << " control " << id;
+    FormSnapshot form;
+    EnableForGeneration(form, DeviceGeneration::Gen2);  // from a different state
+    EnableForGeneration(form, c.generation);
+    for (std::size_t i = 0; i < kFormFieldCount; ++i) {
+      const auto field = static_cast<F>(i);
+      const bool dependent = std::count(kGenerationFields.begin(), kGenerationFields.end(), field);
+      // A field of no generation stays enabled.
+      EXPECT_EQ(form.Enabled(field), !dependent || c.enabled.count(field) == 1)
+          << "generation " << static_cast<int>(c.generation) << " field " << i;
+    }
   }
 }
 
 TEST(GetPortNameTest, TypedNameUpTo99Characters) {
-  FakeDialogHost host;
-  host.portListText = "\\\\.\\COM31";
-  EXPECT_EQ(GetPortName(host), "\\\\.\\COM31");
-  EXPECT_EQ(host.portListCapacity, 100);
-  host.portListText = std::string(150, 'P');
-  EXPECT_EQ(GetPortName(host), std::string(99, 'P'));
+  FormSnapshot form;
+  form.portName = "\\\\.\\COM31";
+  EXPECT_EQ(GetPortName(form), "\\\\.\\COM31");
+  form.portName = std::string(150, 'P');
+  EXPECT_EQ(GetPortName(form), std::string(99, 'P'));
 }
 
 }  // namespace

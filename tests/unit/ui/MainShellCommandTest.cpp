@@ -6,30 +6,31 @@
 #include <algorithm>
 
 #include "ShellFixture.h"
-#include "config/TruncationNotice.h"
 #include "ui/ControlIds.h"
+#include "ui/FormControls.h"
 
 namespace larkbeam::ui {
 namespace {
 
-const int kGuardedCommands[] = {IDC_READ_VERSION, IDC_READ_CONFIG, IDC_WRITE_CONFIG, IDC_SAVE,
-                                IDC_LOAD};
+const Command kGuardedCommands[] = {Command::ReadVersion, Command::ReadConfig, Command::WriteConfig,
+                                    Command::Save, Command::Load};
 
-TEST_F(ShellTest, OnlyWholeCommandIdentifiersAct) {
-  StartWithBeaconOnCom3();
-  const int opens = driver.openCalls;
-  for (std::uintptr_t id :
-       {IDCANCEL, IDC_READ_VERSION, IDC_READ_CONFIG, IDC_WRITE_CONFIG, IDC_SAVE, IDC_LOAD}) {
+// The Windows dialog's WM_COMMAND: only a whole identifier with a zero
+// notification code is a command.
+TEST(CommandOfControlTest, OnlyWholeCommandIdentifiersAct) {
+  const std::pair<std::uintptr_t, Command> commands[] = {{IDCANCEL, Command::Quit},
+                                                         {IDC_READ_VERSION, Command::ReadVersion},
+                                                         {IDC_READ_CONFIG, Command::ReadConfig},
+                                                         {IDC_WRITE_CONFIG, Command::WriteConfig},
+                                                         {IDC_SAVE, Command::Save},
+                                                         {IDC_LOAD, Command::Load}};
+  for (const auto& [id, command] : commands) {
+    EXPECT_EQ(CommandOfControl(id), command) << id;
     for (std::uintptr_t code : {1u, 5u, 0x300u, 0xFFFFu})
-      EXPECT_FALSE(shell.OnCommand((code << 16) | id)) << id << " code " << code;
+      EXPECT_FALSE(CommandOfControl((code << 16) | id)) << id << " code " << code;
   }
   for (std::uintptr_t id : {0, 1, IDC_PORT_LIST, IDC_STATUS, IDC_MORSE_TEXT, IDC_DISABLE_RX})
-    EXPECT_FALSE(shell.OnCommand(id)) << id;
-  EXPECT_EQ(driver.openCalls, opens);
-  EXPECT_EQ(host.quitRequests, 0);
-  EXPECT_TRUE(host.saveDefaultNames.empty());
-  EXPECT_EQ(host.openRequests, 0);
-  EXPECT_EQ(device.state(), TransferState::Idle);
+    EXPECT_FALSE(CommandOfControl(id)) << id;
 }
 
 TEST_F(ShellTest, ForeignTimerShowsStatusWithoutTicking) {
@@ -45,12 +46,12 @@ TEST_F(ShellTest, ForeignTimerShowsStatusWithoutTicking) {
 
 TEST_F(ShellTest, QuitOutsideAWriteIsImmediate) {
   StartWithBeaconOnCom3();
-  EXPECT_TRUE(shell.OnCommand(IDCANCEL));
+  Press(Command::Quit);
   EXPECT_EQ(host.quitRequests, 1);
   EXPECT_FALSE(shell.OnClose());
   EXPECT_EQ(host.quitRequests, 2);
   // A read under way does not hold the program.
-  shell.OnCommand(IDC_READ_CONFIG);
+  Press(Command::ReadConfig);
   Timers(3);
   EXPECT_FALSE(shell.OnClose());
   EXPECT_EQ(host.quitRequests, 3);
@@ -59,9 +60,9 @@ TEST_F(ShellTest, QuitOutsideAWriteIsImmediate) {
 
 TEST_F(ShellTest, TransferCommandRestartsIdentification) {
   StartWithBeaconOnCom3();
-  shell.OnCommand(IDC_READ_VERSION);
+  Press(Command::ReadVersion);
   Timers(3);
-  EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
+  Press(Command::ReadConfig);
   EXPECT_EQ(device.state(), TransferState::IdentifyThenRead);
   EXPECT_EQ(device.tickCount(), 0);
   Timers(6);
@@ -72,7 +73,7 @@ TEST_F(ShellTest, WriteWithoutGenerationRefreshesForm) {
   StartWithBeaconOnCom3();
   host.texts[IDC_MORSE_SPEED] = "fast";
   const auto written = driver.written.size();
-  EXPECT_TRUE(shell.OnCommand(IDC_WRITE_CONFIG));
+  Press(Command::WriteConfig);
   EXPECT_EQ(device.state(), TransferState::Idle);
   EXPECT_EQ(host.texts[IDC_MORSE_SPEED], "0");  // read, then shown again
   EXPECT_EQ(Timer(), "Read Version First");
@@ -85,12 +86,12 @@ class WriteTest : public ShellTest {
  protected:
   void SetUp() override {
     StartWithBeaconOnCom3();
-    shell.OnCommand(IDC_READ_VERSION);
+    Press(Command::ReadVersion);
     Timers(7);
     ASSERT_EQ(device.generation, DeviceGeneration::Gen2);
     host.texts[IDC_MORSE_TEXT] = "NEW TEXT";
     writtenBefore = driver.written.size();
-    ASSERT_TRUE(shell.OnCommand(IDC_WRITE_CONFIG));
+    Press(Command::WriteConfig);
     ASSERT_EQ(device.state(), TransferState::IdentifyThenWrite);
     sent = device.txImage;
     // The beacon echoes the image it was sent.
@@ -125,7 +126,7 @@ TEST_F(WriteTest, CommandsDuringTheWriteAreRefused) {
   host.texts[IDC_MORSE_TEXT] = "CHANGED";
   host.saveAnswers.push_back("never.lb1");
   host.openAnswers.push_back("never.lb1");
-  for (int id : kGuardedCommands) EXPECT_TRUE(shell.OnCommand(id)) << id;
+  for (Command command : kGuardedCommands) Press(command);
   EXPECT_EQ(device.state(), TransferState::Writing);
   EXPECT_EQ(device.config, config);
   EXPECT_EQ(device.txImage, sent);
@@ -146,7 +147,7 @@ TEST_F(WriteTest, SaveWhileIdentifyingForTheWriteIsRefused) {
   Timers(3);
   host.texts[IDC_MORSE_TEXT] = "CHANGED";
   host.saveAnswers.push_back("never.lb1");
-  EXPECT_TRUE(shell.OnCommand(IDC_SAVE));
+  Press(Command::Save);
   EXPECT_TRUE(host.saveDefaultNames.empty());
   EXPECT_EQ(device.txImage, sent);
   EXPECT_EQ(device.state(), TransferState::IdentifyThenWrite);
@@ -158,7 +159,7 @@ TEST_F(WriteTest, SaveWhileIdentifyingForTheWriteIsRefused) {
 
 TEST_F(WriteTest, TransferCommandsWhileIdentifyingForTheWriteRestart) {
   Timers(3);
-  EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
+  Press(Command::ReadConfig);
   EXPECT_EQ(device.state(), TransferState::IdentifyThenRead);
   EXPECT_EQ(device.tickCount(), 0);
   EXPECT_EQ(Timer(), "Reading Version");
@@ -167,16 +168,16 @@ TEST_F(WriteTest, TransferCommandsWhileIdentifyingForTheWriteRestart) {
 TEST_F(WriteTest, NoticeGivesWayToTheOutcome) {
   Timers(7 + 9);
   ASSERT_EQ(device.state(), TransferState::Verifying);
-  shell.OnCommand(IDC_READ_CONFIG);
+  Press(Command::ReadConfig);
   EXPECT_EQ(Timer(), "Config Written Successfully!");
   // Outside the write the same command is carried out again.
-  EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
+  Press(Command::ReadConfig);
   EXPECT_EQ(device.state(), TransferState::IdentifyThenRead);
 }
 
 TEST_F(WriteTest, QuitWaitsForTheReadBack) {
   Timers(7 + 1);
-  EXPECT_TRUE(shell.OnCommand(IDCANCEL));
+  Press(Command::Quit);
   EXPECT_FALSE(shell.OnClose());
   EXPECT_TRUE(shell.QuitHeld());
   EXPECT_EQ(Timer(), MainShell::kQuitHeldStatus);
@@ -195,31 +196,35 @@ TEST_F(WriteTest, QuitWaitsForTheReadBack) {
 TEST_F(ShellTest, QuitWhileAWriteIsStillIdentifyingIsAtOnce) {
   StartWithBeaconOnCom3();
   device.generation = DeviceGeneration::Gen2;
-  shell.OnCommand(IDC_WRITE_CONFIG);
+  Press(Command::WriteConfig);
   ASSERT_EQ(device.state(), TransferState::IdentifyThenWrite);
-  shell.OnCommand(IDCANCEL);  // nothing of the image has been sent yet
+  Press(Command::Quit);  // nothing of the image has been sent yet
   EXPECT_EQ(host.quitRequests, 1);
   EXPECT_FALSE(shell.QuitHeld());
 }
 
 TEST_F(ShellTest, TruncatedWriteShowsMessageAndCutForm) {
   StartWithBeaconOnCom3();
-  shell.OnCommand(IDC_READ_VERSION);
+  Press(Command::ReadVersion);
   Timers(7);
   host.texts[IDC_MORSE_TEXT] = std::string(200, 'E');
   const auto opens = driver.openCalls;
   int ticksInsideBox = 0;
   host.onMessage = [&] {
-    // The box's own message loop: timer messages go on, commands do not nest.
-    EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
-    EXPECT_TRUE(shell.OnCommand(IDC_LOAD));
+    // The box's own message loop: timer messages go on, commands do not nest,
+    // and the form still shows what was typed.
+    EXPECT_EQ(host.texts[IDC_MORSE_TEXT].size(), 200u);
+    Press(Command::ReadConfig);
+    Press(Command::Load);
     const auto before = device.tickCount();
     Timer();
     ticksInsideBox += device.tickCount() - before;
   };
-  EXPECT_TRUE(shell.OnCommand(IDC_WRITE_CONFIG));
+  Press(Command::WriteConfig);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].first, "Text/Tones Truncated");
+  EXPECT_EQ(host.messages[0].second,
+            "The Morse Text or Tones are too long and have been tuncated.  ");
   EXPECT_EQ(ticksInsideBox, 1);
   EXPECT_EQ(driver.openCalls, opens);
   EXPECT_EQ(host.openRequests, 0);
@@ -227,6 +232,75 @@ TEST_F(ShellTest, TruncatedWriteShowsMessageAndCutForm) {
   EXPECT_LT(host.texts[IDC_MORSE_TEXT].size(), 200u);
   EXPECT_EQ(host.texts[IDC_MORSE_TEXT], device.config.morseText);
   EXPECT_EQ(Timer(), "Read Config Successful");
+}
+
+// The Windows program writes what it can without asking; elsewhere the user
+// is shown what the beacon will hold and decides, and a 0 inside the tone
+// list is refused.
+TEST_F(ShellTest, WindowsProgramWritesWithoutAsking) {
+  StartWithBeaconOnCom3();
+  Press(Command::ReadVersion);
+  Timers(7);
+  host.texts[IDC_MORSE_TONE] = "300";
+  host.texts[IDC_TONES] = "1, 0, 2";
+  Press(Command::WriteConfig);
+  EXPECT_TRUE(host.confirmations.empty());
+  EXPECT_EQ(device.state(), TransferState::IdentifyThenWrite);
+}
+
+TEST_F(DesktopShellTest, AsksBeforeWritingWhatTheBeaconHoldsOtherwise) {
+  StartWithBeaconOnCom3();
+  Press(Command::ReadVersion);
+  Timers(7);
+  host.texts[IDC_MORSE_TONE] = "300";
+  const auto written = driver.written.size();
+
+  host.writeAnswers = {false};
+  Press(Command::WriteConfig);
+  ASSERT_EQ(host.confirmations.size(), 1u);
+  EXPECT_EQ(host.confirmations[0],
+            std::vector<std::string>{"Tone: 300 typed; the beacon will hold 255"});
+  EXPECT_EQ(device.state(), TransferState::Idle);
+  EXPECT_EQ(Timer(), MainShell::kWriteCancelledStatus);
+  EXPECT_EQ(driver.written.size(), written);
+
+  host.writeAnswers = {true};
+  Press(Command::WriteConfig);
+  EXPECT_EQ(host.confirmations.size(), 2u);
+  EXPECT_EQ(device.state(), TransferState::IdentifyThenWrite);
+  EXPECT_EQ(Timer(), "Reading Version");
+}
+
+TEST_F(DesktopShellTest, AZeroInsideTheToneListIsRefused) {
+  StartWithBeaconOnCom3();
+  Press(Command::ReadVersion);
+  Timers(7);
+  host.texts[IDC_TONES] = "1, 0, 2";
+  Press(Command::WriteConfig);
+  EXPECT_TRUE(host.confirmations.empty());
+  EXPECT_EQ(device.state(), TransferState::Idle);
+  EXPECT_EQ(Timer().rfind("Tones: entry 2 is 0", 0), 0u);
+  EXPECT_EQ(host.texts[IDC_TONES], "1, 0, 2");  // left as typed, to be mended
+}
+
+// Elsewhere the notice is spelt right and the status says what happened.
+TEST_F(DesktopShellTest, TruncatedWriteSaysNothingWasWritten) {
+  StartWithBeaconOnCom3();
+  Press(Command::ReadVersion);
+  Timers(7);
+  host.texts[IDC_MORSE_TEXT] = std::string(200, 'E');
+  const auto written = driver.written.size();
+  Press(Command::WriteConfig);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].second,
+            "The Morse Text or Tones are too long and have been truncated.");
+  EXPECT_LT(host.texts[IDC_MORSE_TEXT].size(), 200u);
+  EXPECT_EQ(Timer(), MainShell::kNotWrittenCutStatus);
+  EXPECT_EQ(Timer(), MainShell::kNotWrittenCutStatus);
+  EXPECT_EQ(driver.written.size(), written);
+  // The next command's own outcome replaces it.
+  Press(Command::ReadVersion);
+  EXPECT_EQ(Timer(), "Reading Version");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class FileTest : public ShellTest {
     fs::create_directories(dir);
     path = (dir / "beacon.lb1").string();
     StartWithBeaconOnCom3();
-    shell.OnCommand(IDC_READ_VERSION);
+    Press(Command::ReadVersion);
     Timers(7);
     ASSERT_EQ(device.generation, DeviceGeneration::Gen2);
   }
@@ -36,7 +36,7 @@ TEST_F(FileTest, SaveReadsTheFormButLeavesIt) {
   host.texts[IDC_MORSE_TEXT] = "SAVED";
   host.texts[IDC_MORSE_SPEED] = "1";  // the encoder raises it to 3
   host.saveAnswers.push_back(path);
-  EXPECT_TRUE(shell.OnCommand(IDC_SAVE));
+  Press(Command::Save);
   EXPECT_EQ(host.saveDefaultNames, std::vector<std::string>{"config1.lb1"});
   EXPECT_EQ(Timer(), "File Saved");
   EXPECT_EQ(fs::file_size(path), 264u);
@@ -47,7 +47,7 @@ TEST_F(FileTest, SaveReadsTheFormButLeavesIt) {
   // Load brings the file back into the form, over later edits.
   host.texts[IDC_MORSE_TEXT] = "OTHER";
   host.openAnswers.push_back(path);
-  EXPECT_TRUE(shell.OnCommand(IDC_LOAD));
+  Press(Command::Load);
   EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "SAVED");
   EXPECT_EQ(host.texts[IDC_MORSE_SPEED], "3");
   EXPECT_EQ(Timer(), "File Loaded");
@@ -57,8 +57,8 @@ TEST_F(FileTest, CancelledDialogsChangeNothing) {
   const BeaconConfig before = device.config;
   const std::string status = Timer();
   host.texts[IDC_MORSE_TEXT] = "EDIT";
-  EXPECT_TRUE(shell.OnCommand(IDC_SAVE));  // no answer scripted: cancelled
-  EXPECT_TRUE(shell.OnCommand(IDC_LOAD));
+  Press(Command::Save);  // no answer scripted: cancelled
+  Press(Command::Load);
   EXPECT_EQ(host.saveDefaultNames.size(), 1u);
   EXPECT_EQ(host.openRequests, 1);
   EXPECT_EQ(device.config, before);
@@ -70,7 +70,7 @@ TEST_F(FileTest, CancelledDialogsChangeNothing) {
 TEST_F(FileTest, FailedLoadStillRefreshesTheForm) {
   host.texts[IDC_MORSE_TEXT] = "EDIT";
   host.openAnswers.push_back((dir / "missing.lb1").string());
-  EXPECT_TRUE(shell.OnCommand(IDC_LOAD));
+  Press(Command::Load);
   EXPECT_EQ(host.texts[IDC_MORSE_TEXT], " LARKBEAM ");
   EXPECT_EQ(Timer(), "Failed to open file");
 }
@@ -91,11 +91,11 @@ TEST_F(FileTest, LoadDuringAReadKeepsTheReceiveBound) {
   onBeacon.morseText = "FROM BEACON";
   driver.RespondTo(kRead, ImageOf(onBeacon), 150);  // arrives at the next drain
 
-  shell.OnCommand(IDC_READ_CONFIG);
+  Press(Command::ReadConfig);
   Timers(7);
   ASSERT_EQ(device.state(), TransferState::Reading);
   host.openAnswers.push_back(path);
-  EXPECT_TRUE(shell.OnCommand(IDC_LOAD));
+  Press(Command::Load);
   EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "FROM FILE");
   Timers(6);
   EXPECT_EQ(Timer(), "Corrupted EEPROM");

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "ShellFixture.h"
-#include "config/TruncationNotice.h"
 #include "ui/ControlIds.h"
 
 namespace larkbeam::ui {
@@ -81,17 +80,10 @@ TEST_F(ShellTest, NoPortFound) {
   // A transfer command then tries that name and reports the failed open.
   driver.openFail.always = false;
   driver.badPorts["No COM Ports Found"] = OpenFailure::NotFound;
-  EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
+  Press(Command::ReadConfig);
   EXPECT_EQ(driver.openedNames.back(), "No COM Ports Found");
   EXPECT_EQ(Timer(), "Could not open Com Port No COM Ports Found");
   EXPECT_EQ(device.state(), TransferState::Idle);
-}
-
-TEST_F(ShellTest, TruncationNoticeIsAMessageBox) {
-  ShowTruncationNotice();
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].first, "Text/Tones Truncated");
-  EXPECT_EQ(host.messages[0].second, std::string(kTruncatedMessage));
 }
 
 }  // namespace

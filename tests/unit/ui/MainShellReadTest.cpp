@@ -14,7 +14,7 @@ TEST_F(ShellTest, ReadVersionRoad) {
   Timer();
   host.portListText = "COM31";  // typed into the list's edit field
   driver.badPorts.erase("COM31");
-  EXPECT_TRUE(shell.OnCommand(IDC_READ_VERSION));
+  Press(Command::ReadVersion);
   EXPECT_EQ(driver.openedNames.back(), "COM31");
   EXPECT_EQ(host.StatusLine(), "");  // commands never write the status line
   host.texts[IDC_MORSE_TEXT] = "UNREAD EDIT";
@@ -43,11 +43,11 @@ TEST_F(ShellTest, ReadConfigRoad) {
   const std::vector<std::uint8_t> image = ImageOf(beacon);
   driver.RespondTo(kRead, image);
   // A Read Version that needed a retry, then Read Config in its middle.
-  EXPECT_TRUE(shell.OnCommand(IDC_READ_VERSION));
+  Press(Command::ReadVersion);
   Timers(7);
   ASSERT_EQ(device.retryCount(), 1);
 
-  EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
+  Press(Command::ReadConfig);
   EXPECT_EQ(device.retryCount(), 0);
   for (int t = 1; t <= 6; ++t) EXPECT_EQ(Timer(), "Reading Version") << t;
   EXPECT_EQ(Timer(), "Reading Config");
@@ -62,10 +62,9 @@ TEST_F(ShellTest, ReadConfigRoad) {
   Image received{};
   std::copy(image.begin(), image.end(), received.begin());
   DecodeGen2Image(received, 256, expected);
-  FakeDialogHost shown;
+  FormSnapshot shown = host.Form();
   FillForm(shown, expected);
-  EXPECT_EQ(host.texts, shown.texts);
-  EXPECT_EQ(host.checks, shown.checks);
+  EXPECT_EQ(host.Form(), shown);
   EXPECT_EQ(host.texts[IDC_UNLOCK_CODE], "0815");
   EXPECT_EQ(host.texts[IDC_LOOP_TIME], "45");
 }
@@ -74,7 +73,7 @@ TEST_F(ShellTest, PortThatCannotBeOpenedChangesOnlyTheStatus) {
   StartWithBeaconOnCom3();
   driver.badPorts["COM3"] = OpenFailure::Busy;  // taken by another program since
   host.texts[IDC_MORSE_TEXT] = "UNREAD EDIT";
-  EXPECT_TRUE(shell.OnCommand(IDC_READ_CONFIG));
+  Press(Command::ReadConfig);
   EXPECT_EQ(Timer(), "Could not open Com Port COM3");
   EXPECT_EQ(device.state(), TransferState::Idle);
   EXPECT_EQ(device.generation, DeviceGeneration::None);

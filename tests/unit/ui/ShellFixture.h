@@ -1,5 +1,6 @@
 // A main shell over the fake dialog host and a beacon device on the scripted
-// serial driver, with helpers for driving it by timer messages.
+// serial driver, with helpers for giving it commands as a front end does and
+// for driving it by timer messages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "config/Gen2Image.h"
 #include "device/BeaconDevice.h"
 #include "serial/SerialPort.h"
+#include "ui/ControlIds.h"
 #include "ui/MainShell.h"
 
 namespace larkbeam::ui {
@@ -20,13 +22,42 @@ namespace larkbeam::ui {
 inline const std::vector<std::uint8_t> kIdentify = {0x1B, 'V'};
 inline const std::vector<std::uint8_t> kRead = {0x1B, 'U'};
 
-class ShellTest : public ::testing::Test {
+class ShellTestBase : public ::testing::Test {
  protected:
+  explicit ShellTestBase(ShellOptions options) : shell(host, device, options) {}
+
   test::FakeSerialDriver driver;
   SerialPort port{driver};
   BeaconDevice device{port};
   FakeDialogHost host;
-  MainShell shell{host, device};
+  MainShell shell;
+
+  // A command as a front end gives it: with the form as the host shows it,
+  // and again with the answer to whatever the shell asks.
+  void Press(Command command) {
+    CommandRequest request;
+    request.command = command;
+    request.form = host.Form();
+    const CommandReply reply = shell.OnCommand(request);
+    switch (reply.next) {
+      case CommandReply::Next::Done:
+        return;
+      case CommandReply::Next::AskSavePath:
+        request.path = host.AskSavePath(reply.defaultName);
+        if (!request.path) return;
+        request.form = host.Form();
+        break;
+      case CommandReply::Next::AskOpenPath:
+        request.path = host.AskOpenPath();
+        if (!request.path) return;
+        break;
+      case CommandReply::Next::ConfirmWrite:
+        request.confirmed = host.AskWriteConfirmation(reply.changes);
+        break;
+    }
+    const CommandReply again = shell.OnCommand(request);
+    EXPECT_EQ(again.next, CommandReply::Next::Done);
+  }
 
   // A beacon of the second generation on COM3, the only port.
   void StartWithBeaconOnCom3() {
@@ -51,6 +82,18 @@ class ShellTest : public ::testing::Test {
     EncodeGen2Image(config, false, image);
     return std::vector<std::uint8_t>(image.begin(), image.end());
   }
+};
+
+// The shell as the Windows program runs it.
+class ShellTest : public ShellTestBase {
+ protected:
+  ShellTest() : ShellTestBase(ShellOptions::Windows()) {}
+};
+
+// The shell as the Linux desktop program runs it.
+class DesktopShellTest : public ShellTestBase {
+ protected:
+  DesktopShellTest() : ShellTestBase(ShellOptions::Desktop()) {}
 };
 
 }  // namespace larkbeam::ui

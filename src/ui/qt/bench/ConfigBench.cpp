@@ -15,7 +15,6 @@
 
 #include "config/Outcome.h"
 #include "serial/PortList.h"
-#include "ui/ControlIds.h"
 #include "ui/qt/ConfigApp.h"
 #include "ui/qt/PortComboBox.h"
 
@@ -62,7 +61,7 @@ int main(int argc, char** argv) {
   }
   window.PortList()->setEditText(argv[1]);
 
-  emit window.commandRequested(IDC_READ_CONFIG);
+  emit window.commandRequested(larkbeam::ui::Command::ReadConfig);
   if (!WaitForStatus(window, StatusOf(larkbeam::Outcome::ReadOk), 30)) {
     std::fprintf(stderr, "bench: read failed: %s\n", qPrintable(window.Status()->text()));
     return 1;
@@ -88,7 +87,7 @@ int main(int argc, char** argv) {
   clock.start();
   write.start();
   probe.start();
-  emit window.commandRequested(IDC_WRITE_CONFIG);
+  emit window.commandRequested(larkbeam::ui::Command::WriteConfig);
   const bool written = WaitForStatus(window, StatusOf(larkbeam::Outcome::WrittenOk), 60);
   probe.stop();
   if (!written) {

@@ -7,10 +7,13 @@ import { WebSerialTransport } from './web-serial.js';
 import { BackupStore } from './backups.js';
 import createLarkbeam from './larkbeam.js';
 
+// Control ids as the desktop dialog numbers them (ui/ControlIds.h).
 const IDC = {
   PORT_LIST: 1000, READ_VERSION: 1001, READ_CONFIG: 1002, WRITE_CONFIG: 1003,
   SAVE: 1004, LOAD: 1005, TONES: 1015,
 };
+// The shell's commands, as ui::Command numbers them (ui/ShellCommand.h).
+const COMMAND = { READ_VERSION: 0, READ_CONFIG: 1, WRITE_CONFIG: 2, SAVE: 3, LOAD: 4 };
 const VIRTUAL_BEACON = 'Virtual beacon';
 
 const $ = (id) => document.getElementById(id);
@@ -141,11 +144,22 @@ class Page {
     this.downloadPath = path;
   }
   showMessage(caption, text) {
-    const dialog = $('message');
     $('message-caption').textContent = caption;
     $('message-text').textContent = text;
+    $('message').showModal();
+  }
+  // Resolves true when the user chooses Write.
+  confirmWrite(changes) {
+    const dialog = $('confirm');
+    const list = $('confirm-changes');
+    list.replaceChildren(...changes.split('\n').filter((line) => line).map((line) => {
+      const item = document.createElement('li');
+      item.textContent = line;
+      return item;
+    }));
+    dialog.returnValue = '';
     return new Promise((resolve) => {
-      dialog.addEventListener('close', () => resolve(), { once: true });
+      dialog.addEventListener('close', () => resolve(dialog.returnValue === 'write'), { once: true });
       dialog.showModal();
     });
   }
@@ -179,7 +193,7 @@ class Page {
 
   async save() {
     this.downloadPath = null;
-    await this.command(IDC.SAVE);
+    await this.command(COMMAND.SAVE);
     const path = this.downloadPath;
     this.downloadPath = null;
     if (!path || !this.module.FS.analyzePath(path).exists) return;
@@ -190,13 +204,12 @@ class Page {
 
   async load() {
     // A write under way refuses Load; the shell says so without a picker.
-    if (this.writeUnderWay) return this.command(IDC.LOAD);
+    if (this.writeUnderWay) return this.command(COMMAND.LOAD);
     const file = await pickFile($('load-file'));
     if (!file) return;
     const path = '/tmp/load.lb1';
     this.module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
-    await this.call('lb_set_open_path', null, ['string'], [path]);
-    await this.command(IDC.LOAD);
+    await this.call('lb_load', null, ['string'], [path]);
     this.module.FS.unlink(path);
   }
 
@@ -337,9 +350,9 @@ async function main() {
   module.webSerial = transport;
   keyboardRules();
 
-  for (const id of [IDC.READ_VERSION, IDC.READ_CONFIG, IDC.WRITE_CONFIG]) {
-    control(id).addEventListener('click', () => page.command(id));
-  }
+  control(IDC.READ_VERSION).addEventListener('click', () => page.command(COMMAND.READ_VERSION));
+  control(IDC.READ_CONFIG).addEventListener('click', () => page.command(COMMAND.READ_CONFIG));
+  control(IDC.WRITE_CONFIG).addEventListener('click', () => page.command(COMMAND.WRITE_CONFIG));
   control(IDC.SAVE).addEventListener('click', () => page.save());
   control(IDC.LOAD).addEventListener('click', () => page.load());
   $('export-json').addEventListener('click', () => page.exportJson());

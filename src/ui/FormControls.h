@@ -1,0 +1,52 @@
+// The controls of the main dialog that stand for the form's fields and the
+// commands: the one mapping between the toolkit-free form and command values
+// and the dialog identifiers (IDC_*), for the adapters that work by those
+// identifiers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "ui/ControlIds.h"
+#include "ui/FormSnapshot.h"
+#include "ui/ShellCommand.h"
+
+namespace larkbeam::ui {
+
+inline constexpr int kFieldControls[kFormFieldCount] = {
+    IDC_MORSE_TEXT, IDC_MORSE_SPEED,   IDC_MORSE_TONE,    IDC_TONE_SPEED,      IDC_TONES_DURATION,
+    IDC_LOOP_TIME,  IDC_UNLOCK_CODE,   IDC_TX_FREQUENCY,  IDC_RX_FREQUENCY,    IDC_CALIBRATION,
+    IDC_ENABLE_LED, IDC_RANDOM_TONES,  IDC_RANDOM_SPEED,  IDC_RANDOM_MORSE,    IDC_AUTO_START,
+    IDC_DISABLE_RX, IDC_INITIAL_DELAY, IDC_TOTAL_RUNTIME, IDC_PRE_TONES_DELAY, IDC_TONES};
+
+constexpr int ControlOf(FormField field) { return kFieldControls[FormSnapshot::Index(field)]; }
+
+// Text crosses out of a control through a buffer of this capacity (the
+// terminating zero included), so it carries one character less.
+constexpr int CapacityOf(FormField field) {
+  return field == FormField::MorseText || field == FormField::Tones ? 1000 : 100;
+}
+inline constexpr int kPortNameCapacity = 100;  // the port list's text
+
+// A WM_COMMAND's whole wParam: a command only when the notification code
+// (the high word) is zero, as for a button click.
+constexpr std::optional<Command> CommandOfControl(std::uintptr_t wParam) {
+  switch (wParam) {
+    case IDCANCEL:
+      return Command::Quit;
+    case IDC_READ_VERSION:
+      return Command::ReadVersion;
+    case IDC_READ_CONFIG:
+      return Command::ReadConfig;
+    case IDC_WRITE_CONFIG:
+      return Command::WriteConfig;
+    case IDC_SAVE:
+      return Command::Save;
+    case IDC_LOAD:
+      return Command::Load;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace larkbeam::ui
