@@ -85,15 +85,51 @@ void ApplyAutoStartRule(Console& console, BeaconConfig& config) {
   }
 }
 
-int ReportFit(Console& console, const ImageFit& fit, bool truncate, BeaconConfig& config) {
-  if (!fit.cuts.empty() && !truncate) {
-    for (const std::string& cut : fit.cuts)
-      console.err << "larkbeam: " << cut << "; --truncate cuts it\n";
-    return UsageError(console, "nothing was written");
+namespace {
+
+std::string BeaconOf(DeviceGeneration generation) {
+  return "a generation " + std::to_string(static_cast<int>(generation)) + " beacon";
+}
+
+// "morseText: 75 characters, but a generation 2 beacon holds at most 60".
+std::string CutText(const FitFinding& cut, DeviceGeneration generation) {
+  const bool text = cut.field == "morseText";
+  return cut.field + ": " + cut.given + (text ? " characters" : " tones") + ", but " +
+         BeaconOf(generation) + " holds at most " + cut.held +
+         (!text && generation == DeviceGeneration::Gen1 ? " with this Morse text" : "");
+}
+
+}  // namespace
+
+void WordFit(Console& console, const ImageFit& fit, bool truncate, bool truncateOption) {
+  const bool refused = fit.HasCuts() && !truncate;
+  for (const FitFinding& finding : fit.findings) {
+    switch (finding.kind) {
+      case FitFinding::Kind::Cut:
+        if (refused) {
+          console.err << "larkbeam: " << CutText(finding, fit.generation)
+                      << (truncateOption ? "; --truncate cuts it\n" : "\n");
+        } else {
+          console.err << "larkbeam: warning: " << CutText(finding, fit.generation) << ", cut\n";
+        }
+        break;
+      case FitFinding::Kind::Changed:
+        if (!refused)
+          console.err << "larkbeam: warning: " << finding.field << ": " << finding.given
+                      << " given; the beacon will hold " << finding.held << "\n";
+        break;
+      case FitFinding::Kind::NoSuchSetting:
+        if (!refused)
+          console.err << "larkbeam: warning: " << finding.field << ": " << finding.given
+                      << " given; " << BeaconOf(fit.generation) << " has no such setting\n";
+        break;
+    }
   }
-  for (const std::string& cut : fit.cuts) console.err << "larkbeam: warning: " << cut << ", cut\n";
-  for (const std::string& warning : fit.warnings)
-    console.err << "larkbeam: warning: " << warning << "\n";
+}
+
+int ReportFit(Console& console, const ImageFit& fit, bool truncate, BeaconConfig& config) {
+  WordFit(console, fit, truncate);
+  if (fit.HasCuts() && !truncate) return UsageError(console, "nothing was written");
   config = fit.cutConfig;
   return kExitOk;
 }

@@ -39,10 +39,14 @@ bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& as
 // that is about to be encoded gets the same treatment here, with a note.
 void ApplyAutoStartRule(Console& console, BeaconConfig& config);
 
-// What a record's round trip through the image found: a cut without
-// `truncate` is refused (one line per field, kExitUsage); otherwise each cut
-// and each value that will not come back as given is a warning line, and
-// `config` becomes the record as cut. Returns kExitOk or kExitUsage.
+// What a record's round trip through the image found, one line per field:
+// a cut without `truncate` as a refusal (naming --truncate when the command
+// has it), otherwise each cut and each value that will not come back as
+// given as a warning.
+void WordFit(Console& console, const ImageFit& fit, bool truncate, bool truncateOption = true);
+
+// WordFit, then: a cut without `truncate` is refused (kExitUsage, nothing
+// written); otherwise `config` becomes the record as cut (kExitOk).
 int ReportFit(Console& console, const ImageFit& fit, bool truncate, BeaconConfig& config);
 
 }  // namespace larkbeam::cli

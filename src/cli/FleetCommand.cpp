@@ -25,10 +25,12 @@
 #include "cli/Interrupt.h"
 #include "cli/OnlineSession.h"
 #include "cli/Parallel.h"
-#include "cli/WriteFlow.h"
+#include "cli/WriteRun.h"
 #include "files/BackupStore.h"
+#include "files/ConfigFile.h"
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetReport.h"
+#include "record/ConfigJson.h"
 #include "record/FieldValues.h"
 #include "record/PrintableText.h"
 
@@ -75,6 +77,7 @@ class FleetCommand final : public Command {
     sub->add_option("--retry-failed", retryPath_,
                     "Program only the beacons this earlier --json report has not verified");
     sub->add_flag("--no-backup", noBackup_, "Keep no backups of the beacons' configurations");
+    sub->add_flag("--force", force_, "Write a \"from\" file even to beacons it looks not made for");
     sub->add_flag("--json", json_, "Print the report as JSON");
     return sub;
   }
@@ -86,6 +89,13 @@ class FleetCommand final : public Command {
     if (!ReadFleetPlan(text, planPath_, !port_.empty(), plan_, error))
       return UsageError(console, planPath_ + ": " + error);
 
+    if (!plan_.fromPath.empty()) {
+      Outcome failure = Outcome::None;
+      Image image{};
+      if (!ReadConfigFile(plan_.fromPath, image, failure))
+        return UsageError(console, plan_.fromPath + ": " + StatusText(failure));
+      fromImage_ = image;
+    }
     outcomes_.clear();
     for (const FleetEntry& entry : plan_.beacons)
       outcomes_.push_back(Fresh(entry.name, port_.empty() ? entry.port : port_));
@@ -148,23 +158,36 @@ class FleetCommand final : public Command {
     request.backup = !noBackup_;
     request.backupFolder = backupFolder_;
     request.noLimit = plan_.noLimit;
-    request.build = [this, &entry](BeaconDevice& device, std::string& error) {
-      return BuildEntryConfig(plan_, entry, device.generation, device.config, error);
-    };
+    if (fromImage_) {
+      // The file's image, with the entry's own fields over it.
+      request.source.fileImage = fromImage_;
+      request.source.force = force_;
+      request.source.build = [&entry](DeviceGeneration, BeaconConfig& config, std::string& error) {
+        return ApplyConfigJson(entry.setJson, config, error);
+      };
+    } else {
+      request.source.build = [this, &entry](DeviceGeneration generation, BeaconConfig& config,
+                                            std::string& error) {
+        return BuildEntryConfig(plan_, entry, generation, config, error);
+      };
+    }
     return request;
   }
 
+  WriteWording Wording() const { return {plan_.fromPath, false}; }
+
   // Fills the outcome of one beacon from its write.
-  static void Record(BeaconOutcome& outcome, const BeaconDevice& device,
-                     const WriteOutcome& write) {
+  void Record(BeaconOutcome& outcome, const BeaconDevice& device, const WriteRequest& request,
+              const WriteResult& write) const {
     outcome.generation = device.generation;
-    outcome.status = write.message.empty() ? device.status() : write.message;
+    const std::string text = WriteEndText(write, request, Wording());
+    outcome.status = text.empty() ? device.status() : text;
     outcome.backup = write.backupPath;
     switch (write.end) {
       case WriteEnd::Verified:
         outcome.result = BeaconResult::Verified;
         break;
-      case WriteEnd::Interrupted:
+      case WriteEnd::Stopped:
         outcome.result = BeaconResult::NotDone;
         break;
       default:
@@ -194,9 +217,9 @@ class FleetCommand final : public Command {
           outcomes_[i].status = "this build has no serial port driver";
           return;
         }
-        const WriteOutcome write =
-            RunWrite(session, beacon.console, MakeRequest(entry, entry.port));
-        Record(outcomes_[i], session.device(), write);
+        const WriteRequest request = MakeRequest(entry, entry.port);
+        const WriteResult write = RunWritePlan(session, beacon.console, request, Wording());
+        Record(outcomes_[i], session.device(), request, write);
         beacon.err.flush();
         progress.Update(
             row,
@@ -260,7 +283,7 @@ class FleetCommand final : public Command {
       }
 
       bool declined = false;
-      WriteOutcome write;
+      WriteResult write;
       progress.Begin({entry.name});
       {
         BeaconConsole beacon(progress, 0);
@@ -272,8 +295,8 @@ class FleetCommand final : public Command {
           return false;
         }
         WriteRequest request = MakeRequest(entry, port_);
-        request.readFirst = true;
-        request.accept = [&](const BeaconDevice& device) {
+        request.askAccept = true;
+        const auto accept = [&](const BeaconDevice& device) {
           const std::string* earlier = AlreadyProgrammed(device);
           if (earlier == nullptr) return true;
           beacon.err.flush();
@@ -293,22 +316,22 @@ class FleetCommand final : public Command {
           progress.Begin({entry.name});
           return !declined;
         };
-        write = RunWrite(session, beacon.console, request);
+        write = RunWritePlan(session, beacon.console, request, Wording(), accept);
         beacon.err.flush();
-        Record(outcome, session.device(), write);
+        Record(outcome, session.device(), request, write);
       }
       progress.End();
       if (declined) {
         outcome = Fresh(entry.name, port_);
         continue;
       }
-      if (write.end == WriteEnd::NoBeacon && outcome.generation == DeviceGeneration::None) {
+      if (write.failure == WriteFailure::NoBeacon && outcome.generation == DeviceGeneration::None) {
         // Nothing answered: not this beacon's failure, the user may still connect it.
         outcome = Fresh(entry.name, port_);
         if (!auto_) console.err << "No beacon answered on " << port_ << "\n";
         continue;
       }
-      if (write.end == WriteEnd::Verified || write.end == WriteEnd::Failed)
+      if (write.end == WriteEnd::Verified || (write.end == WriteEnd::Failed && write.writeBegun))
         programmed_[BuiltText(entry)] = entry.name;
       console.err << entry.name << ": " << ResultName(outcome.result) << "\n";
       return true;
@@ -336,12 +359,14 @@ class FleetCommand final : public Command {
   FleetPlan plan_;
   std::vector<BeaconOutcome> outcomes_;
   std::map<std::string, std::string> programmed_;  // Morse text -> beacon name
+  std::optional<Image> fromImage_;
   std::string backupFolder_;
   std::string planPath_;
   std::string port_;
   std::string retryPath_;
   bool auto_ = false;
   bool noBackup_ = false;
+  bool force_ = false;
   bool json_ = false;
 };
 

@@ -15,11 +15,6 @@ bool TickNeedsShield(TransferState state) {
          state == TransferState::Verifying;
 }
 
-// A beacon answers a read command within about 1.1 s, or 1.4 s with a pause
-// inside its reply; a second read-back sent before the first reply is over
-// would collect the rest of that reply too.
-constexpr std::uint32_t kReplySettleMs = 2000;
-
 }  // namespace
 
 OnlineSession::OnlineSession(Console& console, const std::string& portName)
@@ -96,14 +91,6 @@ TransferEnd OnlineSession::Abandon(TransferEnd end, bool writeBegun) {
   if (writeBegun) console_.err << "; the beacon may hold a partly written configuration";
   console_.err << "\n";
   return end;
-}
-
-TransferEnd OnlineSession::ReadBackAgain() {
-  driver_->Sleep(kReplySettleMs);
-  return Transfer([&] {
-    device_->StartReadBack();
-    return true;
-  });
 }
 
 bool OnlineSession::ActOnInterrupt() {

@@ -41,6 +41,9 @@ class OnlineSession {
   bool Ready();
   BeaconDevice& device() { return *device_; }
   StatusEcho& echo() { return echo_; }
+  SerialPort& port() { return *port_; }
+  // Returns when the next tick of the session's grid is due.
+  void WaitForTick() { timer_->WaitForTick(); }
 
   // Calls `start` (which returns false when it chose not to start a
   // transfer) and ticks until the device is idle. The tick grid runs from the
@@ -51,11 +54,6 @@ class OnlineSession {
   // A fresh identification with `goal`, as the dialog's Read Version and
   // Read Config start it (retries counted from 0), run to its end.
   TransferEnd Identify(TransferState goal);
-
-  // After a verification that failed: waits until the beacon has surely
-  // finished the reply that failed, then reads the image back once more and
-  // verifies it (BeaconDevice::StartReadBack).
-  TransferEnd ReadBackAgain();
 
   // True once a stop request was received; a command that finished its
   // write regardless then exits with InterruptExitStatus().

@@ -1,15 +1,15 @@
 // larkbeam write --port PORT (CONFIG.json | --from FILE) [--set FIELD=VALUE]...
 //                [--no-limit] [--no-backup] [--truncate] [--force] [--json]
-// Identifies the beacon to learn its generation and reads its configuration,
-// which is kept as a backup (see BackupStore.h) unless --no-backup is given;
-// a backup that cannot be kept stops the write. Then builds the record (the JSON
-// over the factory defaults, or the file decoded in that generation's layout,
-// as Load then Write Config would), applies each --set, then writes, reads
-// back and verifies. All input that can be checked without the beacon is
-// checked before the port is opened; what depends on the generation (a file
-// made for the other layout, a text or tone list that does not fit, values
-// the layout cannot hold) after identification, before anything is written.
-// Prints the record as the beacon now stores it.
+// Runs the write plan (device/WritePlan.h): identifies the beacon to learn its
+// generation and reads its configuration, which is kept as a backup (see
+// BackupStore.h) unless --no-backup is given; a backup that cannot be kept
+// stops the write. Then builds what is written: the JSON over the factory
+// defaults with each --set; or the file's image, sent byte for byte as it is
+// when nothing is set on top, with only the bytes of the fields a --set
+// changes otherwise. Then writes, reads back and verifies. All input that can be checked without
+// the beacon is checked before the port is opened; what depends on the generation (a file made for
+// the other layout, a text or tone list that does not fit, values the layout cannot hold) after
+// identification, before anything is written. Prints the record as the beacon now stores it.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
@@ -18,8 +18,7 @@
 #include "cli/ImageFiles.h"
 #include "cli/Interrupt.h"
 #include "cli/OnlineSession.h"
-#include "cli/WriteFlow.h"
-#include "device/ImagePlausibility.h"
+#include "cli/WriteRun.h"
 #include "record/ConfigSetting.h"
 
 namespace larkbeam::cli {
@@ -70,35 +69,26 @@ class WriteCommand final : public Command {
     request.backup = !noBackup_;
     request.noLimit = noLimit_;
     request.truncate = truncate_;
-    bool refused = false;
-    request.build = [&](BeaconDevice& device, std::string& problem) {
-      if (fromPath_.empty()) {
-        device.config = config;
+    if (fromPath_.empty()) {
+      request.source.build = [&](DeviceGeneration, BeaconConfig& built, std::string&) {
+        built = config;
         return true;
-      }
-      // As Load then Write Config: the file's image in this beacon's layout.
-      if (!Succeeded(device.AcceptImage(fileImage_))) {
-        problem = fromPath_ + ": " + device.status();
-        return false;
-      }
-      if (const auto madeFor = LooksMadeFor(device.rxImage, device.generation);
-          madeFor && !force_) {
-        refused = true;
-        problem = fromPath_ + " looks made for a generation " +
-                  (*madeFor == DeviceGeneration::Gen1 ? "1" : "2 or 3") +
-                  " beacon (its text or frequencies make no sense for this generation " +
-                  std::to_string(static_cast<int>(device.generation)) +
-                  " beacon); --force writes it anyway";
-        return false;
-      }
-      return ApplySettings(assignments_, device.config, problem);  // checked above
-    };
-    const WriteOutcome outcome = RunWrite(session, console, request);
-    int status = kExitFailed;
-    if (outcome.end == WriteEnd::Interrupted) return InterruptExitStatus();
-    if (outcome.end == WriteEnd::Refused || (outcome.end == WriteEnd::Stopped && refused))
+      };
+    } else {
+      // As Load then Write Config: the file's image in this beacon's layout,
+      // sent as it is unless a --set changes it.
+      request.source.fileImage = fileImage_;
+      request.source.force = force_;
+      request.source.build = [&](DeviceGeneration, BeaconConfig& built, std::string& problem) {
+        return ApplySettings(assignments_, built, problem);  // checked above
+      };
+    }
+    const WriteResult result = RunWritePlan(session, console, request, {fromPath_});
+    if (result.stop == StopReason::Interrupted) return InterruptExitStatus();
+    if (result.refusal == Refusal::DoesNotFit || result.refusal == Refusal::MadeForOtherGeneration)
       return kExitUsage;
-    if (outcome.end == WriteEnd::Verified) {
+    int status = kExitFailed;
+    if (result.end == WriteEnd::Verified) {
       PrintRecord(console, session.device().config, json_);
       status = kExitOk;
     }

@@ -124,6 +124,16 @@ bool BeaconDevice::PrepareWrite() {
   return true;
 }
 
+bool BeaconDevice::StartWriteImage(const Image& image) {
+  txImage = image;
+  return StartFreshIdentify(TransferState::IdentifyThenWrite);
+}
+
+void BeaconDevice::Abandon() {
+  state_ = TransferState::Idle;
+  if (port_.IsOpen()) port_.Close();
+}
+
 EncodeResult BeaconDevice::EncodeOutgoing() {
   return EncodeByGeneration(generation, config, noLimit, txImage);
 }

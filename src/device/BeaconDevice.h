@@ -52,6 +52,14 @@ class BeaconDevice {
   // identify-then-write; true (nothing started, the record now as the image
   // holds it) after a cut or with no generation.
   bool PrepareWrite();
+  // Takes `image` as the outgoing image and starts a fresh
+  // identify-then-write that sends it as it is. True when it started; false
+  // when the port could not be opened (outcome PortOpenFailed).
+  bool StartWriteImage(const Image& image);
+  // Ends the transfer under way where it stands (a front end that stops, or
+  // a port that failed): the port is closed and the state is Idle; the
+  // outcome stays as it was.
+  void Abandon();
   // Decodes rxImage (rxLength bytes of it) by generation into config.
   void DecodeImage();
   // Compares the read-back with txImage; on a match decodes it.

@@ -11,10 +11,6 @@ namespace larkbeam {
 using namespace record;
 namespace {
 
-std::string GenerationName(DeviceGeneration generation) {
-  return "a generation " + std::to_string(static_cast<int>(generation)) + " beacon";
-}
-
 bool SameValue(const Field& field, const BeaconConfig& a, const BeaconConfig& b) {
   // Compared as numbers, so that -0 and 0 are one value.
   if (field.kind == FieldKind::Float) return a.*field.floatMember == b.*field.floatMember;
@@ -23,8 +19,16 @@ bool SameValue(const Field& field, const BeaconConfig& a, const BeaconConfig& b)
 
 }  // namespace
 
+bool ImageFit::HasCuts() const {
+  for (const FitFinding& finding : findings)
+    if (finding.kind == FitFinding::Kind::Cut) return true;
+  return false;
+}
+
 ImageFit FitImage(const BeaconConfig& config, DeviceGeneration generation, bool noLimit) {
   ImageFit fit;
+  fit.generation = generation;
+  using Kind = FitFinding::Kind;
   BeaconConfig encoded = config;
   Image image{};
   const bool cut =
@@ -38,18 +42,15 @@ ImageFit FitImage(const BeaconConfig& config, DeviceGeneration generation, bool 
   DecodeByGeneration(generation, image, length, overDefaults);
   const BeaconConfig defaults;
 
-  const std::string beacon = GenerationName(generation);
   const bool textCut = cut && back.morseText.size() < config.morseText.size();
   const bool tonesCut = cut && back.toneCount < config.toneCount;
   if (textCut) {
-    fit.cuts.push_back("morseText: " + std::to_string(config.morseText.size()) +
-                       " characters, but " + beacon + " holds at most " +
-                       std::to_string(back.morseText.size()));
+    fit.findings.push_back({Kind::Cut, "morseText", std::to_string(config.morseText.size()),
+                            std::to_string(back.morseText.size())});
   }
   if (tonesCut) {
-    fit.cuts.push_back("tones: " + std::to_string(config.toneCount) + " tones, but " + beacon +
-                       " holds at most " + std::to_string(back.toneCount) +
-                       (generation == DeviceGeneration::Gen1 ? " with this Morse text" : ""));
+    fit.findings.push_back(
+        {Kind::Cut, "tones", std::to_string(config.toneCount), std::to_string(back.toneCount)});
   }
 
   for (const Field& field : ConfigFields()) {
@@ -59,11 +60,10 @@ ImageFit FitImage(const BeaconConfig& config, DeviceGeneration generation, bool 
     const std::string given = FieldToJson(field, config);
     if (!SameValue(field, back, overDefaults)) {
       if (!SameValue(field, config, defaults))
-        fit.warnings.push_back(std::string(field.name) + ": " + given + " given; " + beacon +
-                               " has no such setting");
+        fit.findings.push_back({Kind::NoSuchSetting, std::string(field.name), given, {}});
     } else if (!SameValue(field, config, back)) {
-      fit.warnings.push_back(std::string(field.name) + ": " + given +
-                             " given; the beacon will hold " + FieldToJson(field, back));
+      fit.findings.push_back(
+          {Kind::Changed, std::string(field.name), given, FieldToJson(field, back)});
     }
   }
 

@@ -14,14 +14,28 @@
 
 namespace larkbeam {
 
+// One field that will not come back as given. Values are in the record's
+// JSON form; front ends word them.
+struct FitFinding {
+  enum class Kind {
+    Cut,            // morseText or tones: given and held are counts (characters, tones)
+    Changed,        // the beacon will hold `held` instead
+    NoSuchSetting,  // the generation has no such setting; held is empty
+  };
+  Kind kind = Kind::Changed;
+  std::string field;  // the record field's name
+  std::string given;
+  std::string held;
+};
+
 struct ImageFit {
-  // "morseText: 75 characters, but a generation 2 beacon holds at most 60",
-  // and the like for tones; empty when nothing had to be cut.
-  std::vector<std::string> cuts;
-  // "speed: 300 given; the beacon will hold 30", one per field.
-  std::vector<std::string> warnings;
+  DeviceGeneration generation = DeviceGeneration::None;
+  // Cuts first, then one finding per other field, in the field table's order.
+  std::vector<FitFinding> findings;
   // The record with its Morse text and tone list cut as the image cuts them.
   BeaconConfig cutConfig;
+
+  bool HasCuts() const;
 };
 
 // `generation` must be Gen1, Gen2 or Gen3.

@@ -1,0 +1,35 @@
+// The write plan (device/WritePlan.h) on the console: an OnlineSession's
+// port and tick grid drive it, its status texts are echoed, its events and
+// its end are worded on stderr, and a stop request reaches it between ticks.
+// `larkbeam write` and every beacon of `larkbeam fleet` run it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "cli/Command.h"
+#include "cli/OnlineSession.h"
+#include "device/WritePlan.h"
+
+namespace larkbeam::cli {
+
+struct WriteWording {
+  // Names a configuration file being written ("FILE looks made for ...").
+  std::string sourceName;
+  // Says what refuses a cut, in the warning lines ("--truncate cuts it").
+  bool truncateOption = true;
+};
+
+// Runs `request` to its end. `accept` answers the AcceptBeacon question
+// (request.askAccept); it may prompt.
+WriteResult RunWritePlan(OnlineSession& session, Console& console, WriteRequest request,
+                         const WriteWording& wording,
+                         const std::function<bool(const BeaconDevice&)>& accept = {});
+
+// One line on how the plan ended, for stderr and the fleet report: empty
+// when the device's status says it all (a verified write, a failed
+// identification or verification).
+std::string WriteEndText(const WriteResult& result, const WriteRequest& request,
+                         const WriteWording& wording);
+
+}  // namespace larkbeam::cli

@@ -1,0 +1,324 @@
+// The write plan's steps, one tick at a time.
+#include "device/WritePlan.h"
+
+#include <chrono>
+#include <utility>
+
+#include "config/ImageCodec.h"
+#include "device/ImagePlausibility.h"
+#include "files/BackupStore.h"
+#include "record/ConfigFields.h"
+#include "record/ConfigJson.h"
+#include "serial/ProtocolConstants.h"
+
+namespace larkbeam {
+namespace {
+
+// A beacon answers a read command within about 1.1 s, or 1.4 s with a pause
+// inside its reply; a second read-back sent before the first reply is over
+// would collect the rest of that reply too.
+constexpr std::uint32_t kReplySettleMs = 2000;
+constexpr std::int32_t kSettleTicks = kReplySettleMs / protocol::kTickMs;
+
+// The ends of a write transfer in its read-back: nothing came back (in a
+// write, ConfigNotRead comes from nowhere else), too little or too much, or
+// something else.
+bool VerificationFailed(Outcome outcome) {
+  return outcome == Outcome::VerifyFailed || outcome == Outcome::VerifyFailedSize ||
+         outcome == Outcome::ConfigNotRead;
+}
+
+bool IdentificationFailed(Outcome outcome) {
+  return outcome == Outcome::PortOpenFailed || outcome == Outcome::NotFound ||
+         outcome == Outcome::Incompatible;
+}
+
+// `file` with the bytes where `before` and `after` differ taken from
+// `after`: the fields that were changed, and nothing else.
+Image Overlay(const Image& file, const Image& before, const Image& after) {
+  Image image = file;
+  for (std::size_t i = 0; i < image.size(); ++i)
+    if (before[i] != after[i]) image[i] = after[i];
+  return image;
+}
+
+bool SameField(const record::Field& field, const BeaconConfig& a, const BeaconConfig& b) {
+  if (field.kind == record::FieldKind::Float) return a.*field.floatMember == b.*field.floatMember;
+  return record::FieldToJson(field, a) == record::FieldToJson(field, b);
+}
+
+// Only what was set over a file is reported: its other bytes go out as the
+// file holds them.
+void KeepFindingsOfChanges(ImageFit& fit, const BeaconConfig& file, const BeaconConfig& changed) {
+  std::erase_if(fit.findings, [&](const FitFinding& finding) {
+    const record::Field* field = record::FindField(finding.field);
+    return field != nullptr && SameField(*field, file, changed);
+  });
+}
+
+}  // namespace
+
+WritePlan::WritePlan(BeaconDevice& device, WriteRequest request)
+    : device_(device), request_(std::move(request)) {
+  device_.noLimit = request_.noLimit;
+}
+
+bool WritePlan::Start() {
+  const bool read = request_.backup || request_.askAccept;
+  phase_ = Phase::Identifying;
+  if (!device_.StartFreshIdentify(read ? TransferState::IdentifyThenRead
+                                       : TransferState::IdentifyOnly)) {
+    result_.failure = WriteFailure::NoBeacon;
+    Finish(WriteEnd::Failed);
+    return false;
+  }
+  return true;
+}
+
+void WritePlan::RequestStop() { stopRequested_ = true; }
+
+void WritePlan::Tick() {
+  switch (phase_) {
+    case Phase::Identifying:
+    case Phase::Writing:
+    case Phase::ReadingBack:
+      TransferTick();
+      break;
+    case Phase::Identified:
+      KeepBackupAndWrite();
+      break;
+    case Phase::Settling:
+      if (settleTicks_ == 0) Emit({WriteEvent::Kind::ReadingBackAgain, {}, {}});
+      if (++settleTicks_ < kSettleTicks) break;
+      phase_ = Phase::ReadingBack;
+      if (!device_.StartReadBack()) {
+        result_.failure = WriteFailure::Outcome;
+        Finish(WriteEnd::Failed);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void WritePlan::TransferTick() {
+  if (stopRequested_) {
+    if (!WriteUnderWay()) {
+      device_.Abandon();
+      result_.stop = StopReason::Interrupted;
+      Finish(WriteEnd::Stopped);
+      return;
+    }
+    if (!stopNoted_) {
+      stopNoted_ = true;
+      Emit({WriteEvent::Kind::StopDeferred, {}, {}});
+    }
+  }
+  device_.Tick();
+  if (device_.WriteInProgress()) result_.writeBegun = true;
+  SerialPort& port = device_.port();
+  if (port.Failed()) {
+    result_.detail = port.lastError;
+    device_.Abandon();
+    result_.failure = WriteFailure::PortLost;
+    Finish(WriteEnd::Failed);
+    return;
+  }
+  // A write under way still runs to its read-back; only that tells.
+  if (port.LastDrainCut() && !device_.WriteInProgress()) {
+    device_.Abandon();
+    result_.failure = WriteFailure::LineBusy;
+    Finish(WriteEnd::Failed);
+    return;
+  }
+  if (device_.state() != TransferState::Idle) return;
+  if (phase_ == Phase::Identifying) {
+    AfterIdentify();
+  } else {
+    AfterWrite();
+  }
+}
+
+void WritePlan::AfterIdentify() {
+  const bool read = request_.backup || request_.askAccept;
+  if (device_.outcome() != (read ? Outcome::ReadOk : Outcome::VersionRead)) {
+    result_.failure =
+        IdentificationFailed(device_.outcome()) ? WriteFailure::NoBeacon : WriteFailure::NotRead;
+    Finish(WriteEnd::Failed);
+    return;
+  }
+  if (request_.askAccept) {
+    phase_ = Phase::Asking;
+    question_ = Question::AcceptBeacon;
+    return;
+  }
+  // The next tick goes on, so that a front end shows how the read ended
+  // before what follows.
+  phase_ = Phase::Identified;
+}
+
+void WritePlan::Accept() {
+  const Question question = std::exchange(question_, Question::None);
+  if (question == Question::AcceptBeacon) {
+    KeepBackupAndWrite();
+  } else if (question == Question::ConfirmFindings) {
+    StartWrite();
+  }
+}
+
+void WritePlan::Decline() {
+  if (std::exchange(question_, Question::None) == Question::None) return;
+  result_.stop = StopReason::Declined;
+  Finish(WriteEnd::Stopped);
+}
+
+void WritePlan::KeepBackupAndWrite() {
+  if (stopRequested_) {
+    result_.stop = StopReason::Interrupted;
+    Finish(WriteEnd::Stopped);
+    return;
+  }
+  if (request_.backup) {
+    std::string error;
+    const std::string folder =
+        request_.backupFolder.empty() ? BackupFolder(error) : request_.backupFolder;
+    std::optional<std::string> path;
+    if (!folder.empty()) {
+      const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+      path = SaveBackup(folder, device_.rxImage, now, request_.portName, device_.generation,
+                        device_.config.morseText, error);
+    }
+    if (!path) {
+      result_.refusal = Refusal::BackupNotKept;
+      result_.detail = error;
+      Finish(WriteEnd::Refused);
+      return;
+    }
+    result_.backupPath = path;
+    Emit({WriteEvent::Kind::BackupKept, *path, {}});
+  }
+  bool askFirst = false;
+  if (!Build(askFirst)) return;
+  if (askFirst) {
+    phase_ = Phase::Asking;
+    question_ = Question::ConfirmFindings;
+    return;
+  }
+  StartWrite();
+}
+
+bool WritePlan::Build(bool& askFirst) {
+  const DeviceGeneration generation = device_.generation;
+  const WriteSource& source = request_.source;
+  const bool noLimit = request_.noLimit;
+  BeaconConfig config;
+  std::optional<BeaconConfig> fileRecord;  // when its bytes are kept
+  if (source.fileImage) {
+    const auto madeFor = LooksMadeFor(*source.fileImage, generation);
+    if (madeFor && !source.force) {
+      result_.refusal = Refusal::MadeForOtherGeneration;
+      result_.madeFor = madeFor;
+      Finish(WriteEnd::Refused);
+      return false;
+    }
+    DecodeByGeneration(generation, *source.fileImage,
+                       static_cast<std::int32_t>(source.fileImage->size()), config);
+    if (!madeFor) fileRecord = config;
+  }
+  std::string error;
+  if (source.build && !source.build(generation, config, error)) {
+    result_.refusal = Refusal::NotBuilt;
+    result_.detail = error;
+    Finish(WriteEnd::Refused);
+    return false;
+  }
+
+  Image before{};
+  if (fileRecord) {
+    BeaconConfig copy = *fileRecord;
+    EncodeByGeneration(generation, copy, noLimit, before);
+    BeaconConfig changed = config;
+    Image after{};
+    EncodeByGeneration(generation, changed, noLimit, after);
+    if (after == before) {
+      // Nothing set on top changes a byte: the file goes out as it is.
+      device_.config = *fileRecord;
+      outgoing_ = *source.fileImage;
+      return true;
+    }
+  }
+
+  // A beacon that neither listens nor starts by itself could not be started.
+  if (config.disableRx != 0 && config.autoStart == 0) {
+    config.autoStart = 1;
+    Emit({WriteEvent::Kind::AutoStartSet, {}, {}});
+  }
+  ImageFit fit = FitImage(config, generation, noLimit);
+  if (fileRecord) KeepFindingsOfChanges(fit, *fileRecord, config);
+  const bool clean = fit.findings.empty();
+  if (!clean) Emit({WriteEvent::Kind::Fit, {}, fit});
+  if (fit.HasCuts() && !request_.truncate) {
+    result_.refusal = Refusal::DoesNotFit;
+    Finish(WriteEnd::Refused);
+    return false;
+  }
+  config = fit.cutConfig;
+  Image image{};
+  EncodeByGeneration(generation, config, noLimit, image);
+  device_.config = config;
+  outgoing_ = fileRecord ? Overlay(*source.fileImage, before, image) : image;
+  askFirst = request_.confirmFindings && !clean;
+  return true;
+}
+
+void WritePlan::StartWrite() {
+  if (stopRequested_) {
+    result_.stop = StopReason::Interrupted;
+    Finish(WriteEnd::Stopped);
+    return;
+  }
+  phase_ = Phase::Writing;
+  if (!device_.StartWriteImage(outgoing_)) {
+    result_.failure = WriteFailure::NoBeacon;
+    Finish(WriteEnd::Failed);
+  }
+}
+
+void WritePlan::AfterWrite() {
+  const Outcome outcome = device_.outcome();
+  if (outcome == Outcome::WrittenOk) {
+    Finish(WriteEnd::Verified);
+    return;
+  }
+  if (phase_ == Phase::Writing && result_.writeBegun && VerificationFailed(outcome)) {
+    phase_ = Phase::Settling;
+    settleTicks_ = 0;
+    return;
+  }
+  result_.failure = !result_.writeBegun && IdentificationFailed(outcome) ? WriteFailure::NoBeacon
+                                                                         : WriteFailure::Outcome;
+  Finish(WriteEnd::Failed);
+}
+
+void WritePlan::Finish(WriteEnd end) {
+  result_.end = end;
+  result_.outcome = device_.outcome();
+  phase_ = Phase::Done;
+  question_ = Question::None;
+  if (device_.port().IsOpen()) device_.port().Close();
+}
+
+std::vector<WriteEvent> WritePlan::TakeEvents() { return std::exchange(events_, {}); }
+
+bool WritePlan::NextTickWrites() const {
+  if (phase_ != Phase::Writing && phase_ != Phase::ReadingBack) return false;
+  const TransferState state = device_.state();
+  return state == TransferState::IdentifyThenWrite || state == TransferState::Writing ||
+         state == TransferState::Verifying;
+}
+
+bool WritePlan::WriteUnderWay() const {
+  return device_.WriteInProgress() || phase_ == Phase::Settling || phase_ == Phase::ReadingBack;
+}
+
+}  // namespace larkbeam

@@ -1,0 +1,180 @@
+// One write to a beacon, from identification to verification, as every front
+// end runs it (the write and fleet commands, the Linux window):
+//   1. identify the beacon, and read its configuration when a backup is to
+//      be kept or the caller wants to look at it first;
+//   2. let the caller decline the beacon (a fleet's check for a beacon it
+//      has already programmed);
+//   3. keep the image as read in the backup folder; a backup that cannot be
+//      kept stops here, before anything is sent;
+//   4. build what is written for the identified generation: a record, or a
+//      configuration file's image (sent as it is when nothing changes it, a
+//      file made for the other generation refused unless forced); refuse a
+//      Morse text or tone list that would be cut (unless the cut is asked
+//      for) and report each value the layout cannot hold as given;
+//   5. write, read back and verify it; a verification that fails is read
+//      back once more after a pause with the port closed, and the second
+//      result counts.
+//
+// The plan is a state machine advanced by Tick(), called by the front end's
+// own 100 ms timer (the device's tick); no call waits beyond the serial
+// port's drain within a tick. It prints nothing: what the user must see
+// comes out as typed events (TakeEvents) and the typed result.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/BeaconConfig.h"
+#include "config/DeviceGeneration.h"
+#include "config/Image.h"
+#include "config/Outcome.h"
+#include "device/BeaconDevice.h"
+#include "device/ImageFit.h"
+
+namespace larkbeam {
+
+// What is written: a record, or a configuration file's image.
+struct WriteSource {
+  // The file's image; nothing for a record.
+  std::optional<Image> fileImage;
+  // Write a file that looks made for the other generation anyway (decoded in
+  // the beacon's layout and encoded again).
+  bool force = false;
+  // Fills `config` for `generation`; for a file, `config` comes in as the
+  // file decoded in that generation's layout and this adds what is set on
+  // top. False with a message stops the plan before anything is sent.
+  std::function<bool(DeviceGeneration generation, BeaconConfig& config, std::string& error)> build;
+};
+
+struct WriteRequest {
+  std::string portName;  // names the backup
+  bool backup = true;
+  // The backup folder; empty: BackupFolder().
+  std::string backupFolder;
+  bool noLimit = false;   // store a TX frequency outside the band
+  bool truncate = false;  // cut a text or tone list that does not fit instead of refusing
+  // Read the configuration even without a backup, and wait for Accept() or
+  // Decline() once it is read (question AcceptBeacon).
+  bool askAccept = false;
+  // Wait for Accept() or Decline() when the fit check found values that
+  // will not be held as given (question ConfirmFindings).
+  bool confirmFindings = false;
+  WriteSource source;
+};
+
+enum class WriteEnd {
+  Verified,  // written and verified
+  Refused,   // nothing sent: see Refusal
+  Failed,    // see WriteFailure; writeBegun says whether the beacon may be half written
+  Stopped,   // nothing sent: declined, or a stop request before the write began
+};
+
+enum class Refusal {
+  None,
+  BackupNotKept,           // the backup could not be written (detail: why)
+  NotBuilt,                // the record could not be built (detail: the builder's message)
+  MadeForOtherGeneration,  // a file that looks made for `madeFor`; force writes it
+  DoesNotFit,              // a text or tone list would be cut (the Fit event lists them)
+};
+
+enum class WriteFailure {
+  None,
+  NoBeacon,  // identification failed (outcome: PortOpenFailed, NotFound, Incompatible)
+  NotRead,   // identified, but the configuration could not be read (no backup either)
+  Outcome,   // the write ended with a failed outcome (a failed verification)
+  PortLost,  // the port failed (detail: the port's message)
+  LineBusy,  // the line never fell silent
+};
+
+enum class StopReason { None, Declined, Interrupted };
+
+struct WriteResult {
+  WriteEnd end = WriteEnd::Failed;
+  Refusal refusal = Refusal::None;
+  WriteFailure failure = WriteFailure::None;
+  StopReason stop = StopReason::None;
+  Outcome outcome = Outcome::None;  // the device's last outcome
+  bool writeBegun = false;          // the write command went out: the beacon may be changed
+  std::optional<std::string> backupPath;
+  std::string detail;
+  std::optional<DeviceGeneration> madeFor;
+};
+
+struct WriteEvent {
+  enum class Kind {
+    BackupKept,        // path: the backup file
+    AutoStartSet,      // autoStart set, as disableRx requires it
+    Fit,               // fit: what the image makes of the record (not sent when clean)
+    ReadingBackAgain,  // the read-back did not match; it is read once more
+    StopDeferred,      // a stop request came during the write, which finishes first
+  };
+  Kind kind;
+  std::string path;
+  ImageFit fit;
+};
+
+class WritePlan {
+ public:
+  enum class Question { None, AcceptBeacon, ConfirmFindings };
+
+  WritePlan(BeaconDevice& device, WriteRequest request);
+
+  // Starts the identification. True when it started; false when the plan
+  // ended at once (the port could not be opened: Result() says so).
+  bool Start();
+  // One step, from the front end's timer. Does nothing while a question
+  // waits or after the end.
+  void Tick();
+  // A stop request (Ctrl-C, a window closing): honoured at the next tick
+  // before the write begins; a write under way finishes and is verified
+  // first. Safe to call at any time from the thread that calls Tick().
+  void RequestStop();
+
+  bool Done() const { return phase_ == Phase::Done; }
+  const WriteResult& Result() const { return result_; }
+  // What waits for Accept() or Decline().
+  Question Pending() const { return question_; }
+  void Accept();
+  void Decline();
+
+  // Events since the last call, oldest first.
+  std::vector<WriteEvent> TakeEvents();
+
+  // True when the next tick talks to the beacon as part of a write (the
+  // write command, the bursts, the read-backs): a front end holds back
+  // signals that would cut its serial calls short.
+  bool NextTickWrites() const;
+  // True from the write command until the verification is over.
+  bool WriteUnderWay() const;
+
+  BeaconDevice& device() { return device_; }
+  const BeaconDevice& device() const { return device_; }
+
+ private:
+  enum class Phase { Idle, Identifying, Identified, Asking, Writing, Settling, ReadingBack, Done };
+
+  void TransferTick();
+  void AfterIdentify();
+  void KeepBackupAndWrite();
+  bool Build(bool& askFirst);  // false: the plan ended
+  void StartWrite();
+  void AfterWrite();
+  void Finish(WriteEnd end);
+  void Emit(WriteEvent event) { events_.push_back(std::move(event)); }
+
+  BeaconDevice& device_;
+  WriteRequest request_;
+  Phase phase_ = Phase::Idle;
+  Question question_ = Question::None;
+  WriteResult result_;
+  std::vector<WriteEvent> events_;
+  Image outgoing_{};
+  bool stopRequested_ = false;
+  bool stopNoted_ = false;
+  std::int32_t settleTicks_ = 0;
+};
+
+}  // namespace larkbeam
