@@ -2,6 +2,7 @@
 #include "cli/App.h"
 
 #include <CLI/CLI.hpp>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -11,7 +12,9 @@
 
 namespace larkbeam::cli {
 
-int RunLarkbeam(int argc, const char* const* argv, Console& console) {
+namespace {
+
+int Run(int argc, const char* const* argv, Console& console) {
   CLI::App app{
       "Configure Larkbeam beacons: factory defaults, configuration files, and a beacon "
       "on a serial port."};
@@ -48,6 +51,21 @@ int RunLarkbeam(int argc, const char* const* argv, Console& console) {
   if (status == kExitOk && InterruptRequested()) status = InterruptExitStatus();
   if (status == kExitOk && (console.out.fail() || console.err.fail())) status = kExitFailed;
   return status;
+}
+
+}  // namespace
+
+int RunLarkbeam(int argc, const char* const* argv, Console& console) {
+  // The last resort: whatever a command failed to catch is told, not an abort.
+  try {
+    return Run(argc, argv, console);
+  } catch (const std::exception& error) {
+    console.err << "larkbeam: stopped by an unexpected error: " << error.what() << "\n";
+  } catch (...) {
+    console.err << "larkbeam: stopped by an unexpected error\n";
+  }
+  console.err.flush();
+  return kExitFailed;
 }
 
 }  // namespace larkbeam::cli

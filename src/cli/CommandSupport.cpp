@@ -2,14 +2,14 @@
 #include "cli/CommandSupport.h"
 
 #include <CLI/CLI.hpp>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "cli/Exit.h"
+#include "files/InputFile.h"
 #include "record/ConfigJson.h"
 #include "record/ConfigListing.h"
 #include "record/ConfigSetting.h"
+#include "record/PrintableText.h"
 
 namespace larkbeam::cli {
 using namespace record;
@@ -17,18 +17,27 @@ using namespace record;
 CLI::Option* AddPortOption(CLI::App& command, std::string& port) {
   return command.add_option("-p,--port", port, "Serial port (e.g. /dev/ttyUSB0, COM3)")
       ->required()
-      ->check([](const std::string& name) {
-        return name.empty() ? std::string("the port name is empty") : std::string();
-      });
+      ->check(PortNameCheck());
 }
 
+std::function<std::string(const std::string&)> PortNameCheck() {
+  return [](const std::string& name) {
+    if (name.empty()) return std::string("the port name is empty");
+    if (HasControlCharacter(name))
+      return "the port name " + PrintableUtf8(name) + " holds a control character";
+    return std::string();
+  };
+}
+
+// Messages carry paths and names as given: shown escaped, so that none can
+// act on the terminal.
 int UsageError(Console& console, const std::string& message) {
-  console.err << "larkbeam: " << message << "\n";
+  console.err << "larkbeam: " << PrintableUtf8(message) << "\n";
   return kExitUsage;
 }
 
 int Failure(Console& console, const std::string& message) {
-  console.err << "larkbeam: " << message << "\n";
+  console.err << "larkbeam: " << PrintableUtf8(message) << "\n";
   return kExitFailed;
 }
 
@@ -37,36 +46,30 @@ void PrintRecord(Console& console, const BeaconConfig& config, bool json) {
   console.out.flush();
 }
 
-namespace {
-
-bool ReadInput(const std::string& path, Console& console, std::string& text, std::string& error) {
+bool ReadTextInput(const std::string& path, Console& console, std::string& text,
+                   std::string& error) {
   if (path == "-") {
     std::ostringstream buffer;
     buffer << console.in.rdbuf();
     text = buffer.str();
-    return true;
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = path + ": cannot be read";
+  } else if (!ReadInputFile(path, kMaxTextInput + 1, text, error)) {
     return false;
   }
-  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    error = path + ": cannot be read";
+  if (text.size() > kMaxTextInput) {
+    error = path + " is too large to be a configuration or plan";
     return false;
   }
+  // Some editors put the mark at the start of every UTF-8 file.
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   return true;
 }
-
-}  // namespace
 
 bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& assignments,
                  Console& console, BeaconConfig& config, std::string& error) {
   BeaconConfig built;
   if (!jsonPath.empty()) {
     std::string text;
-    if (!ReadInput(jsonPath, console, text, error)) return false;
+    if (!ReadTextInput(jsonPath, console, text, error)) return false;
     std::string problem;
     if (!ApplyConfigJson(text, built, problem)) {
       error = (jsonPath == "-" ? std::string("stdin") : jsonPath) + ": " + problem;

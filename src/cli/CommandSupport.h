@@ -3,6 +3,7 @@
 // --set arguments.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,11 @@ class Option;
 
 namespace larkbeam::cli {
 
-// The required --port option of the online commands; an empty name is a
-// usage error.
+// The required --port option of the online commands; an empty name, or one
+// with a control character (a NUL would cut it), is a usage error.
 CLI::Option* AddPortOption(CLI::App& command, std::string& port);
+// That check of a port name, for other port options.
+std::function<std::string(const std::string&)> PortNameCheck();
 
 // "larkbeam: <message>" on stderr; returns kExitUsage.
 int UsageError(Console& console, const std::string& message);
@@ -27,6 +30,11 @@ int Failure(Console& console, const std::string& message);
 
 // The record on stdout, as labelled lines or as JSON.
 void PrintRecord(Console& console, const BeaconConfig& config, bool json);
+
+// The text of the file `path` ("-": stdin), a UTF-8 byte-order mark taken
+// off its start. False with a message naming the path.
+bool ReadTextInput(const std::string& path, Console& console, std::string& text,
+                   std::string& error);
 
 // The factory defaults, then the JSON of `jsonPath` (a file, "-" for stdin,
 // empty for none), then each assignment. False with a message naming the

@@ -5,19 +5,25 @@
 // or the beacon on a --port. Files are taken first, in the order given, then
 // the beacons: `diff config.json --port P` compares the JSON (A) with the
 // beacon (B). One line per differing field, "name: A -> B"; exit 0 when equal,
-// 1 when not, 2 for bad input.
+// 1 when not, 2 for bad input. Where a configuration file or a beacon takes
+// part, a note on stderr says which generation each side was read as; a file
+// that makes no sense in the beacon's layout but does in the other is refused
+// (as `write --from` does) unless --generation names the layout.
 #include <CLI/CLI.hpp>
-#include <fstream>
+#include <span>
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
 #include "cli/Interrupt.h"
 #include "cli/OnlineSession.h"
-#include "files/ConfigFileImage.h"
+#include "config/ImageCodec.h"
+#include "device/ImagePlausibility.h"
+#include "files/ConfigFile.h"
 #include "record/ConfigDiff.h"
 #include "record/ConfigJson.h"
 #include "record/ConfigListing.h"
+#include "record/PrintableText.h"
 
 namespace larkbeam::cli {
 using namespace record;
@@ -28,7 +34,13 @@ struct Side {
   BeaconConfig config;
   DeviceGeneration generation = DeviceGeneration::None;  // of a file's layout or a beacon
   bool isConfigFile = false;
+  bool isBeacon = false;
+  Image image{};  // a configuration file's image
 };
+
+std::string GenerationName(DeviceGeneration generation) {
+  return std::to_string(static_cast<int>(generation));
+}
 
 class DiffCommand final : public Command {
  public:
@@ -39,7 +51,8 @@ class DiffCommand final : public Command {
                     "Configuration files (.lb1) or JSON configurations; - reads stdin")
         ->expected(0, 2);
     sub->add_option("-p,--port", ports_, "A beacon on this serial port (repeatable)")
-        ->allow_extra_args(false);
+        ->allow_extra_args(false)
+        ->check(PortNameCheck());
     sub->add_option("-g,--generation", generation_,
                     "Layout of the configuration files (default: the beacon's)")
         ->check(CLI::Range(1, 3));
@@ -76,10 +89,32 @@ class DiffCommand final : public Command {
       if (layout == DeviceGeneration::None)
         return UsageError(console,
                           side.name + " is a configuration file: give --generation (1, 2 or 3)");
-      std::string status;
-      if (!DecodeConfigFile(side.name, layout, side.config, status))
-        return Failure(console, side.name + ": " + status);
+      // Taken from the beacon, the layout may not be the one the file was made
+      // for: its decode would be garbage, compared field by field.
+      if (const auto madeFor = LooksMadeFor(side.image, layout); madeFor && generation_ == 0)
+        return UsageError(
+            console, side.name + " looks made for a generation " +
+                         (*madeFor == DeviceGeneration::Gen1 ? "1" : "2 or 3") +
+                         " beacon (its text or frequencies make no sense for this generation " +
+                         GenerationName(layout) + " beacon); --generation " +
+                         (*madeFor == DeviceGeneration::Gen1 ? "1" : "2") +
+                         " compares it in that layout");
+      const Outcome decoded = DecodeByGeneration(
+          layout, side.image, static_cast<std::int32_t>(kImageSize), side.config);
+      if (!Succeeded(decoded)) return Failure(console, side.name + ": " + StatusText(decoded));
       side.generation = layout;
+    }
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+      const Side& side = sides[i];
+      const std::string label =
+          std::string(i == 0 ? "A" : "B") + " (" + PrintableUtf8(side.name) + ")";
+      if (side.isConfigFile)
+        console.err << "larkbeam: " << label << ": read in the generation "
+                    << GenerationName(side.generation) << " layout"
+                    << (generation_ == 0 ? " (the beacon's)" : "") << "\n";
+      else if (side.isBeacon)
+        console.err << "larkbeam: " << label << ": a generation " << GenerationName(side.generation)
+                    << " beacon\n";
     }
     const bool firstGenerationOnly = sides[0].generation == DeviceGeneration::Gen1 ||
                                      sides[1].generation == DeviceGeneration::Gen1;
@@ -89,19 +124,28 @@ class DiffCommand final : public Command {
   }
 
  private:
+  // Read once (a pipe cannot be read twice): a configuration file by its
+  // magic, JSON otherwise.
   bool LoadFileSide(const std::string& path, Console& console, Side& side, std::string& error) {
-    if (path != "-" && LooksLikeConfigFile(path)) {
+    std::string text;
+    if (!ReadTextInput(path, console, text, error)) return false;
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    if (LooksLikeConfigFileBytes(bytes)) {
       side.isConfigFile = true;
       // The format is checked now; the decode follows once the layout is known.
-      std::string status;
-      BeaconConfig trial;
-      if (!DecodeConfigFile(path, DeviceGeneration::Gen2, trial, status)) {
-        error = path + ": " + status;
+      Outcome failure = Outcome::None;
+      if (!ParseConfigFile(bytes, side.image, failure)) {
+        error = path + ": " + StatusText(failure);
         return false;
       }
       return true;
     }
-    return BuildConfig(path, {}, console, side.config, error);
+    std::string problem;
+    if (!ApplyConfigJson(text, side.config, problem)) {
+      error = (path == "-" ? std::string("stdin") : path) + ": " + problem;
+      return false;
+    }
+    return true;
   }
 
   int ReadBeacon(Console& console, const std::string& port, Side& side) {
@@ -116,6 +160,7 @@ class DiffCommand final : public Command {
     }
     side.config = device.config;
     side.generation = device.generation;
+    side.isBeacon = true;
     return kExitOk;
   }
 

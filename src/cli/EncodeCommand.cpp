@@ -14,6 +14,7 @@
 #include "cli/ImageFiles.h"
 #include "config/ImageCodec.h"
 #include "device/ImageFit.h"
+#include "files/FileReplace.h"
 #include "files/FileWriter.h"
 
 namespace larkbeam::cli {
@@ -43,8 +44,10 @@ class EncodeCommand final : public Command {
       return UsageError(console, "encode: " + outputPath_ +
                                      " is the input the configuration is read from; nothing "
                                      "was written");
-    BeaconConfig config;
     std::string error;
+    if (!CanReplace(outputPath_, error))
+      return UsageError(console, "--output: " + error + "; nothing was written");
+    BeaconConfig config;
     if (!BuildConfig(jsonPath_, assignments_, console, config, error))
       return UsageError(console, error);
     ApplyAutoStartRule(console, config);

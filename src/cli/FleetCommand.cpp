@@ -11,8 +11,6 @@
 // opened before the plan has been checked whole).
 #include <CLI/CLI.hpp>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -30,6 +28,8 @@
 #include "files/ConfigFile.h"
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetReport.h"
+#include "fleet/MorseAsSent.h"
+#include "fleet/PlanDigest.h"
 #include "record/ConfigJson.h"
 #include "record/FieldValues.h"
 #include "record/PrintableText.h"
@@ -38,13 +38,6 @@ namespace larkbeam::cli {
 using namespace record;
 using namespace fleet;
 namespace {
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
 
 BeaconOutcome Fresh(const std::string& name, const std::string& port) {
   BeaconOutcome outcome;
@@ -71,7 +64,8 @@ class FleetCommand final : public Command {
     CLI::App* sub = app.add_subcommand(
         "fleet", "Program several beacons from a plan, one port each or one after another");
     sub->add_option("PLAN", planPath_, "Fleet plan (JSON)")->required();
-    sub->add_option("-p,--port", port_, "Program every beacon on this one port, one after another");
+    sub->add_option("-p,--port", port_, "Program every beacon on this one port, one after another")
+        ->check(PortNameCheck());
     sub->add_flag("--auto", auto_,
                   "With --port: go on as soon as the next beacon answers, without Enter");
     sub->add_option("--retry-failed", retryPath_,
@@ -85,7 +79,7 @@ class FleetCommand final : public Command {
   int Execute(Console& console) override {
     if (auto_ && port_.empty()) return UsageError(console, "fleet: --auto needs --port");
     std::string text, error;
-    if (!ReadWholeFile(planPath_, text)) return UsageError(console, planPath_ + ": cannot be read");
+    if (!ReadTextInput(planPath_, console, text, error)) return UsageError(console, error);
     if (!ReadFleetPlan(text, planPath_, !port_.empty(), plan_, error))
       return UsageError(console, planPath_ + ": " + error);
 
@@ -115,7 +109,8 @@ class FleetCommand final : public Command {
       RunOneByOne(console, progress, todo);
     }
 
-    console.out << (json_ ? FleetReportJson(outcomes_) : FleetReportTable(outcomes_));
+    console.out << (json_ ? FleetReportJson(outcomes_, PlanDigest(plan_))
+                          : FleetReportTable(outcomes_));
     console.out.flush();
     if (InterruptRequested()) return InterruptExitStatus();
     for (const BeaconOutcome& outcome : outcomes_)
@@ -126,24 +121,20 @@ class FleetCommand final : public Command {
  private:
   // Takes the beacons an earlier report verified over as they were.
   bool CarryOver(Console& console, std::vector<bool>& todo) {
-    std::string text, error;
+    std::string text, error, digest;
     std::vector<BeaconOutcome> earlier;
-    if (!ReadWholeFile(retryPath_, text)) {
-      UsageError(console, retryPath_ + ": cannot be read");
+    if (!ReadTextInput(retryPath_, console, text, error)) {
+      UsageError(console, error);
       return false;
     }
-    if (!ReadFleetReport(text, earlier, error)) {
-      UsageError(console, retryPath_ + ": " + error);
+    if (!ReadFleetReport(text, earlier, digest, error) ||
+        !CheckReportForPlan(plan_, digest, earlier, error)) {
+      UsageError(console, retryPath_ + ": " + error + "; nothing was written");
       return false;
     }
     for (const BeaconOutcome& old : earlier) {
       std::size_t i = 0;
-      while (i < plan_.beacons.size() && plan_.beacons[i].name != old.name) ++i;
-      if (i == plan_.beacons.size()) {
-        UsageError(console, retryPath_ + ": beacon " + nlohmann::json(old.name).dump() +
-                                " is not in the plan " + planPath_);
-        return false;
-      }
+      while (plan_.beacons[i].name != old.name) ++i;  // each is in the plan, checked above
       if (old.result == BeaconResult::Verified) {
         outcomes_[i] = old;
         todo[i] = false;
@@ -250,14 +241,15 @@ class FleetCommand final : public Command {
   // The beacon of the plan whose Morse text the attached beacon holds, when
   // that text was written in this run (or verified by the retried report).
   const std::string* AlreadyProgrammed(const BeaconDevice& device) const {
-    const auto it = programmed_.find(device.config.morseText);
+    const auto it = programmed_.find(MorseAsSent(device.config.morseText));
     return it == programmed_.end() ? nullptr : &it->second;
   }
 
   void RunOneByOne(Console& console, FleetProgress& progress, const std::vector<bool>& todo) {
     programmed_.clear();
     for (std::size_t i = 0; i < plan_.beacons.size(); ++i)
-      if (!todo[i]) programmed_[plan_.beacons[i].config.morseText] = plan_.beacons[i].name;
+      if (!todo[i])
+        programmed_[MorseAsSent(plan_.beacons[i].config.morseText)] = plan_.beacons[i].name;
     for (std::size_t i = 0; i < plan_.beacons.size(); ++i) {
       if (!todo[i]) continue;
       if (InterruptRequested() || !ProgramOnPort(console, progress, i)) break;
@@ -339,7 +331,9 @@ class FleetCommand final : public Command {
   }
 
   // The Morse text the plan writes to `entry`.
-  static std::string BuiltText(const FleetEntry& entry) { return entry.config.morseText; }
+  static std::string BuiltText(const FleetEntry& entry) {
+    return MorseAsSent(entry.config.morseText);
+  }
 
   // A quiet identification: does a beacon answer on the port?
   bool BeaconAnswers() {
@@ -358,7 +352,7 @@ class FleetCommand final : public Command {
 
   FleetPlan plan_;
   std::vector<BeaconOutcome> outcomes_;
-  std::map<std::string, std::string> programmed_;  // Morse text -> beacon name
+  std::map<std::string, std::string> programmed_;  // Morse text as sent -> beacon name
   std::optional<Image> fromImage_;
   std::string backupFolder_;
   std::string planPath_;

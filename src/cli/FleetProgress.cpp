@@ -1,19 +1,27 @@
 // The rows of a fleet run's progress.
 #include "cli/FleetProgress.h"
 
+#include "record/PrintableText.h"
+
 namespace larkbeam::cli {
-namespace {
-
-// Rows are cut to this width so that none wraps and moves the others.
-constexpr std::size_t kRowWidth = 79;
-
-}  // namespace
-
-FleetProgress::FleetProgress(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
+// Rows are cut one column short of the terminal's width, so that none wraps
+// (or leaves the cursor in the last column) and moves the others.
+FleetProgress::FleetProgress(std::ostream& err, bool terminal, std::size_t columns)
+    : err_(err), terminal_(terminal), rowWidth_((columns ? columns : StderrColumns()) - 1) {
+  if (rowWidth_ < 20) rowWidth_ = 20;
+}
 
 std::string FleetProgress::RowText(std::size_t row) const {
   std::string text = labels_[row] + ": " + texts_[row];
-  if (text.size() > kRowWidth) text.resize(kRowWidth);
+  // Counted in characters, cut only where one begins (UTF-8 names).
+  std::size_t shown = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+    if (++shown > rowWidth_) {
+      text.resize(at);
+      break;
+    }
+  }
   return text;
 }
 
@@ -25,7 +33,8 @@ void FleetProgress::DrawRows() {
 
 void FleetProgress::Begin(const std::vector<std::string>& labels) {
   MutexLock lock(mutex_);
-  labels_ = labels;
+  labels_.clear();
+  for (const std::string& label : labels) labels_.push_back(record::PrintableUtf8(label));
   texts_.assign(labels.size(), "");
   shown_ = terminal_;
   if (shown_) DrawRows();

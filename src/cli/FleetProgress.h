@@ -17,7 +17,8 @@ namespace larkbeam::cli {
 
 class FleetProgress {
  public:
-  FleetProgress(std::ostream& err, bool terminal);
+  // `columns`: the terminal's width; 0 asks the terminal on stderr.
+  FleetProgress(std::ostream& err, bool terminal, std::size_t columns = 0);
 
   // Shows a fresh set of rows, one per label.
   void Begin(const std::vector<std::string>& labels);
@@ -35,6 +36,7 @@ class FleetProgress {
   Mutex mutex_;
   std::ostream& err_;
   bool terminal_;
+  std::size_t rowWidth_;
   bool shown_ = false;
   std::vector<std::string> labels_;
   std::vector<std::string> texts_;

@@ -2,17 +2,22 @@
 #include "cli/ImageFiles.h"
 
 #include "cli/CommandSupport.h"
+#include "cli/Exit.h"
 #include "config/Outcome.h"
 #include "files/ConfigFile.h"
 #include "files/FileReplace.h"
+#include "files/InputFile.h"
 
 namespace larkbeam::cli {
 
-bool ReadImageFile(Console& console, const std::string& path, Image& image) {
+int ReadImageFile(Console& console, const std::string& path, Image& image) {
+  std::string text, error;
+  if (!ReadInputFile(path, kConfigFileSize, text, error))
+    return UsageError(console, StatusText(Outcome::FileOpenFailed) + ": " + error);
   Outcome failure = Outcome::None;
-  if (ReadConfigFile(path, image, failure)) return true;
-  Failure(console, path + ": " + StatusText(failure));
-  return false;
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  if (ParseConfigFile(bytes, image, failure)) return kExitOk;
+  return Failure(console, path + ": " + StatusText(failure));
 }
 
 bool WriteImageFile(Console& console, const std::string& path, const Image& image) {

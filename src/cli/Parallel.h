@@ -48,4 +48,8 @@ void SleepMs(unsigned ms);
 // True when stderr is a terminal that takes cursor movements.
 bool StderrIsTerminal();
 
+// The width of the terminal on stderr in columns: as the terminal reports it,
+// else $COLUMNS, else 80.
+std::size_t StderrColumns();
+
 }  // namespace larkbeam::cli

@@ -1,6 +1,7 @@
 // Threads, lock and terminal check on POSIX systems.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -40,6 +41,18 @@ void RunInParallel(const std::vector<std::function<void()>>& jobs) {
 void SleepMs(unsigned ms) {
   timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   nanosleep(&pause, nullptr);
+}
+
+std::size_t StderrColumns() {
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (const char* columns = getenv("COLUMNS")) {
+    char* end = nullptr;
+    const long value = std::strtol(columns, &end, 10);
+    if (end != columns && *end == '\0' && value > 0 && value < 100000)
+      return static_cast<std::size_t>(value);
+  }
+  return 80;
 }
 
 bool StderrIsTerminal() {

@@ -42,6 +42,13 @@ void RunInParallel(const std::vector<std::function<void()>>& jobs) {
 
 void SleepMs(unsigned ms) { Sleep(ms); }
 
+std::size_t StderrColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info))
+    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+  return 80;
+}
+
 bool StderrIsTerminal() {
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   DWORD mode = 0;

@@ -10,6 +10,7 @@
 #include "cli/ImageFiles.h"
 #include "cli/Interrupt.h"
 #include "cli/OnlineSession.h"
+#include "files/FileReplace.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -26,6 +27,9 @@ class ReadCommand final : public Command {
   }
 
   int Execute(Console& console) override {
+    // A place the image can never be saved is found before the port opens.
+    if (std::string error; !outputPath_.empty() && !CanReplace(outputPath_, error))
+      return UsageError(console, "--output: " + error + "; nothing was read");
     OnlineSession session(console, port_);
     if (!session.Ready()) return kExitFailed;
     BeaconDevice& device = session.device();

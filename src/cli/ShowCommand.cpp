@@ -25,7 +25,7 @@ class ShowCommand final : public Command {
 
   int Execute(Console& console) override {
     Image image{};
-    if (!ReadImageFile(console, path_, image)) return kExitFailed;
+    if (const int status = ReadImageFile(console, path_, image); status != kExitOk) return status;
     BeaconConfig config;
     DecodeByGeneration(static_cast<DeviceGeneration>(generation_), image,
                        static_cast<std::int32_t>(kImageSize), config);

@@ -59,7 +59,8 @@ class WriteCommand final : public Command {
     } else {
       if (!ApplySettings(assignments_, config, error)) return UsageError(console, error);
       // Read before the beacon is touched; decoded once its generation is known.
-      if (!ReadImageFile(console, fromPath_, fileImage_)) return kExitFailed;
+      if (const int status = ReadImageFile(console, fromPath_, fileImage_); status != kExitOk)
+        return status;
     }
 
     OnlineSession session(console, port_);

@@ -157,7 +157,8 @@ std::optional<std::string> SaveBackup(const std::string& folder, const Image& im
     const fs::path path = fs::path(folder) / name;
     if (fs::exists(fs::symlink_status(path, ec))) continue;
     std::string status;
-    if (!SaveImageFile(image, path.string(), status)) {
+    // Backups hold unlock codes: readable by their owner alone.
+    if (!SaveImageFile(image, path.string(), status, ReplaceOptions{.ownerOnly = true})) {
       error = path.string() + ": " + status;
       return std::nullopt;
     }

@@ -2,9 +2,9 @@
 #include "files/ConfigFile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
-#include <memory>
+
+#include "files/InputFile.h"
 
 namespace larkbeam {
 namespace {
@@ -24,10 +24,6 @@ bool MagicMatches(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 std::vector<std::uint8_t> ConfigFileBytes(const Image& image) {
@@ -36,6 +32,10 @@ std::vector<std::uint8_t> ConfigFileBytes(const Image& image) {
   at = std::copy(std::begin(kLengthField), std::end(kLengthField), at);
   std::copy(image.begin(), image.end(), at);
   return bytes;
+}
+
+bool LooksLikeConfigFileBytes(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= 4 && MagicMatches(bytes.first(4));
 }
 
 bool ParseConfigFile(std::span<const std::uint8_t> bytes, Image& image, Outcome& failure) {
@@ -61,14 +61,13 @@ bool ParseConfigFile(std::span<const std::uint8_t> bytes, Image& image, Outcome&
 
 bool ReadConfigFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
                          Outcome& failure) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
+  // A folder, a device or a FIFO with no writer cannot be opened as a file.
+  std::string text, error;
+  if (!ReadInputFile(path, kConfigFileSize, text, error)) {
     failure = Outcome::FileOpenFailed;
     return false;
   }
-  // A read error counts like the end of the file: what came is parsed.
-  bytes.resize(kConfigFileSize);
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+  bytes.assign(text.begin(), text.end());
   return true;
 }
 

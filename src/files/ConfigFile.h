@@ -29,6 +29,10 @@ std::vector<std::uint8_t> ConfigFileBytes(const Image& image);
 // untouched. Bytes after the image are ignored.
 bool ParseConfigFile(std::span<const std::uint8_t> bytes, Image& image, Outcome& failure);
 
+// True when `bytes` begin with the magic (either letter case): a
+// configuration file rather than, say, JSON.
+bool LooksLikeConfigFileBytes(std::span<const std::uint8_t> bytes);
+
 // Reads the first kConfigFileSize bytes of `path` (fewer when the file is
 // shorter; nothing after them is read). FileOpenFailed when it cannot be
 // opened.

@@ -3,18 +3,16 @@
 // written through the one safe-replace helper.
 #include "files/ConfigFileImage.h"
 
-#include <fstream>
-
 #include "config/ImageCodec.h"
 #include "files/ConfigFile.h"
 #include "files/FileReplace.h"
+#include "files/InputFile.h"
 
 namespace larkbeam {
 
 bool LooksLikeConfigFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  char magic[4] = {};
-  if (!file.read(magic, sizeof magic)) return false;
+  std::string magic, error;
+  if (!ReadInputFile(path, 4, magic, error) || magic.size() < 4) return false;
   for (int i = 0; i < 4; ++i) {
     char c = magic[i];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -43,8 +41,9 @@ bool DecodeConfigFile(const std::string& path, DeviceGeneration generation, Beac
   return true;
 }
 
-bool SaveImageFile(const Image& image, const std::string& path, std::string& status) {
-  const ReplaceResult result = ReplaceFileSafely(path, ConfigFileBytes(image));
+bool SaveImageFile(const Image& image, const std::string& path, std::string& status,
+                   ReplaceOptions options) {
+  const ReplaceResult result = ReplaceFileSafely(path, ConfigFileBytes(image), options);
   if (result) {
     status = StatusText(Outcome::FileSaved);
     return true;

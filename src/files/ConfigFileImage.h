@@ -8,6 +8,7 @@
 #include "config/BeaconConfig.h"
 #include "config/DeviceGeneration.h"
 #include "config/Image.h"
+#include "files/FileReplace.h"
 
 namespace larkbeam {
 
@@ -21,6 +22,7 @@ bool DecodeConfigFile(const std::string& path, DeviceGeneration generation, Beac
 
 // Writes `image` as a configuration file, replacing `path` safely
 // (files/FileReplace.h). False with the status text and the reason otherwise.
-bool SaveImageFile(const Image& image, const std::string& path, std::string& status);
+bool SaveImageFile(const Image& image, const std::string& path, std::string& status,
+                   ReplaceOptions options = {});
 
 }  // namespace larkbeam

@@ -42,7 +42,7 @@ ReplaceResult WriteInPlace(const Target& target, std::span<const std::uint8_t> b
 }  // namespace
 
 ReplaceResult ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
-                                FileWriter& writer) {
+                                FileWriter& writer, ReplaceOptions options) {
   std::string error;
   Target target;
   if (!writer.Inspect(path, target, error)) return Failed(ReplaceResult::Failure::Open, error);
@@ -66,7 +66,7 @@ ReplaceResult ReplaceFileSafely(const std::string& path, std::span<const std::ui
   CreateResult created = CreateResult::Exists;
   for (int attempt = 0; attempt < 100 && created == CreateResult::Exists; ++attempt) {
     temporary = TemporaryName(target.path);
-    created = writer.CreateExclusive(temporary, like, error);
+    created = writer.CreateExclusive(temporary, like, options.ownerOnly, error);
   }
   if (created == CreateResult::Exists)
     error = "cannot find a free temporary name beside " + target.path;
@@ -87,8 +87,20 @@ ReplaceResult ReplaceFileSafely(const std::string& path, std::span<const std::ui
   return {};
 }
 
-ReplaceResult ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes) {
-  return ReplaceFileSafely(path, bytes, SystemFileWriter());
+bool CanReplace(const std::string& path, std::string& error) {
+  FileWriter& writer = SystemFileWriter();
+  Target target;
+  if (!writer.Inspect(path, target, error)) return false;
+  if (target.kind == TargetKind::Directory) {
+    error = target.path + " is a folder";
+    return false;
+  }
+  return target.kind != TargetKind::Regular || writer.CheckWritable(target.path, error);
+}
+
+ReplaceResult ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
+                                ReplaceOptions options) {
+  return ReplaceFileSafely(path, bytes, SystemFileWriter(), options);
 }
 
 ReplaceResult ReplaceFileSafely(const std::string& path, std::string_view text) {

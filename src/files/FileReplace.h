@@ -27,6 +27,13 @@
 
 namespace larkbeam {
 
+// How a file is written. `ownerOnly`: the new file is readable and writable by
+// its owner alone (0600 on Linux, whatever the umask), for files that hold
+// secrets such as unlock codes; it replaces the old file's permissions too.
+struct ReplaceOptions {
+  bool ownerOnly = false;
+};
+
 struct ReplaceResult {
   enum class Failure {
     None,
@@ -39,10 +46,15 @@ struct ReplaceResult {
   explicit operator bool() const { return failure == Failure::None; }
 };
 
-ReplaceResult ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes);
+ReplaceResult ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
+                                ReplaceOptions options = {});
+// Whether `path` can be replaced at all, checked before any work whose result
+// it is to hold: false for a folder and for an existing file the user may not
+// write, with the reason. Nothing is created or written.
+bool CanReplace(const std::string& path, std::string& error);
 ReplaceResult ReplaceFileSafely(const std::string& path, std::string_view text);
 // The same over a given writer (tests inject faults through it).
 ReplaceResult ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
-                                FileWriter& writer);
+                                FileWriter& writer, ReplaceOptions options = {});
 
 }  // namespace larkbeam

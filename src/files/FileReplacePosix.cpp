@@ -123,16 +123,21 @@ class PosixFileWriter final : public FileWriter {
   }
 
   bool OpenExisting(const std::string& path, std::string& error) override {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO that no program reads is refused (ENXIO) instead of
+    // waiting for a reader forever; the writes themselves then block as usual.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
-      error = Because("cannot write " + path, errno);
+      error = errno == ENXIO ? "cannot write " + path + ": no program reads this FIFO"
+                             : Because("cannot write " + path, errno);
       return false;
     }
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     path_ = path;
     return true;
   }
 
-  CreateResult CreateExclusive(const std::string& path, const std::string& like,
+  CreateResult CreateExclusive(const std::string& path, const std::string& like, bool ownerOnly,
                                std::string& error) override {
     struct stat old;
     if (!like.empty() && ::stat(like.c_str(), &old) != 0) {
@@ -142,13 +147,21 @@ class PosixFileWriter final : public FileWriter {
     // O_EXCL with O_NOFOLLOW: a file or link someone left under this name is
     // never opened, let alone written through.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          like.empty() ? 0666 : 0600);
+                          like.empty() && !ownerOnly ? 0666 : 0600);
     if (fd < 0) {
       if (errno == EEXIST) return CreateResult::Exists;
       error = Because("cannot create a temporary file in " + ParentOf(path), errno);
       return CreateResult::Failed;
     }
-    if (!like.empty()) {
+    if (ownerOnly) {
+      // Created 0600 less the umask: set exactly 0600 before a byte is written.
+      if (::fchmod(fd, 0600) != 0) {
+        error = Because("cannot make " + path + " private to its owner", errno);
+        ::close(fd);
+        ::unlink(path.c_str());
+        return CreateResult::Failed;
+      }
+    } else if (!like.empty()) {
       // The owner first: changing it may clear the set-id bits. Only root may
       // give a file away, so for others this keeps their own ownership.
       if (::fchown(fd, old.st_uid, old.st_gid) != 0) {

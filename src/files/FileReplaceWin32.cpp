@@ -93,7 +93,9 @@ class Win32FileWriter final : public FileWriter {
     return true;
   }
 
-  CreateResult CreateExclusive(const std::string& path, const std::string& like,
+  // `ownerOnly` needs nothing here: files under the user's profile
+  // (%LOCALAPPDATA%) inherit its owner-only access control list.
+  CreateResult CreateExclusive(const std::string& path, const std::string& like, bool /*ownerOnly*/,
                                std::string& error) override {
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     if (!like.empty()) {

@@ -48,8 +48,10 @@ class FileWriter {
   // (a symbolic link included): then Exists, and nothing is touched. The new
   // file gets the permissions of the existing file `like` (and its owner, where
   // that is allowed), or with `like` empty the usual ones of a new file.
+  // `ownerOnly` makes it readable and writable by its owner alone (0600,
+  // whatever the umask and `like`) from the moment it exists.
   virtual CreateResult CreateExclusive(const std::string& path, const std::string& like,
-                                       std::string& error) = 0;
+                                       bool ownerOnly, std::string& error) = 0;
 
   virtual bool Write(const std::uint8_t* bytes, std::size_t count, std::string& error) = 0;
 

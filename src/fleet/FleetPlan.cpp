@@ -7,9 +7,11 @@
 #include <set>
 
 #include "files/ConfigFileImage.h"
+#include "fleet/MorseAsSent.h"
 #include "record/ConfigJson.h"
 #include "record/FieldValues.h"
 #include "record/JsonSpans.h"
+#include "record/PrintableText.h"
 
 namespace larkbeam::fleet {
 using namespace record;
@@ -22,7 +24,7 @@ std::string Quoted(const std::string& text) { return Json(text).dump(); }
 
 std::string EntryLabel(std::size_t index, const std::string& name) {
   std::string label = "beacons[" + std::to_string(index) + "]";
-  if (!name.empty()) label += " (" + Quoted(name) + ")";
+  if (!name.empty()) label += " (" + Quoted(PrintableUtf8(name)) + ")";
   return label;
 }
 
@@ -58,6 +60,13 @@ bool ReadEntry(std::string_view text, std::size_t index, FleetEntry& entry, std:
     }
     entry.name = value.get<std::string>();
     hasName = true;
+    // A NUL would cut the name where the system reads it; an escape sequence
+    // would act on the terminal that shows it.
+    if (HasControlCharacter(entry.name)) {
+      error = EntryLabel(index, "") + ": name " + PrintableUtf8(entry.name) +
+              " holds a control character";
+      return false;
+    }
   }
   const std::string label = EntryLabel(index, entry.name);
   if (!hasName) {
@@ -78,6 +87,10 @@ bool ReadEntry(std::string_view text, std::size_t index, FleetEntry& entry, std:
         return false;
       }
       entry.port = value.get<std::string>();
+      if (HasControlCharacter(entry.port)) {
+        error = label + ": port " + PrintableUtf8(entry.port) + " holds a control character";
+        return false;
+      }
     } else if (member.key == "set") {
       entry.setJson = std::string(member.value);
     } else {
@@ -198,7 +211,7 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
         return false;
       }
     }
-    if (const auto [it, fresh] = texts.emplace(entry.config.morseText, i); !fresh) {
+    if (const auto [it, fresh] = texts.emplace(MorseAsSent(entry.config.morseText), i); !fresh) {
       error = label + ": would write the same Morse text " +
               Quoted(Utf8FromLatin1(entry.config.morseText)) + " as " +
               EntryLabel(it->second, plan.beacons[it->second].name);

@@ -31,7 +31,8 @@ std::string_view ResultName(BeaconResult result) {
   return "not done";
 }
 
-std::string FleetReportJson(const std::vector<BeaconOutcome>& outcomes) {
+std::string FleetReportJson(const std::vector<BeaconOutcome>& outcomes,
+                            const std::string& planDigest) {
   Json beacons = Json::array();
   for (const BeaconOutcome& outcome : outcomes) {
     Json item;
@@ -47,17 +48,20 @@ std::string FleetReportJson(const std::vector<BeaconOutcome>& outcomes) {
     beacons.push_back(std::move(item));
   }
   Json report;
+  report["plan"] = planDigest;
   report["beacons"] = std::move(beacons);
-  return report.dump(2) + "\n";
+  // Names and paths are the user's bytes: what is not UTF-8 is replaced, never thrown on.
+  return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::string FleetReportTable(const std::vector<BeaconOutcome>& outcomes) {
   const std::vector<std::string> headings = {"beacon", "port", "gen", "result", "status", "backup"};
   std::vector<std::vector<std::string>> rows = {headings};
   for (const BeaconOutcome& outcome : outcomes)
-    rows.push_back({outcome.name, outcome.port.empty() ? "-" : outcome.port,
+    rows.push_back({PrintableUtf8(outcome.name),
+                    outcome.port.empty() ? "-" : PrintableUtf8(outcome.port),
                     GenerationText(outcome.generation), std::string(ResultName(outcome.result)),
-                    Printable(outcome.status), outcome.backup.value_or("-")});
+                    Printable(outcome.status), PrintableUtf8(outcome.backup.value_or("-"))});
   std::vector<std::size_t> widths(headings.size(), 0);
   for (const auto& row : rows)
     for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
@@ -74,8 +78,9 @@ std::string FleetReportTable(const std::vector<BeaconOutcome>& outcomes) {
 }
 
 bool ReadFleetReport(std::string_view text, std::vector<BeaconOutcome>& outcomes,
-                     std::string& error) {
+                     std::string& planDigest, std::string& error) {
   outcomes.clear();
+  planDigest.clear();
   Json report;
   try {
     report = Json::parse(text);
@@ -87,6 +92,8 @@ bool ReadFleetReport(std::string_view text, std::vector<BeaconOutcome>& outcomes
     error = "not a fleet report (no \"beacons\" array)";
     return false;
   }
+  if (report.contains("plan") && report["plan"].is_string())
+    planDigest = report["plan"].get<std::string>();
   for (const Json& item : report["beacons"]) {
     BeaconOutcome outcome;
     if (!item.is_object() || !item.contains("name") || !item["name"].is_string() ||

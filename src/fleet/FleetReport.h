@@ -1,10 +1,11 @@
 // The outcome of a fleet run, one row per beacon in plan order: as a table
 // for people, and as JSON for scripts and for --retry-failed:
-//   {"beacons": [{"name": "fox1", "port": "/dev/ttyUSB0", "generation": 2,
+//   {"plan": "sha256:...",
+//    "beacons": [{"name": "fox1", "port": "/dev/ttyUSB0", "generation": 2,
 //                 "result": "verified", "status": "Config Written Successfully!",
 //                 "backup": "/home/.../2026-..._gen2_MOE.lb1"}, ...]}
 // "generation" is null until a beacon has been identified, "backup" null when
-// none was kept.
+// none was kept; "plan" is the fingerprint of the plan (PlanDigest.h).
 #pragma once
 
 #include <optional>
@@ -29,11 +30,14 @@ struct BeaconOutcome {
   std::optional<std::string> backup;
 };
 
-std::string FleetReportJson(const std::vector<BeaconOutcome>& outcomes);
+std::string FleetReportJson(const std::vector<BeaconOutcome>& outcomes,
+                            const std::string& planDigest);
+// Names, ports and statuses with control characters shown escaped.
 std::string FleetReportTable(const std::vector<BeaconOutcome>& outcomes);
 
-// Reads a report written by FleetReportJson. False with a message.
+// Reads a report written by FleetReportJson; `planDigest` is empty when the
+// report carries none. False with a message.
 bool ReadFleetReport(std::string_view text, std::vector<BeaconOutcome>& outcomes,
-                     std::string& error);
+                     std::string& planDigest, std::string& error);
 
 }  // namespace larkbeam::fleet

@@ -43,6 +43,10 @@ class SerialDriver {
   // the port stays as the driver found it. On a failure the port stays open
   // with the settings only partly applied.
   virtual ConfigureResult ConfigureForBeacon(Handle handle, std::uint32_t baudRate) = 0;
+  // The last failed ConfigureForBeacon in this platform's own terms ("Open:
+  // ..."), for the user; empty keeps SerialPort's texts, which name the
+  // Windows calls.
+  virtual std::string ConfigureFailureText() const { return {}; }
   // Reads one byte, waiting at most the read time-out for it.
   virtual ReadResult ReadByte(Handle handle, std::uint8_t& byte) = 0;
   // Writes one byte within the write time-out; `written` is 0 or 1.

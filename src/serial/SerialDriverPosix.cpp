@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "serial/ProtocolConstants.h"
@@ -113,12 +115,21 @@ class PosixSerialDriver final : public SerialDriver {
 
   OpenFailure LastOpenFailure() const override { return lastFailure_; }
 
+  std::string ConfigureFailureText() const override { return configureFailure_; }
+
   ConfigureResult ConfigureForBeacon(Handle handle, std::uint32_t baudRate) override {
     const int fd = static_cast<int>(handle);
     termios t{};
-    if (!Owns(fd) || tcgetattr(fd, &t) != 0) return ConfigureResult::ReadSettingsFailed;
+    configureFailure_.clear();
+    if (!Owns(fd) || tcgetattr(fd, &t) != 0) {
+      ConfigureFailed("cannot read the port's line settings (tcgetattr", errno);
+      return ConfigureResult::ReadSettingsFailed;
+    }
     speed_t speed{};
-    if (!SpeedCode(baudRate, speed)) return ConfigureResult::ApplySettingsFailed;
+    if (!SpeedCode(baudRate, speed)) {
+      configureFailure_ = "Open: the port has no speed of " + std::to_string(baudRate) + " baud";
+      return ConfigureResult::ApplySettingsFailed;
+    }
 
     // Raw bytes both ways (the images are binary), 8N1, no flow control of
     // either kind, and the modem lines ignored for receiving (CLOCAL), as a
@@ -132,6 +143,7 @@ class PosixSerialDriver final : public SerialDriver {
     t.c_cc[VTIME] = 0;
     if (cfsetispeed(&t, speed) != 0 || cfsetospeed(&t, speed) != 0 ||
         tcsetattr(fd, TCSANOW, &t) != 0) {
+      ConfigureFailed("the port refused the line settings (tcsetattr", errno);
       return ConfigureResult::ApplySettingsFailed;
     }
     SetModemLine(fd, TIOCM_DTR, true);
@@ -198,6 +210,13 @@ class PosixSerialDriver final : public SerialDriver {
   std::uint64_t NowMs() override { return SteadyMs(); }
 
  private:
+  // "Open: <what> (<call>: <reason>)"; ENOTTY means the path is no terminal at all.
+  void ConfigureFailed(const std::string& what, int error) {
+    configureFailure_ = "Open: " + what + ": " + std::strerror(error) + ")";
+    if (error == ENOTTY) configureFailure_ += ", not a serial port";
+    lastFailure_ = FailureOf(error);
+  }
+
   static OpenFailure FailureOf(int error) {
     switch (error) {
       case ENOENT:
@@ -219,6 +238,7 @@ class PosixSerialDriver final : public SerialDriver {
   bool Owns(int fd) const { return open_.count(fd) != 0; }
 
   OpenFailure lastFailure_ = OpenFailure::None;
+  std::string configureFailure_;
   std::set<int> open_;  // descriptors opened here and not closed since
 };
 

@@ -29,11 +29,24 @@ bool SerialPort::Open() {
 
   // From here on a failure leaves the port open but half configured; the next
   // Open or Close releases it.
-  switch (driver_.ConfigureForBeacon(handle, static_cast<std::uint32_t>(baudRate))) {
+  const ConfigureResult configured =
+      driver_.ConfigureForBeacon(handle, static_cast<std::uint32_t>(baudRate));
+  if (configured == ConfigureResult::Ok) {
+    lastOpenFailure = OpenFailure::None;
+    failed_ = false;
+    return false;
+  }
+  // The driver's own words where it has them (a port opened but not a
+  // serial port, on Linux); a reason it knows (permission) gets its hint.
+  lastOpenFailure = driver_.LastOpenFailure();
+  if (lastOpenFailure == OpenFailure::None) lastOpenFailure = OpenFailure::Other;
+  if (std::string own = driver_.ConfigureFailureText(); !own.empty()) {
+    lastError = std::move(own);
+    return true;
+  }
+  switch (configured) {
     case ConfigureResult::Ok:
-      lastOpenFailure = OpenFailure::None;
-      failed_ = false;
-      return false;
+      break;
     case ConfigureResult::ReadSettingsFailed:
       lastError = "Open: GetCommState failed";
       break;
@@ -44,7 +57,6 @@ bool SerialPort::Open() {
       lastError = "Open: SetCommTimeouts failed";
       break;
   }
-  lastOpenFailure = OpenFailure::Other;
   return true;
 }
 

@@ -113,5 +113,25 @@ TEST_F(CliBackupDiffTest, DiffComparesFilesJsonAndABeacon) {
   EXPECT_TRUE(Contains(noLayout.err, "--generation")) << noLayout.err;
 }
 
+// A file made for the other generation would decode into garbage in the
+// beacon's layout: refused as `write --from` refuses it, unless --generation
+// names the layout; each side says which generation it was read as.
+TEST_F(CliBackupDiffTest, AFileForTheOtherGenerationIsNotComparedInTheBeaconsLayout) {
+  Launch(SimConfig().Generation(2));
+  const std::string file = (dir_ / "first.lb1").string();
+  ASSERT_EQ(RunCli({"encode", "-g", "1", "--set", "morseText=CQ DE TEST", "-o", file}).exitCode, 0);
+  const CliResult refused = RunCli({"diff", file, "--port", Port()});
+  EXPECT_EQ(refused.exitCode, 2) << refused.err;
+  EXPECT_TRUE(Contains(refused.err, file + " looks made for a generation 1 beacon")) << refused.err;
+  EXPECT_TRUE(refused.out.empty()) << refused.out;
+
+  const CliResult chosen = RunCli({"diff", file, "--port", Port(), "-g", "1"});
+  EXPECT_EQ(chosen.exitCode, 1) << chosen.err;
+  EXPECT_TRUE(Contains(chosen.err, "A (" + file + "): read in the generation 1 layout\n"))
+      << chosen.err;
+  EXPECT_TRUE(Contains(chosen.err, "B (" + Port() + "): a generation 2 beacon\n")) << chosen.err;
+  EXPECT_TRUE(Contains(chosen.out, "morseText: \"CQ DE TEST\" -> \" LARKBEAM \"\n")) << chosen.out;
+}
+
 }  // namespace
 }  // namespace larkbeam::test

@@ -143,6 +143,45 @@ TEST_F(CliFleetTest, ASilentBeaconAndAMissingPortFailOnlyThemselves) {
   EXPECT_EQ(Json::parse(retry.out)["beacons"][1]["result"], "failed");
 }
 
+// A report counts only for the plan it was made from: another plan's (same
+// names and ports, other values), a hand-made one or one naming a beacon
+// twice is refused before any port is opened.
+TEST_F(CliFleetTest, ARetryTakesOnlyAReportOfThisPlan) {
+  Launch(1);
+  const std::string beacon = R"({"name": "a", "port": ")" + sims_[0]->DevicePath() + R"("})";
+  const std::string plan =
+      dir_.Write("plan.json", R"({"base": {"speed": 12}, "beacons": [)" + beacon + "]}");
+  const CliResult first = RunCli({"fleet", plan, "--json", "--no-backup"}, "", {State()});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const Json report = Json::parse(first.out);
+  const std::string other =
+      dir_.Write("other.json", R"({"base": {"speed": 13}, "beacons": [)" + beacon + "]}");
+  Json handMade = report;
+  handMade.erase("plan");
+  Json twice = report;
+  twice["beacons"].push_back(report["beacons"][0]);
+  const struct {
+    const char* name;
+    std::string plan;
+    Json report;
+    const char* message;
+  } cases[] = {
+      {"OtherPlan", other, report, "made from another plan"},
+      {"HandMade", plan, handMade, "names no plan"},
+      {"Twice", plan, twice, "names beacon \"a\" twice"},
+  };
+  const std::size_t before = sims_[0]->Received().size();
+  for (const auto& c : cases) {
+    const std::string path = dir_.Write("report.json", c.report.dump());
+    const CliResult retry =
+        RunCli({"fleet", c.plan, "--retry-failed", path, "--no-backup"}, "", {State()});
+    EXPECT_EQ(retry.exitCode, 2) << c.name << "\n" << retry.err;
+    EXPECT_TRUE(Contains(retry.err, c.message)) << c.name << "\n" << retry.err;
+    EXPECT_TRUE(retry.out.empty()) << c.name << "\n" << retry.out;
+  }
+  EXPECT_EQ(sims_[0]->Received().size(), before);
+}
+
 TEST_F(CliFleetTest, CtrlCFinishesTheWritesUnderWayAndStartsNoOther) {
   Launch(1);
   const std::string plan = dir_.Write("plan.json", R"({"beacons": [

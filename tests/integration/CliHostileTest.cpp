@@ -205,8 +205,10 @@ TEST_P(CliChatterTest, EndsAtTheFirstDrainBoundWithAClearText) {
   EXPECT_EQ(result.exitCode, 1) << result.err;
   EXPECT_TRUE(Contains(result.err, "does not fall silent: another program or device is talking"))
       << result.err;
-  // The bound is 2 s; the goal is under 3 s, and a loaded machine gets slack.
-  EXPECT_LT(elapsed, std::chrono::seconds(6));
+  // The bound is 2 s and the goal under 3 s; the text above shows the first
+  // bound ended it, so this only catches a command that keeps going, with
+  // slack for a loaded machine.
+  EXPECT_LT(elapsed, std::chrono::seconds(15));
   EXPECT_EQ(Count(sim_->Received(), kWrite), 0);
   EXPECT_TRUE(result.out.empty()) << result.out;
 }

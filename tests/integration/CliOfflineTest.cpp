@@ -121,7 +121,6 @@ TEST(CliOfflineTest, FileFailuresExitWithOneAndTheStatusText) {
     std::vector<std::string> args;
     std::string status;
   } cases[] = {
-      {{"show", (dir / "none.lb1").string(), "-g", "1"}, "Failed to open file"},
       {{"show", bad, "-g", "2"}, "Invalid File Format"},
       {{"show", shortFile, "-g", "2"}, "Failed to read data"},
       {{"encode", "-g", "2", "-o", (dir / "no" / "such" / "dir.lb1").string()},

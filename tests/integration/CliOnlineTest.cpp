@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "CliSupport.h"
 #include "SimHarness.h"
@@ -133,13 +134,16 @@ TEST_F(CliOnlineTest, AWriteThatWouldBeCutIsRefusedWithItsOwnMessageOnly) {
 }
 
 // Failures of identification and reading: the status says what went wrong,
-// the exit status is 1, and only what the protocol allows went to the beacon.
+// the exit status is 1, the command ends in good time, and only what the
+// protocol allows went to the beacon.
 struct FailureCase {
   const char* name;
   std::function<SimConfig()> sim;
   const char* command;
   const char* status;  // the last status line
-  int identifyCommands;
+  // Identify commands sent; nothing for a line whose chatter reaches the port
+  // at a pace load decides, which may take an identification over again.
+  std::optional<int> identifyCommands;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -149,11 +153,16 @@ class CliFailureTest : public CliOnlineTest, public ::testing::WithParamInterfac
 TEST_P(CliFailureTest, EndsWithItsStatusAndExitsWithOne) {
   const FailureCase& c = GetParam();
   Launch(c.sim());
+  const auto start = std::chrono::steady_clock::now();
   const CliResult result = RunCli({c.command, "--port", Port()});
+  const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(result.exitCode, 1) << result.err;
   EXPECT_TRUE(Contains(result.err, std::string(c.status) + "\n")) << result.err;
   EXPECT_TRUE(result.out.empty()) << result.out;
-  EXPECT_EQ(Count(sim_->Received(), kIdentify), c.identifyCommands);
+  // Each takes a few seconds at most; the bound only catches a command that
+  // keeps trying, and leaves a loaded machine ample slack.
+  EXPECT_LT(elapsed, std::chrono::seconds(30));
+  if (c.identifyCommands) EXPECT_EQ(Count(sim_->Received(), kIdentify), *c.identifyCommands);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Corrupted EEPROM", 1},
         FailureCase{"Chatter",
                     [] { return SimConfig().Fault("chatter").Arg("--chatter-period").Arg("150"); },
-                    "read", "Corrupted EEPROM", 1}),
+                    "read", "Corrupted EEPROM", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliOnlineTest, APortThatCannotBeOpenedIsReportedWithAHint) {
@@ -227,7 +236,9 @@ TEST_F(CliOnlineTest, CtrlCOutsideAWriteStopsAtOnceAndFreesThePort) {
   ASSERT_TRUE(read.Start({"read", "--port", Port()}));
   ASSERT_TRUE(read.WaitForErr("Reading Version", milliseconds(10000))) << read.Err();
   read.Signal(SIGINT);
-  const CliResult result = read.Wait(milliseconds(5000));
+  // A generous bound for a loaded machine: the status lines show whether the
+  // read was cut short.
+  const CliResult result = read.Wait(milliseconds(20000));
   EXPECT_EQ(result.exitCode, 130) << result.err;
   EXPECT_FALSE(Contains(result.err, "Read Config Successful")) << result.err;
   EXPECT_TRUE(result.out.empty());

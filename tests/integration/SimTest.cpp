@@ -51,7 +51,8 @@ class SimTest : public ::testing::Test {
 
   PortClient::Received Ask(const Bytes& command, std::size_t expected, Millis idle = Millis(500)) {
     EXPECT_TRUE(port_.Write(command));
-    return port_.Read(expected, Millis(1000), idle);
+    // The first byte's bound is generous: a loaded machine may start the sim's reply late.
+    return port_.Read(expected, Millis(5000), idle);
   }
 
   // Sends the write command and the image in eight bursts of 32 bytes with

@@ -2,6 +2,7 @@
 // file system takes, read back to what was written, and never overwrite an
 // earlier backup; the listing is newest first and skips foreign files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,22 @@ TEST_F(BackupFolderTest, AFolderThatCannotBeMadeIsReported) {
                           DeviceGeneration::Gen2, "X", error));
   EXPECT_NE(error.find("cannot be created"), std::string::npos) << error;
   EXPECT_TRUE(ListBackups((folder_ / "absent").string()).empty());
+}
+
+// Backups hold unlock codes: only their owner may read them, whatever the
+// umask and however open the folder they land in is.
+TEST_F(BackupFolderTest, BackupsAreReadableByTheirOwnerAlone) {
+  const fs::path backups = folder_ / "backups";
+  fs::create_directories(backups);
+  fs::permissions(backups, fs::perms::all);
+  for (const mode_t mask : {0000, 0022, 0077}) {
+    const mode_t previous = ::umask(mask);
+    const auto path = Save(kWhen, Image{});
+    ::umask(previous);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(fs::status(*path).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+        << "umask " << mask;
+  }
 }
 
 }  // namespace

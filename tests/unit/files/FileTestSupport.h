@@ -105,14 +105,14 @@ class FaultyWriter final : public FileWriter {
     if (step_ == FaultyStep::OpenExisting) return Fail(error);
     return real_.OpenExisting(path, error);
   }
-  CreateResult CreateExclusive(const std::string& path, const std::string& like,
+  CreateResult CreateExclusive(const std::string& path, const std::string& like, bool ownerOnly,
                                std::string& error) override {
     if (step_ == FaultyStep::Create) {
       Fail(error);
       return CreateResult::Failed;
     }
     created.push_back(path);
-    return real_.CreateExclusive(path, like, error);
+    return real_.CreateExclusive(path, like, ownerOnly, error);
   }
   bool Write(const std::uint8_t* bytes, std::size_t count, std::string& error) override {
     if (step_ != FaultyStep::Write) return real_.Write(bytes, count, error);

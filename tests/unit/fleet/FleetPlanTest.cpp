@@ -98,7 +98,27 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"base": {"morseText": " B "}, "beacons": [{"name": "a"}, {"name": "b"}]})",
                 true, "beacons[1] (\"b\"): would write the same Morse text"},
         BadPlan{"DuplicateKeyInEntry", R"({"beacons": [{"name": "a", "port": "p", "port": "q"}]})",
-                false, "duplicate key \"port\""}));
+                false, "duplicate key \"port\""},
+        // A NUL would cut the port name where the system reads it; escapes
+        // and C1 controls would act on the terminal that shows the name.
+        BadPlan{"NulInPort", R"({"beacons": [{"name": "a", "port": "/tmp/fox1\u0000x"}]})", false,
+                "port /tmp/fox1\\x00x holds a control character"},
+        BadPlan{"EscapeInName", R"({"beacons": [{"name": "\u001b[2Jfox", "port": "p"}]})", false,
+                "beacons[0]: name \\x1B[2Jfox holds a control character"},
+        BadPlan{"C1InName", R"({"beacons": [{"name": "fox\u009b2J", "port": "p"}]})", false,
+                "name fox\\u009B2J holds a control character"},
+        // Morse has no letter case, and blanks at the ends or doubled only
+        // stretch a pause: these sound the same on air.
+        BadPlan{"SameTextOtherCase",
+                R"({"beacons": [)" ENTRY("a", " moe ") "," ENTRY("b", " MOE ") "]}", false,
+                "beacons[1] (\"b\"): would write the same Morse text \" MOE \""},
+        BadPlan{
+            "SameTextOtherBlanks",
+            R"({"beacons": [)" ENTRY("a", " A ") "," ENTRY("b", "A") "," ENTRY("c", "CQ  DE") "]}",
+            false, "beacons[1] (\"b\"): would write the same Morse text"},
+        BadPlan{"SameTextInnerBlanks",
+                R"({"beacons": [)" ENTRY("a", "CQ DE X") "," ENTRY("b", " cq  de x") "]}", false,
+                "beacons[1] (\"b\"): would write the same Morse text"}));
 
 TEST(FleetPlanTest, AFromFileBesideThePlanIsDecodedInEachBeaconsLayout) {
   namespace fs = std::filesystem;
@@ -130,6 +150,15 @@ TEST(FleetPlanTest, AFromFileBesideThePlanIsDecodedInEachBeaconsLayout) {
   EXPECT_NE(gen1, gen2);
   EXPECT_EQ(gen1.morseText, " A ");
   fs::remove_all(folder);
+}
+
+TEST(FleetPlanTest, TextsThatSoundDifferentAreNotTheSame) {
+  FleetPlan plan;
+  std::string error;
+  EXPECT_TRUE(ReadFleetPlan(R"({"beacons": [)" ENTRY("a", "MOE") "," ENTRY("b", "MO E") "," ENTRY(
+                                "c", "MOE5") "," ENTRY("d", "\u00e9") "," ENTRY("e", "\u00c9") "]}",
+                            "plan.json", false, plan, error))
+      << error;
 }
 
 TEST(FleetPlanTest, OnePortRunsNeedNoPortsAndMayRepeatThem) {

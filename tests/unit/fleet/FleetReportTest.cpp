@@ -22,12 +22,13 @@ TEST(FleetReportTest, ReadsBackWhatWasWritten) {
                  "Version Read : \xE9t\xE9\r\n",
                  std::nullopt};
   outcomes[2] = {"fox3", "", DeviceGeneration::None, BeaconResult::NotDone, "", std::nullopt};
-  const std::string json = FleetReportJson(outcomes);
+  const std::string json = FleetReportJson(outcomes, "sha256:00ff");
   EXPECT_NE(json.find(R"("generation": null)"), std::string::npos) << json;
   EXPECT_NE(json.find(R"("result": "not done")"), std::string::npos) << json;
   std::vector<BeaconOutcome> back;
-  std::string error;
-  ASSERT_TRUE(ReadFleetReport(json, back, error)) << error;
+  std::string digest, error;
+  ASSERT_TRUE(ReadFleetReport(json, back, digest, error)) << error;
+  EXPECT_EQ(digest, "sha256:00ff");
   ASSERT_EQ(back.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(back[i].name, outcomes[i].name);
@@ -42,12 +43,24 @@ TEST(FleetReportTest, ReadsBackWhatWasWritten) {
   EXPECT_NE(table.find("\\r\\n"), std::string::npos) << table;
 }
 
+// A report may come from anywhere: nothing in a name or port reaches the
+// terminal as a control sequence.
+TEST(FleetReportTest, TheTableShowsControlCharactersEscaped) {
+  std::vector<BeaconOutcome> outcomes(1);
+  outcomes[0].name = "\x1b[2Jfox\xc2\x9b";
+  outcomes[0].port = "/tmp/p\x07";
+  const std::string table = FleetReportTable(outcomes);
+  EXPECT_EQ(table.find('\x1b'), std::string::npos) << table;
+  EXPECT_EQ(table.find('\x07'), std::string::npos) << table;
+  EXPECT_NE(table.find("\\x1B[2Jfox\\u009B  /tmp/p\\x07"), std::string::npos) << table;
+}
+
 TEST(FleetReportTest, OtherDocumentsAreRefused) {
   for (const char* text : {"", "[]", R"({"beacons": 1})", R"({"beacons": [{"name": "a"}]})",
                            R"({"beacons": [{"name": "a", "result": "done"}]})"}) {
     std::vector<BeaconOutcome> outcomes;
-    std::string error;
-    EXPECT_FALSE(ReadFleetReport(text, outcomes, error)) << text;
+    std::string digest, error;
+    EXPECT_FALSE(ReadFleetReport(text, outcomes, digest, error)) << text;
     EXPECT_FALSE(error.empty());
   }
 }

@@ -131,14 +131,18 @@ TEST_F(PosixDriverPtyTest, MissingAndNonTerminalPathsFailWithTheirReason) {
   EXPECT_EQ(port.lastError, "Could not open Com Port /dev/larkbeam-no-such-port");
   EXPECT_EQ(port.lastOpenFailure, OpenFailure::NotFound);
 
-  // A plain file opens but is no terminal: the configuration step says so.
+  // A plain file opens but is no terminal: the configuration step says so,
+  // in the terms of this system rather than of Windows.
   char path[] = "/tmp/larkbeam-notatty-XXXXXX";
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   close(fd);
   port.SetPortName(path);
   EXPECT_TRUE(port.Open());
-  EXPECT_EQ(port.lastError, "Open: GetCommState failed");
+  EXPECT_EQ(port.lastError,
+            "Open: cannot read the port's line settings (tcgetattr: Inappropriate ioctl for "
+            "device), not a serial port");
+  EXPECT_EQ(port.lastOpenFailure, OpenFailure::Other);
   port.Close();
   EXPECT_FALSE(port.IsOpen());
   unlink(path);
