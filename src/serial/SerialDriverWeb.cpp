@@ -49,6 +49,9 @@ class WebSerialDriver : public SerialDriver {
                ? ConfigureResult::Ok
                : ConfigureResult::ApplySettingsFailed;
   }
+  std::string ConfigureFailureText() const override {
+    return "Open: the port refused 2400 baud or the DTR and RTS signals";
+  }
   ReadResult ReadByte(Handle handle, std::uint8_t& byte) override {
     const int got =
         WebSerialReadByte(static_cast<int>(handle), static_cast<int>(protocol::kReadByteTimeoutMs));

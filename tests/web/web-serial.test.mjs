@@ -56,8 +56,15 @@ describe('Web Serial', () => {
     assert.match(storedText(sim.stored()), /VIA SERIAL/);
     assert.equal(await page.locator('#backups li').count(), 1);
 
-    // After a reload the granted port is offered again.
+    // After a reload the granted port is offered again; with the write over,
+    // the page lets itself be reloaded without asking.
+    const asked = [];
+    page.on('dialog', (dialog) => {
+      asked.push(dialog.type());
+      dialog.accept();
+    });
     await page.reload();
+    assert.deepEqual(asked, []);
     await page.waitForSelector('html[data-ready="true"]');
     assert.equal(await page.getByLabel('Port').inputValue(), 'Serial port 1 (USB 0403:6001)');
     assert.deepEqual(errors, []);

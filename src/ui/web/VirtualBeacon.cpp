@@ -65,6 +65,11 @@ ConfigureResult VirtualBeaconDriver::ConfigureForBeacon(Handle handle, std::uint
   return ConfigureResult::Ok;
 }
 
+std::string VirtualBeaconDriver::ConfigureFailureText() const {
+  // The virtual beacon never refuses its settings.
+  return lastOpenWasOurs_ ? std::string() : others_->ConfigureFailureText();
+}
+
 ReadResult VirtualBeaconDriver::ReadByte(Handle handle, std::uint8_t& byte) {
   if (handle != kHandle) return others_->ReadByte(handle, byte);
   const auto deadline = sim::Clock::now() + std::chrono::milliseconds(protocol::kReadByteTimeoutMs);

@@ -31,6 +31,7 @@ class VirtualBeaconDriver : public SerialDriver {
   Handle Open(const std::string& name) override;
   OpenFailure LastOpenFailure() const override;
   ConfigureResult ConfigureForBeacon(Handle handle, std::uint32_t baudRate) override;
+  std::string ConfigureFailureText() const override;
   ReadResult ReadByte(Handle handle, std::uint8_t& byte) override;
   bool WriteByte(Handle handle, std::uint8_t byte, std::uint32_t& written) override;
   bool Close(Handle handle) override;

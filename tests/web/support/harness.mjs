@@ -76,12 +76,18 @@ export async function openPage(context, { page: given, initScript, arg } = {}) {
 
 export const status = (page) => page.getByRole('status');
 
+// Waits for the status line to read `text`; a time-out names what it read.
 export async function waitForStatus(page, text, timeout = 60000) {
-  await page.waitForFunction(
-    (expected) => document.querySelector('[role="status"]').textContent === expected,
-    text,
-    { timeout },
-  );
+  try {
+    await page.waitForFunction(
+      (expected) => document.querySelector('[role="status"]').textContent === expected,
+      text,
+      { timeout },
+    );
+  } catch (e) {
+    const seen = await page.getByRole('status').textContent().catch(() => '?');
+    throw new Error(`status ${JSON.stringify(seen)}, not ${JSON.stringify(text)}: ${e.message}`);
+  }
 }
 
 export async function waitForStatusStart(page, prefix, timeout = 60000) {

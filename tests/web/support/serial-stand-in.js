@@ -20,9 +20,10 @@
       const answer = await window.__standInOpen(options);
       if (!answer.ok) throw new DOMException('Failed to open serial port.', 'NetworkError');
       const port = this;
+      const session = answer.session;
       this.readable = new ReadableStream({
         async pull(controller) {
-          const got = await window.__standInRead();
+          const got = await window.__standInRead(session);
           try {
             if (got.lost) {
               port.readable = null;

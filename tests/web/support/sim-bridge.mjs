@@ -30,14 +30,15 @@ export class SimBridge {
     this.signals = [];
     this.child = null;
     this.pending = [];
-    this.waiter = null;
+    this.waiters = [];
+    this.session = 0; // one per open: a read left over from an earlier open gets nothing
     this.gone = false;
   }
 
   // Exposes the stand-in's functions to `page` (before it loads).
   async attach(page) {
     await page.exposeFunction('__standInOpen', (options) => this.open(options));
-    await page.exposeFunction('__standInRead', () => this.read());
+    await page.exposeFunction('__standInRead', (session) => this.read(session));
     await page.exposeFunction('__standInWrite', (bytes) => this.write(bytes));
     await page.exposeFunction('__standInSignals', (signals) => this.signals.push(signals));
     await page.exposeFunction('__standInClose', () => this.close());
@@ -47,9 +48,11 @@ export class SimBridge {
     if (this.gone || this.child) return { ok: false };
     this.openOptions.push(options);
     this.pending = [];
+    const session = ++this.session;
     const child = spawn('python3', [BRIDGE, this.pty], { stdio: ['pipe', 'pipe', 'inherit'] });
     child.stdin.on('error', () => {});
     child.stdout.on('data', (data) => {
+      if (this.child !== child) return;
       this.pending.push(...data);
       this.wake();
     });
@@ -58,23 +61,20 @@ export class SimBridge {
       this.wake();
     });
     this.child = child;
-    return { ok: true };
+    return { ok: true, session };
   }
 
   wake() {
-    const waiter = this.waiter;
-    this.waiter = null;
-    if (waiter) waiter();
+    const waiters = this.waiters.splice(0);
+    for (const waiter of waiters) waiter();
   }
 
-  async read() {
+  async read(session) {
     for (;;) {
       if (this.gone) return { lost: true };
+      if (session !== this.session || !this.child) return { closed: true };
       if (this.pending.length) return { bytes: this.pending.splice(0) };
-      if (!this.child) return { closed: true };
-      await new Promise((resolve) => {
-        this.waiter = resolve;
-      });
+      await new Promise((resolve) => this.waiters.push(resolve));
     }
   }
 

@@ -93,7 +93,11 @@ export class WebSerialTransport {
         connection.reader = connection.port.readable.getReader();
         for (;;) {
           const { value, done } = await connection.reader.read();
-          if (done) break;
+          // A stream ends by itself only when the port is going away.
+          if (done) {
+            if (!connection.closing) connection.lost = true;
+            break;
+          }
           for (const byte of value) connection.queue.push(byte);
           if (connection.waiter) connection.waiter();
         }
