@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/Exit.h"
+#include "config/TxBand.h"
 #include "files/InputFile.h"
 #include "record/ConfigJson.h"
 #include "record/ConfigListing.h"
@@ -18,6 +19,11 @@ CLI::Option* AddPortOption(CLI::App& command, std::string& port) {
   return command.add_option("-p,--port", port, "Serial port (e.g. /dev/ttyUSB0, COM3)")
       ->required()
       ->check(PortNameCheck());
+}
+
+std::string NoLimitHelp() {
+  return "Store a TX frequency outside " + std::to_string(static_cast<int>(kTxBandLowMHz)) + ".." +
+         std::to_string(static_cast<int>(kTxBandHighMHz)) + " MHz instead of 146.565";
 }
 
 std::function<std::string(const std::string&)> PortNameCheck() {
@@ -94,15 +100,14 @@ std::string BeaconOf(DeviceGeneration generation) {
   return "a generation " + std::to_string(static_cast<int>(generation)) + " beacon";
 }
 
-// "morseText: 75 characters, but a generation 2 beacon holds at most 60".
+}  // namespace
+
 std::string CutText(const FitFinding& cut, DeviceGeneration generation) {
   const bool text = cut.field == "morseText";
   return cut.field + ": " + cut.given + (text ? " characters" : " tones") + ", but " +
          BeaconOf(generation) + " holds at most " + cut.held +
          (!text && generation == DeviceGeneration::Gen1 ? " with this Morse text" : "");
 }
-
-}  // namespace
 
 void WordFit(Console& console, const ImageFit& fit, bool truncate, bool truncateOption) {
   const bool refused = fit.HasCuts() && !truncate;

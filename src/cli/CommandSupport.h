@@ -23,6 +23,9 @@ CLI::Option* AddPortOption(CLI::App& command, std::string& port);
 // That check of a port name, for other port options.
 std::function<std::string(const std::string&)> PortNameCheck();
 
+// The help of --no-limit, naming the band.
+std::string NoLimitHelp();
+
 // "larkbeam: <message>" on stderr; returns kExitUsage.
 int UsageError(Console& console, const std::string& message);
 // "larkbeam: <message>" on stderr; returns kExitFailed.
@@ -46,6 +49,9 @@ bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& as
 // that neither listens nor starts by itself could not be started; a record
 // that is about to be encoded gets the same treatment here, with a note.
 void ApplyAutoStartRule(Console& console, BeaconConfig& config);
+
+// "morseText: 75 characters, but a generation 2 beacon holds at most 60".
+std::string CutText(const FitFinding& cut, DeviceGeneration generation);
 
 // What a record's round trip through the image found, one line per field:
 // a cut without `truncate` as a refusal (naming --truncate when the command

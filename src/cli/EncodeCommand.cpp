@@ -29,8 +29,7 @@ class EncodeCommand final : public Command {
     sub->add_option("-g,--generation", generation_, "Beacon generation whose layout applies")
         ->required()
         ->check(CLI::Range(1, 3));
-    sub->add_flag("--no-limit", noLimit_,
-                  "Store a TX frequency outside 144..148 MHz instead of 146.565");
+    sub->add_flag("--no-limit", noLimit_, NoLimitHelp());
     sub->add_option("--set", assignments_, "FIELD=VALUE over the JSON (repeatable)");
     sub->add_flag("--truncate", truncate_,
                   "Cut a Morse text or tone list too long for the layout instead of refusing it");

@@ -102,7 +102,8 @@ class FleetCommand final : public Command {
         return Failure(console, error + "; nothing was written (--no-backup writes without one)");
     }
     InstallInterruptHandlers();
-    FleetProgress progress(console.err, StderrIsTerminal());
+    terminal_ = StderrIsTerminal();
+    FleetProgress progress(console.err, terminal_);
     if (port_.empty()) {
       RunAllAtOnce(progress, todo);
     } else {
@@ -187,6 +188,17 @@ class FleetCommand final : public Command {
     }
   }
 
+  // The beacon's final row. On a terminal the row shows one line, cut to
+  // the width, and the lines before it are gone: how a write that began
+  // ended is also said in a line of its own.
+  void Show(FleetProgress& progress, std::size_t row, std::size_t i, const WriteResult& write) {
+    const BeaconOutcome& outcome = outcomes_[i];
+    progress.Update(row, std::string(ResultName(outcome.result)) + ": " + Printable(outcome.status),
+                    true);
+    if (terminal_ && write.end == WriteEnd::Failed && write.writeBegun)
+      progress.Note("larkbeam: " + Printable(outcome.name) + ": " + Printable(outcome.status));
+  }
+
   void RunAllAtOnce(FleetProgress& progress, const std::vector<bool>& todo) {
     std::vector<std::string> labels;
     std::vector<std::size_t> rows(plan_.beacons.size(), 0);
@@ -212,13 +224,19 @@ class FleetCommand final : public Command {
         const WriteResult write = RunWritePlan(session, beacon.console, request, Wording());
         Record(outcomes_[i], session.device(), request, write);
         beacon.err.flush();
-        progress.Update(
-            row,
-            std::string(ResultName(outcomes_[i].result)) + ": " + Printable(outcomes_[i].status),
-            true);
+        Show(progress, row, i, write);
       });
     }
-    RunInParallel(jobs);
+    const std::vector<std::string> failures = RunInParallel(jobs);
+    std::size_t job = 0;
+    for (std::size_t i = 0; i < plan_.beacons.size(); ++i) {
+      if (!todo[i]) continue;
+      if (const std::string& failure = failures[job++]; !failure.empty()) {
+        outcomes_[i].result = BeaconResult::Failed;
+        outcomes_[i].status = failure;
+        progress.Update(rows[i], "failed: " + failure, true);
+      }
+    }
     progress.End();
   }
 
@@ -275,6 +293,7 @@ class FleetCommand final : public Command {
       }
 
       bool declined = false;
+      bool asked = false;  // the beacon attached was read and looked at
       WriteResult write;
       progress.Begin({entry.name});
       {
@@ -289,6 +308,7 @@ class FleetCommand final : public Command {
         WriteRequest request = MakeRequest(entry, port_);
         request.askAccept = true;
         const auto accept = [&](const BeaconDevice& device) {
+          asked = true;
           const std::string* earlier = AlreadyProgrammed(device);
           if (earlier == nullptr) return true;
           beacon.err.flush();
@@ -317,10 +337,16 @@ class FleetCommand final : public Command {
         outcome = Fresh(entry.name, port_);
         continue;
       }
-      if (write.failure == WriteFailure::NoBeacon && outcome.generation == DeviceGeneration::None) {
-        // Nothing answered: not this beacon's failure, the user may still connect it.
+      if (write.end == WriteEnd::Failed && !asked) {
+        // No beacon was identified and read (none answered, or the port went
+        // while one was read): not this entry's failure, it is not connected
+        // yet.
+        if (!auto_) {
+          console.err << (write.failure == WriteFailure::NoBeacon ? "No beacon answered on "
+                                                                  : "No beacon was read on ")
+                      << port_ << "\n";
+        }
         outcome = Fresh(entry.name, port_);
-        if (!auto_) console.err << "No beacon answered on " << port_ << "\n";
         continue;
       }
       if (write.end == WriteEnd::Verified || (write.end == WriteEnd::Failed && write.writeBegun))
@@ -346,7 +372,7 @@ class FleetCommand final : public Command {
     if (end == TransferEnd::Finished && session.device().outcome() == Outcome::VersionRead)
       return true;
     // No port yet (an adapter not plugged in) or no answer: look again soon.
-    for (int i = 0; i < 10 && !InterruptRequested(); ++i) SleepMs(100);
+    for (int i = 0; i < 10 && !InterruptRequested(); ++i) SleepMs(protocol::kTickMs);
     return false;
   }
 
@@ -362,6 +388,7 @@ class FleetCommand final : public Command {
   bool noBackup_ = false;
   bool force_ = false;
   bool json_ = false;
+  bool terminal_ = false;
 };
 
 }  // namespace

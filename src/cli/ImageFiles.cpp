@@ -23,9 +23,7 @@ int ReadImageFile(Console& console, const std::string& path, Image& image) {
 bool WriteImageFile(Console& console, const std::string& path, const Image& image) {
   const ReplaceResult result = ReplaceFileSafely(path, ConfigFileBytes(image));
   if (result) return true;
-  const Outcome outcome = result.failure == ReplaceResult::Failure::Open ? Outcome::FileOpenFailed
-                                                                         : Outcome::FileWriteFailed;
-  Failure(console, path + ": " + StatusText(outcome) + " (" + result.error + ")");
+  Failure(console, path + ": " + StatusText(SaveOutcome(result)) + " (" + result.error + ")");
   return false;
 }
 

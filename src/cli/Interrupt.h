@@ -20,8 +20,8 @@ void NoteOutputFailure();
 // failed otherwise; 0 when none was received.
 int InterruptExitStatus();
 
-// Holds the stop signals back for its lifetime when `active`; one held back
-// is noted when the shield goes.
+// Holds the stop signals back from the calling thread for its lifetime when
+// `active`; one held back is noted when the shield goes.
 class InterruptShield {
  public:
   explicit InterruptShield(bool active);
@@ -31,6 +31,8 @@ class InterruptShield {
 
  private:
   bool active_;
+  // The thread's mask before the shield, as the platform keeps it.
+  alignas(8) unsigned char saved_[128] = {};
 };
 
 }  // namespace larkbeam::cli

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace larkbeam::cli {
@@ -36,11 +37,17 @@ class MutexLock {
   Mutex& mutex_;
 };
 
-// Runs every job on a thread of its own and returns when all have ended.
-// Ctrl-C, SIGTERM and SIGHUP reach the calling thread only: the jobs' serial reads,
-// writes and pauses are never cut short by them, and the jobs see an
-// interrupt through InterruptRequested() between ticks.
-void RunInParallel(const std::vector<std::function<void()>>& jobs);
+// Runs every job on a thread of its own and returns when all have ended:
+// for each job, empty when it ran to its end, otherwise why not (it threw,
+// or no thread could be started for it; the others run regardless).
+// Ctrl-C, SIGTERM and SIGHUP reach the calling thread only: each job's
+// thread blocks them, so its serial reads, writes and pauses are never cut
+// short by them, and the jobs see an interrupt through InterruptRequested()
+// between ticks.
+std::vector<std::string> RunInParallel(const std::vector<std::function<void()>>& jobs);
+
+// Runs `job`; empty when it returned, otherwise what it threw.
+std::string RunGuarded(const std::function<void()>& job);
 
 // Sleeps; Ctrl-C may end the sleep early.
 void SleepMs(unsigned ms);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "cli/Parallel.h"
@@ -23,19 +24,28 @@ Mutex::~Mutex() = default;
 void Mutex::lock() { impl_->mutex.lock(); }
 void Mutex::unlock() { impl_->mutex.unlock(); }
 
-void RunInParallel(const std::vector<std::function<void()>>& jobs) {
-  // New threads inherit the mask: block the signals while they are made.
-  sigset_t blocked, saved;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGINT);
-  sigaddset(&blocked, SIGTERM);
-  sigaddset(&blocked, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &blocked, &saved);
+std::vector<std::string> RunInParallel(const std::vector<std::function<void()>>& jobs) {
+  std::vector<std::string> failures(jobs.size());
   std::vector<std::thread> threads;
   threads.reserve(jobs.size());
-  for (const auto& job : jobs) threads.emplace_back(job);
-  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    try {
+      threads.emplace_back([&jobs, &failures, i] {
+        // This thread's own mask: the stop signals go to the calling thread.
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGINT);
+        sigaddset(&blocked, SIGTERM);
+        sigaddset(&blocked, SIGHUP);
+        pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+        failures[i] = RunGuarded(jobs[i]);
+      });
+    } catch (const std::system_error& error) {
+      failures[i] = std::string("no thread could be started for it (") + error.what() + ")";
+    }
+  }
   for (auto& thread : threads) thread.join();
+  return failures;
 }
 
 void SleepMs(unsigned ms) {

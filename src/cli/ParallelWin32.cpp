@@ -16,20 +16,29 @@ void Mutex::unlock() { ReleaseSRWLockExclusive(&impl_->lock); }
 
 namespace {
 
-DWORD WINAPI RunJob(LPVOID job) {
-  (*static_cast<const std::function<void()>*>(job))();
+struct Job {
+  const std::function<void()>* job;
+  std::string* failure;
+};
+
+DWORD WINAPI RunJob(LPVOID context) {
+  const Job* job = static_cast<const Job*>(context);
+  *job->failure = RunGuarded(*job->job);
   return 0;
 }
 
 }  // namespace
 
-void RunInParallel(const std::vector<std::function<void()>>& jobs) {
+std::vector<std::string> RunInParallel(const std::vector<std::function<void()>>& jobs) {
+  std::vector<std::string> failures(jobs.size());
+  std::vector<Job> contexts;
+  contexts.reserve(jobs.size());
+  for (std::size_t i = 0; i < jobs.size(); ++i) contexts.push_back({&jobs[i], &failures[i]});
   std::vector<HANDLE> threads;
-  for (const auto& job : jobs) {
-    HANDLE thread =
-        CreateThread(nullptr, 0, RunJob, const_cast<std::function<void()>*>(&job), 0, nullptr);
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    HANDLE thread = CreateThread(nullptr, 0, RunJob, &contexts[i], 0, nullptr);
     if (thread == nullptr) {
-      job();  // no thread to be had: run it here rather than not at all
+      failures[i] = "no thread could be started for it";
       continue;
     }
     threads.push_back(thread);
@@ -38,6 +47,7 @@ void RunInParallel(const std::vector<std::function<void()>>& jobs) {
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
   }
+  return failures;
 }
 
 void SleepMs(unsigned ms) { Sleep(ms); }

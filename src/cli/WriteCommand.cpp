@@ -33,11 +33,13 @@ class WriteCommand final : public Command {
     AddPortOption(*sub, port_);
     CLI::Option* json =
         sub->add_option("CONFIG", jsonPath_, "JSON configuration over the defaults; - reads stdin");
-    CLI::Option* from = sub->add_option("--from", fromPath_, "Configuration file (.lb1) to write");
+    CLI::Option* from = sub->add_option(
+        "--from", fromPath_,
+        "Configuration file (.lb1) to write, e.g. a backup: sent byte for byte to a beacon of "
+        "the generation it was made for; a --set on top changes only that field's bytes");
     json->excludes(from);
     sub->add_option("--set", assignments_, "FIELD=VALUE over the configuration (repeatable)");
-    sub->add_flag("--no-limit", noLimit_,
-                  "Store a TX frequency outside 144..148 MHz instead of 146.565");
+    sub->add_flag("--no-limit", noLimit_, NoLimitHelp());
     sub->add_flag("--no-backup", noBackup_,
                   "Do not read and keep the beacon's configuration before writing");
     sub->add_flag("--truncate", truncate_,

@@ -57,8 +57,10 @@ std::string WriteEndText(const WriteResult& result, const WriteRequest& request,
              " beacon (its text or frequencies make no sense for this beacon's generation); "
              "--force writes it anyway; nothing was written";
     case Refusal::DoesNotFit:
-      return "the Morse text or the tone list does not fit this beacon's image; nothing was "
-             "written";
+      for (const FitFinding& finding : result.fit.findings)
+        if (finding.kind == FitFinding::Kind::Cut)
+          text += CutText(finding, result.fit.generation) + "; ";
+      return text + "nothing was written";
   }
   switch (result.failure) {
     case WriteFailure::NotRead:

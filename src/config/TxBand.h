@@ -7,9 +7,14 @@
 
 namespace larkbeam {
 
+// The 2-metre band the beacon transmits in (MHz).
+inline constexpr float kTxBandLowMHz = 144.0f;
+inline constexpr float kTxBandHighMHz = 148.0f;
+
 inline float TxFrequencyForImage(float txFrequency, bool noLimit) {
   // Written as "not inside" so that a NaN is replaced as well.
-  if (!noLimit && !(txFrequency >= 144.0f && txFrequency <= 148.0f)) return kDefaultFrequency;
+  if (!noLimit && !(txFrequency >= kTxBandLowMHz && txFrequency <= kTxBandHighMHz))
+    return kDefaultFrequency;
   return txFrequency;
 }
 

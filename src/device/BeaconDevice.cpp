@@ -79,7 +79,7 @@ bool BeaconDevice::SendStep() {
 }
 
 bool BeaconDevice::StartReadBack() {
-  if (port_.Open()) {
+  if (!port_.Open()) {
     Report(Outcome::PortOpenFailed, port_.lastError);
     return false;
   }

@@ -17,17 +17,7 @@ void SaveConfigFile(BeaconDevice& device, const std::string& path, FileWriter& w
   }
   // A cut text or tone list has been reported by the encoder; the cut image is saved.
   const ReplaceResult result = ReplaceFileSafely(path, ConfigFileBytes(device.txImage), writer);
-  switch (result.failure) {
-    case ReplaceResult::Failure::None:
-      device.Report(Outcome::FileSaved);
-      break;
-    case ReplaceResult::Failure::Open:
-      device.Report(Outcome::FileOpenFailed);
-      break;
-    case ReplaceResult::Failure::Write:
-      device.Report(Outcome::FileWriteFailed);
-      break;
-  }
+  device.Report(SaveOutcome(result));
 }
 
 void LoadConfigFile(BeaconDevice& device, const std::string& path) {

@@ -13,7 +13,7 @@ bool BeaconDevice::StartFreshIdentify(TransferState goal) {
 }
 
 void BeaconDevice::StartIdentify(TransferState goal) {
-  if (port_.Open()) {
+  if (!port_.Open()) {
     // Nothing starts; a transfer under way keeps its state and goes on.
     Report(Outcome::PortOpenFailed, port_.lastError);
     return;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "config/ImageCodec.h"
+#include "config/TxBand.h"
 
 namespace larkbeam {
 namespace {
@@ -29,7 +30,7 @@ bool LooksPlausible(const Image& image, DeviceGeneration generation) {
     if (!IsMorseCharacter(static_cast<unsigned char>(c))) return false;
   // The 2-metre band the beacon transmits in; the receive frequency as the
   // layout's decimal digits can express it (140.000..149.999 MHz).
-  if (!Within(config.txFrequency, 144.0f, 148.0f)) return false;
+  if (!Within(config.txFrequency, kTxBandLowMHz, kTxBandHighMHz)) return false;
   if (generation != DeviceGeneration::Gen1 && !Within(config.rxFrequency, 140.0f, 149.999f))
     return false;
   return true;

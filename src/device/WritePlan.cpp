@@ -256,6 +256,7 @@ bool WritePlan::Build(bool& askFirst) {
   ImageFit fit = FitImage(config, generation, noLimit);
   if (fileRecord) KeepFindingsOfChanges(fit, *fileRecord, config);
   const bool clean = fit.findings.empty();
+  result_.fit = fit;
   if (!clean) Emit({WriteEvent::Kind::Fit, {}, fit});
   if (fit.HasCuts() && !request_.truncate) {
     result_.refusal = Refusal::DoesNotFit;

@@ -101,6 +101,7 @@ struct WriteResult {
   std::optional<std::string> backupPath;
   std::string detail;
   std::optional<DeviceGeneration> madeFor;
+  ImageFit fit;  // what the fit check found (the cuts of a DoesNotFit among them)
 };
 
 struct WriteEvent {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/ConfigFile.h"
 #include "files/ConfigFileImage.h"
 
 namespace larkbeam {
@@ -13,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kExtension = ".lb1";
+const std::string kExtension = std::string(".") + kConfigFileExtension;
 constexpr std::size_t kTimeLength = 20;  // "2026-12-12_16-53-07Z"
 constexpr std::size_t kMaxPortLength = 32;
 constexpr std::size_t kMaxTextLength = 40;

@@ -16,15 +16,28 @@ std::uint8_t UpperAscii(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
+}  // namespace
+
 // The letters of the magic may be in either case; the digits must match.
-bool MagicMatches(std::span<const std::uint8_t> bytes) {
-  for (int i = 0; i < 4; ++i) {
+bool LooksLikeConfigFileBytes(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < std::size(kMagic)) return false;
+  for (std::size_t i = 0; i < std::size(kMagic); ++i) {
     if (UpperAscii(bytes[i]) != kMagic[i]) return false;
   }
   return true;
 }
 
-}  // namespace
+Outcome SaveOutcome(const ReplaceResult& result) {
+  switch (result.failure) {
+    case ReplaceResult::Failure::None:
+      return Outcome::FileSaved;
+    case ReplaceResult::Failure::Open:
+      return Outcome::FileOpenFailed;
+    case ReplaceResult::Failure::Write:
+      break;
+  }
+  return Outcome::FileWriteFailed;
+}
 
 std::vector<std::uint8_t> ConfigFileBytes(const Image& image) {
   std::vector<std::uint8_t> bytes(kConfigFileSize);
@@ -34,14 +47,10 @@ std::vector<std::uint8_t> ConfigFileBytes(const Image& image) {
   return bytes;
 }
 
-bool LooksLikeConfigFileBytes(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= 4 && MagicMatches(bytes.first(4));
-}
-
 bool ParseConfigFile(std::span<const std::uint8_t> bytes, Image& image, Outcome& failure) {
   // Only bytes actually present are ever compared: a file that ends inside
   // the header is no configuration file.
-  if (bytes.size() < 8 || !MagicMatches(bytes.first(4))) {
+  if (bytes.size() < 8 || !LooksLikeConfigFileBytes(bytes)) {
     failure = Outcome::InvalidFileFormat;
     return false;
   }

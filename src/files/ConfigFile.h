@@ -9,15 +9,18 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/Image.h"
 #include "config/Outcome.h"
+#include "files/FileReplace.h"
 
 namespace larkbeam {
 
 inline constexpr const char* kDefaultConfigFileName = "config1.lb1";
 inline constexpr const char* kConfigFileExtension = "lb1";
+static_assert(std::string_view(kDefaultConfigFileName).ends_with(kConfigFileExtension));
 inline constexpr std::size_t kConfigFileSize = 8 + kImageSize;
 
 // The 264 bytes of a file holding `image`.
@@ -41,5 +44,9 @@ bool ReadConfigFileBytes(const std::string& path, std::vector<std::uint8_t>& byt
 
 // Both steps: the image stored in the file at `path`.
 bool ReadConfigFile(const std::string& path, Image& image, Outcome& failure);
+
+// How writing a configuration file ended: FileSaved, FileOpenFailed (nothing
+// written) or FileWriteFailed (the old file stands).
+Outcome SaveOutcome(const ReplaceResult& result);
 
 }  // namespace larkbeam

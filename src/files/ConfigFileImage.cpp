@@ -12,13 +12,9 @@ namespace larkbeam {
 
 bool LooksLikeConfigFile(const std::string& path) {
   std::string magic, error;
-  if (!ReadInputFile(path, 4, magic, error) || magic.size() < 4) return false;
-  for (int i = 0; i < 4; ++i) {
-    char c = magic[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != "LB14"[i]) return false;
-  }
-  return true;
+  if (!ReadInputFile(path, 4, magic, error)) return false;
+  return LooksLikeConfigFileBytes(
+      std::span(reinterpret_cast<const std::uint8_t*>(magic.data()), magic.size()));
 }
 
 bool DecodeConfigFile(const std::string& path, DeviceGeneration generation, BeaconConfig& config,
@@ -48,9 +44,7 @@ bool SaveImageFile(const Image& image, const std::string& path, std::string& sta
     status = StatusText(Outcome::FileSaved);
     return true;
   }
-  const Outcome outcome = result.failure == ReplaceResult::Failure::Open ? Outcome::FileOpenFailed
-                                                                         : Outcome::FileWriteFailed;
-  status = StatusText(outcome) + " (" + result.error + ")";
+  status = StatusText(SaveOutcome(result)) + " (" + result.error + ")";
   return false;
 }
 

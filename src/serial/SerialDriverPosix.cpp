@@ -122,7 +122,7 @@ class PosixSerialDriver final : public SerialDriver {
     termios t{};
     configureFailure_.clear();
     if (!Owns(fd) || tcgetattr(fd, &t) != 0) {
-      ConfigureFailed("cannot read the port's line settings (tcgetattr", errno);
+      ConfigureFailed("cannot read the port's line settings (tcgetattr", Owns(fd) ? errno : EBADF);
       return ConfigureResult::ReadSettingsFailed;
     }
     speed_t speed{};

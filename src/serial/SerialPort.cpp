@@ -7,6 +7,10 @@ namespace larkbeam {
 
 SerialPort::SerialPort(SerialDriver& driver) : driver_(driver) {}
 
+SerialPort::~SerialPort() {
+  if (IsOpen()) Close();
+}
+
 void SerialPort::SetPortName(const std::string& portName) { name = portName; }
 
 bool SerialPort::Open() {
@@ -24,7 +28,7 @@ bool SerialPort::Open() {
     lastError = "Could not open Com Port " + name;
     lastOpenFailure = driver_.LastOpenFailure();
     if (lastOpenFailure == OpenFailure::None) lastOpenFailure = OpenFailure::Other;
-    return true;
+    return false;
   }
 
   // From here on a failure leaves the port open but half configured; the next
@@ -34,7 +38,7 @@ bool SerialPort::Open() {
   if (configured == ConfigureResult::Ok) {
     lastOpenFailure = OpenFailure::None;
     failed_ = false;
-    return false;
+    return true;
   }
   // The driver's own words where it has them (a port opened but not a
   // serial port, on Linux); a reason it knows (permission) gets its hint.
@@ -42,7 +46,7 @@ bool SerialPort::Open() {
   if (lastOpenFailure == OpenFailure::None) lastOpenFailure = OpenFailure::Other;
   if (std::string own = driver_.ConfigureFailureText(); !own.empty()) {
     lastError = std::move(own);
-    return true;
+    return false;
   }
   switch (configured) {
     case ConfigureResult::Ok:
@@ -57,7 +61,7 @@ bool SerialPort::Open() {
       lastError = "Open: SetCommTimeouts failed";
       break;
   }
-  return true;
+  return false;
 }
 
 std::int32_t SerialPort::Write(const std::uint8_t* bytes, std::int32_t count,
@@ -130,7 +134,7 @@ void SerialPort::Close() {
 
 bool SerialPort::Probe(const std::string& portName) {
   SetPortName(portName);
-  if (Open()) return false;
+  if (!Open()) return false;
   Close();
   return true;
 }

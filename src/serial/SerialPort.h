@@ -16,6 +16,10 @@ namespace larkbeam {
 class SerialPort {
  public:
   explicit SerialPort(SerialDriver& driver);
+  // A port still open is closed.
+  ~SerialPort();
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
 
   SerialDriver::Handle handle = SerialDriver::kInvalidHandle;
   std::string name = "COM1";
@@ -27,11 +31,13 @@ class SerialPort {
   OpenFailure lastOpenFailure = OpenFailure::None;
 
   void SetPortName(const std::string& portName);
-  // True on failure (the port may then be left open but half configured).
+  // True when the port is open and set up for the beacon; false on failure,
+  // with lastError (the port may then be left open but half configured).
   bool Open();
   std::int32_t Write(const std::uint8_t* bytes, std::int32_t count, std::uint32_t paceMs);
   void Drain(const std::function<void(std::uint8_t)>& consumer);
   void Close();
+  // True when the named port opens (it is closed again).
   bool Probe(const std::string& portName);
 
   bool IsOpen() const { return handle != SerialDriver::kInvalidHandle; }

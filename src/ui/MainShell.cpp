@@ -20,10 +20,14 @@ Point CentredOrigin(const Rect& window, int screenWidth, int screenHeight) {
 MainShell::MainShell(DialogHost& host, BeaconDevice& device, ShellOptions options)
     : host_(host), device_(device), options_(options) {}
 
-bool MainShell::WriteUnderWay() const { return device_.WriteInProgress(); }
+bool MainShell::WriteUnderWay() const {
+  return plan_ ? plan_->WriteUnderWay() : device_.WriteInProgress();
+}
 
 bool MainShell::Refused(Command command) const {
-  if (WriteUnderWay()) return true;
+  // A plan reads the beacon for its backup before it writes; any other
+  // transfer would take that read from it.
+  if (WriteUnderWay() || plan_) return true;
   // While a write is still identifying, the other transfer commands restart
   // from identification, but a Save would re-encode the image queued to be sent.
   return command == Command::Save && device_.state() == TransferState::IdentifyThenWrite;
@@ -97,7 +101,9 @@ CommandReply MainShell::OnCommand(const CommandRequest& request) {
 
 bool MainShell::OnTimer(std::uintptr_t timerId) {
   const bool transferTimer = timerId == kTransferTimerId;
-  if (transferTimer) {
+  if (transferTimer && plan_) {
+    PlanTick();
+  } else if (transferTimer) {
     const bool wasWriting = WriteUnderWay();
     const bool wasReading = device_.state() == TransferState::Reading;
     if (device_.Tick()) {
@@ -108,7 +114,7 @@ bool MainShell::OnTimer(std::uintptr_t timerId) {
   }
 
   // A notice gives way at once to the outcome of a write that has ended.
-  if (!WriteUnderWay() && device_.state() != TransferState::IdentifyThenWrite)
+  if (!WriteUnderWay() && !plan_ && device_.state() != TransferState::IdentifyThenWrite)
     noticeTimerMessages_ = 0;
   const std::string& status = noticeTimerMessages_ > 0 ? notice_
                               : !said_.empty()         ? said_
@@ -135,6 +141,7 @@ void MainShell::RequestQuit() {
     ShowNotice(kQuitHeldStatus);
     return;
   }
+  plan_.reset();  // nothing of it has been sent
   host_.Quit();
 }
 
@@ -188,6 +195,10 @@ CommandReply MainShell::WriteConfig(const CommandRequest& request) {
   }
   if (checked && request.confirmed == false) {
     Say(kWriteCancelledStatus);
+    return {};
+  }
+  if (checked) {
+    StartPlan(device_.config);
     return {};
   }
 
@@ -245,6 +256,54 @@ CommandReply MainShell::Load(const CommandRequest& request) {
   LoadConfigFile(device_, *request.path);
   Refresh();
   return {};
+}
+
+void MainShell::StartPlan(const BeaconConfig& config) {
+  WriteRequest request;
+  request.portName = device_.port().name;
+  request.backupFolder = options_.backupFolder;
+  request.noLimit = device_.noLimit;
+  // The window has shown the findings and refused a cut already.
+  request.source.build = [config](DeviceGeneration, BeaconConfig& built, std::string&) {
+    built = config;
+    return true;
+  };
+  host_.SetHint("");
+  plan_.emplace(device_, std::move(request));
+  if (!plan_->Start()) EndPlan(plan_->Result());
+  ShowEnabling();
+}
+
+void MainShell::PlanTick() {
+  plan_->Tick();
+  for (const WriteEvent& event : plan_->TakeEvents())
+    if (event.kind == WriteEvent::Kind::BackupKept)
+      host_.SetHint(std::string(kBackupHint) + event.path);
+  if (plan_->Done()) EndPlan(plan_->Result());
+}
+
+void MainShell::EndPlan(WriteResult result) {
+  plan_.reset();
+  // The form keeps what was typed unless the beacon now holds it.
+  if (result.end == WriteEnd::Verified) {
+    Refresh();
+    return;
+  }
+  ShowEnabling();
+  const std::string restore =
+      result.backupPath ? std::string(kRestoreHint) + *result.backupPath : std::string();
+  if (result.refusal == Refusal::BackupNotKept) {
+    Say(std::string(kNoBackupStatus) + result.detail + "; nothing was written");
+  } else if (result.refusal == Refusal::DoesNotFit) {
+    Say(kNotWrittenCutStatus);
+  } else if (result.failure == WriteFailure::PortLost) {
+    Say(result.writeBegun ? kPortLostWriteStatus : kPortLostBeforeWriteStatus);
+    if (result.writeBegun) host_.SetHint(restore);
+  } else if (result.failure == WriteFailure::NotRead) {
+    Say(kNotReadForBackupStatus);
+  } else if (result.failure == WriteFailure::Outcome && result.writeBegun) {
+    host_.SetHint(restore);  // the status says how the verification failed
+  }
 }
 
 void MainShell::ReportLostPort(bool wasWriting, bool wasReading) {

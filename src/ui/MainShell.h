@@ -11,10 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "device/BeaconDevice.h"
+#include "device/WritePlan.h"
 #include "ui/DialogHost.h"
 #include "ui/ShellCommand.h"
 
@@ -32,9 +34,13 @@ Point CentredOrigin(const Rect& window, int screenWidth, int screenHeight);
 // What differs between the front ends. The Windows program behaves as it
 // always has. The others check a write first (a tone list entry of 0 is
 // refused; values the beacon will hold otherwise than typed are shown and the
-// user decides), and say so where nothing was written.
+// user decides), run it as the write plan does for the command-line tool (a
+// backup first, a second read-back after a failed verification), and say so
+// where nothing was written.
 struct ShellOptions {
   bool asWindowsProgram = true;
+  // Where backups go; empty: the command-line tool's folder (BackupFolder()).
+  std::string backupFolder;
 
   static ShellOptions Windows() { return {}; }
   static ShellOptions Desktop() {
@@ -66,6 +72,14 @@ class MainShell {
       "Port lost during the write: the beacon may hold a partly written configuration";
   static constexpr std::string_view kPortLostReadStatus =
       "Port lost during Read Config: nothing was read";
+  static constexpr std::string_view kPortLostBeforeWriteStatus =
+      "Port lost before the write: nothing was written";
+  static constexpr std::string_view kNoBackupStatus = "Cannot keep a backup: ";  // + why
+  static constexpr std::string_view kNotReadForBackupStatus =
+      "Config not read, so no backup could be kept: nothing was written";
+  static constexpr std::string_view kBackupHint = "Backup of the beacon's configuration: ";
+  static constexpr std::string_view kRestoreHint =
+      "To restore the beacon's previous configuration, write the backup ";
 
   MainShell(DialogHost& host, BeaconDevice& device, ShellOptions options = {});
   MainShell(const MainShell&) = delete;
@@ -106,6 +120,11 @@ class MainShell {
   CommandReply Load(const CommandRequest& request);
   // Reads the form into the record, showing the Auto Start rule's check.
   void ReadFormIntoRecord(const CommandRequest& request);
+  // The write plan of the front ends other than the Windows program.
+  void StartPlan(const BeaconConfig& config);
+  void PlanTick();
+  // Takes the result by value: the plan it came from ends here.
+  void EndPlan(WriteResult result);
   // After a tick that ended a transfer: what a lost port meant for it.
   void ReportLostPort(bool wasWriting, bool wasReading);
   void Refresh();
@@ -117,6 +136,7 @@ class MainShell {
   std::string notice_;
   int noticeTimerMessages_ = 0;
   std::string said_;
+  std::optional<WritePlan> plan_;
   bool quitHeld_ = false;
   int commandDepth_ = 0;
 };

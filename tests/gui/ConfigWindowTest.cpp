@@ -327,6 +327,45 @@ class ConfigWindowTest : public QObject {
     QCOMPARE(p.Text(IDC_MORSE_TONE), QString("255"));
   }
 
+  void aWriteKeepsABackupFirst() {
+    QTemporaryDir tmp;
+    const Image before = EncodedImage(2, {{"morseText", " BEFORE "}}, tmp.path().toStdString());
+    SimHarness sim(SimConfig().Generation(2).WithEeprom(before));
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_VERSION);
+    QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
+    p.Settle();
+    p.Type(IDC_MORSE_TEXT, " BACKED UP ");
+    p.Press(IDC_WRITE_CONFIG);
+    QVERIFY2(p.WaitStatus(kWriteOk, 60000), qPrintable(p.Status()));
+
+    // The hint names the backup, which holds the image as it was and which
+    // `larkbeam backups` lists.
+    QVERIFY(WaitUntil([&] { return p.Window().Hint()->isVisible(); }, 5000));
+    const QString hint = p.Window().Hint()->text();
+    const QString prefix = "Backup of the beacon's configuration: ";
+    QVERIFY2(hint.startsWith(prefix), qPrintable(hint));
+    const std::string backup = hint.mid(prefix.size()).toStdString();
+    const std::string file = ReadFile(backup);
+    QCOMPARE(file.size(), std::size_t{264});
+    QVERIFY(std::equal(before.begin(), before.end(), file.begin() + 8,
+                       [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+    const auto listed = larkbeam::test::RunProcess({larkbeam::test::kLarkbeamBin, "backups"});
+    QCOMPARE(listed.exitCode, 0);
+    QVERIFY2(
+        listed.out.find(std::filesystem::path(backup).filename().string()) != std::string::npos,
+        listed.out.c_str());
+
+    // Read commands: the backup's and the read-back.
+    const auto in = sim.Received();
+    int reads = 0;
+    for (std::size_t i = 0; i + 1 < in.size(); ++i) reads += in[i] == 0x1B && in[i + 1] == 'U';
+    QCOMPARE(reads, 2);
+  }
+
   void aCutTextIsNotWrittenAndTheStatusSaysSo() {
     SimHarness sim(SimConfig().Generation(2));
     QVERIFY(StartSim(sim));
@@ -457,7 +496,7 @@ class ConfigWindowTest : public QObject {
   }
 
   void theWindowStaysResponsiveDuringAWrite() {
-    SimHarness sim(SimConfig().Generation(2));
+    SimHarness sim(SimConfig().Generation(2).WithEeprom());
     QVERIFY(StartSim(sim));
     Program p;
     QVERIFY(p.Started());

@@ -9,6 +9,7 @@
 
 #include "CliSupport.h"
 #include "SimHarness.h"
+#include "files/ConfigFile.h"
 
 namespace larkbeam::test {
 namespace {
@@ -60,6 +61,31 @@ TEST_F(CliBackupDiffTest, ABackupRestoredGivesBackTheOriginalImage) {
   const std::size_t older = list.out.find("gen 2  \" LARKBEAM \"");
   EXPECT_NE(newer, std::string::npos) << list.out;
   EXPECT_LT(newer, older) << list.out;
+}
+
+// A beacon's image holds bytes the record does not cover (past the text's
+// end marker) and may hold values out of the record's range; a restore gives
+// them all back, and a --set on top changes only its own field's bytes.
+TEST_F(CliBackupDiffTest, AFileIsWrittenByteForByteAndASetChangesOnlyItsBytes) {
+  Launch();
+  Image kept = FactoryImage(2);
+  std::fill(kept.begin() + 40, kept.begin() + 60, 0x5A);  // past " LARKBEAM "'s end marker
+  kept[19] = 0x64;                                        // a speed above the top speed
+  const std::vector<std::uint8_t> bytes = ConfigFileBytes(kept);
+  const std::string file = dir_.Write("kept.lb1", std::string(bytes.begin(), bytes.end()));
+
+  const CliResult restore = RunCli({"write", "--port", Port(), "--from", file, "--no-backup"});
+  ASSERT_EQ(restore.exitCode, 0) << restore.err;
+  EXPECT_EQ(*sim_->ReadEeprom(), kept);
+
+  const CliResult set =
+      RunCli({"write", "--port", Port(), "--from", file, "--set", "loopTime=300", "--no-backup"});
+  ASSERT_EQ(set.exitCode, 0) << set.err;
+  const Image stored = *sim_->ReadEeprom();
+  std::vector<std::size_t> changed;
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    if (stored[i] != kept[i]) changed.push_back(i);
+  EXPECT_EQ(changed, (std::vector<std::size_t>{4, 5}));  // the loop time's two bytes
 }
 
 TEST_F(CliBackupDiffTest, ABackupThatCannotBeKeptStopsTheWriteBeforeAnythingIsSent) {

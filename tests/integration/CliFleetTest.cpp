@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "CliSupport.h"
 #include "SimHarness.h"
@@ -198,6 +199,114 @@ TEST_F(CliFleetTest, CtrlCFinishesTheWritesUnderWayAndStartsNoOther) {
   EXPECT_EQ(report["beacons"][0]["result"], "verified");
   EXPECT_EQ(report["beacons"][1]["result"], "not done");
   EXPECT_EQ(Stored(0), Encoded(R"({"morseText": " MOE "})"));
+}
+
+// A "from" file made for one generation is checked against each beacon's
+// own: a beacon of the other generation fails with the reason and is not
+// written, the others go on; --force writes it to every beacon.
+TEST_F(CliFleetTest, AFromFileIsCheckedAgainstEachBeaconsGeneration) {
+  Launch(2, {SimConfig().Generation(1), SimConfig().Generation(2)});
+  const std::string in = dir_.Write("event.json", R"({"speed": 12})");
+  const std::string file = (dir_ / "event2.lb1").string();
+  ASSERT_EQ(RunCli({"encode", in, "-g", "2", "-o", file}).exitCode, 0);
+  const std::string plan = dir_.Write("plan.json", R"({"from": "event2.lb1", "beacons": [
+      {"name": "old", "port": ")" + sims_[0]->DevicePath() +
+                                                       R"(", "set": {"morseText": " MOE "}},
+      {"name": "new", "port": ")" + sims_[1]->DevicePath() +
+                                                       R"(", "set": {"morseText": " MOI "}}]})");
+  const CliResult refused = RunCli({"fleet", plan, "--json", "--no-backup"}, "", {State()});
+  EXPECT_EQ(refused.exitCode, 1) << refused.err;
+  const Json report = Json::parse(refused.out);
+  EXPECT_EQ(report["beacons"][0]["result"], "failed");
+  EXPECT_TRUE(Contains(report["beacons"][0]["status"], "looks made for a generation 2 or 3"))
+      << report;
+  EXPECT_FALSE(sims_[0]->ReadEeprom().has_value());  // nothing stored
+  EXPECT_EQ(report["beacons"][1]["result"], "verified");
+
+  const CliResult forced =
+      RunCli({"fleet", plan, "--json", "--no-backup", "--force"}, "", {State()});
+  EXPECT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_TRUE(sims_[0]->ReadEeprom().has_value());
+}
+
+// A beacon refused for a text it cannot hold is named with the refusal,
+// and no notice of a cut that never happens is printed.
+TEST_F(CliFleetTest, ARefusedBeaconShowsOnlyItsRefusalUnderItsName) {
+  Launch(2);
+  const std::string plan = dir_.Write("plan.json", R"({"beacons": [
+      {"name": "long", "port": ")" + sims_[0]->DevicePath() +
+                                                       R"(", "set": {"morseText": ")" +
+                                                       std::string(61, 'E') + R"("}},
+      {"name": "short", "port": ")" + sims_[1]->DevicePath() +
+                                                       R"(", "set": {"morseText": " MOI "}}]})");
+  const CliResult result = RunCli({"fleet", plan, "--json", "--no-backup"}, "", {State()});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_FALSE(Contains(result.err, "runcated")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "long: larkbeam: morseText: 61 characters")) << result.err;
+  const Json report = Json::parse(result.out);
+  EXPECT_EQ(report["beacons"][0]["result"], "failed");
+  EXPECT_EQ(report["beacons"][0]["status"],
+            "morseText: 61 characters, but a generation 2 beacon holds at most 60; nothing was "
+            "written");
+  EXPECT_FALSE(sims_[0]->ReadEeprom().has_value());
+  EXPECT_EQ(report["beacons"][1]["result"], "verified");
+}
+
+// The port lost in the middle of a write: the report says so, that the
+// beacon may be partly written, and where its previous configuration is.
+TEST_F(CliFleetTest, APortLostMidWriteIsReportedAsAPartlyWrittenBeaconWithItsBackup) {
+  Launch(1);
+  const std::string plan = dir_.Write("plan.json", R"({"beacons": [
+      {"name": "k2", "port": ")" + sims_[0]->DevicePath() +
+                                                       R"(", "set": {"morseText": " MOE "}}]})");
+  CliProcess fleet;
+  fleet.SetEnv(State());
+  ASSERT_TRUE(fleet.Start({"fleet", plan, "--json"}));
+  ASSERT_TRUE(fleet.WaitForErr("Writing Config : **", milliseconds(30000))) << fleet.Err();
+  ASSERT_EQ(kill(sims_[0]->Pid(), SIGKILL), 0);
+  const CliResult result = fleet.Wait();
+  EXPECT_EQ(sims_[0]->Stop(), 128 + SIGKILL);
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  const Json row = Json::parse(result.out)["beacons"][0];
+  EXPECT_EQ(row["result"], "failed");
+  const std::string status = row["status"];
+  EXPECT_TRUE(Contains(status, "was lost")) << status;
+  EXPECT_TRUE(Contains(status, "may hold a partly written configuration")) << status;
+  ASSERT_TRUE(row["backup"].is_string()) << row;
+  EXPECT_TRUE(Contains(status, row["backup"].get<std::string>())) << status;
+}
+
+// With --auto, the beacon just programmed stays attached and is looked at
+// again; unplugged while it is read, the next entry is not connected yet,
+// not failed.
+TEST_F(CliFleetTest, AutoTakesAPortLostWhileWaitingAsNotConnectedYet) {
+  Launch(1);
+  const std::string plan = dir_.Write("plan.json", R"({"beacons": [
+      {"name": "fox1", "set": {"morseText": " MOE "}},
+      {"name": "fox2", "set": {"morseText": " MOI "}}]})");
+  CliProcess fleet;
+  fleet.SetEnv(State());
+  ASSERT_TRUE(fleet.Start(
+      {"fleet", plan, "--port", sims_[0]->DevicePath(), "--auto", "--json", "--no-backup"}));
+  // Reads: fox1's look before its write, its read-back, then fox2's look at
+  // the beacon still attached; the sim goes while that reply is under way.
+  const Bytes read = {0x1B, 'U'};
+  bool third = false;
+  for (int i = 0; i < 3000 && !third; ++i) {
+    third = Count(sims_[0]->Received(), read) >= 3;
+    if (!third) std::this_thread::sleep_for(milliseconds(10));
+  }
+  ASSERT_TRUE(third) << fleet.Err();
+  ASSERT_EQ(kill(sims_[0]->Pid(), SIGKILL), 0);
+  EXPECT_EQ(sims_[0]->Stop(), 128 + SIGKILL);
+  // Waiting goes on for fox2 until Ctrl-C.
+  std::this_thread::sleep_for(milliseconds(1500));
+  fleet.Signal(SIGINT);
+  const CliResult result = fleet.Wait();
+  EXPECT_EQ(result.exitCode, 130) << result.err;
+  const Json report = Json::parse(result.out);
+  EXPECT_EQ(report["beacons"][0]["result"], "verified");
+  EXPECT_EQ(report["beacons"][1]["result"], "not done") << result.err;
 }
 
 struct BadPlanCase {

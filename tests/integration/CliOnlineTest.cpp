@@ -162,7 +162,9 @@ TEST_P(CliFailureTest, EndsWithItsStatusAndExitsWithOne) {
   // Each takes a few seconds at most; the bound only catches a command that
   // keeps trying, and leaves a loaded machine ample slack.
   EXPECT_LT(elapsed, std::chrono::seconds(30));
-  if (c.identifyCommands) EXPECT_EQ(Count(sim_->Received(), kIdentify), *c.identifyCommands);
+  if (c.identifyCommands) {
+    EXPECT_EQ(Count(sim_->Received(), kIdentify), *c.identifyCommands);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

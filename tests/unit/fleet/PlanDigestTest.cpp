@@ -37,7 +37,7 @@ TEST(PlanDigestTest, FollowsWhatReachesTheBeaconsOnly) {
       {"name": "fox2", "port": "/dev/ttyUSB1", "set": {"speed": 15, "morseText": " MOI "}}],
       "noLimit": false})")),
             digest);
-  for (const std::string& other : {
+  for (const char* other : {
            R"({"base": {"speed": 16}, "beacons": [
                {"name": "fox1", "port": "/dev/ttyUSB0", "set": {"morseText": " MOE "}},
                {"name": "fox2", "port": "/dev/ttyUSB1", "set": {"morseText": " MOI "}}]})",

@@ -54,7 +54,7 @@ TEST_F(PosixDriverPtyTest, OpensConfiguresAndMovesBytesBothWays) {
   SerialPort port{*driver};
   port.SetPortName(slaveName);
   // A pseudo-terminal has no modem lines; that must not fail the open.
-  ASSERT_FALSE(port.Open()) << port.lastError;
+  ASSERT_TRUE(port.Open()) << port.lastError;
   EXPECT_EQ(port.lastError, "");
 
   termios t{};
@@ -85,20 +85,20 @@ TEST_F(PosixDriverPtyTest, SecondOpenerFindsThePortBusyUntilItIsClosed) {
   SerialPort first{*driver}, second{*driver};
   ASSERT_TRUE(first.Probe(slaveName)) << first.lastError;  // and leaves it free
   first.SetPortName(slaveName);
-  ASSERT_FALSE(first.Open());
+  ASSERT_TRUE(first.Open());
   second.SetPortName(slaveName);
-  EXPECT_TRUE(second.Open());
+  EXPECT_FALSE(second.Open());
   EXPECT_EQ(second.lastError, "Could not open Com Port " + slaveName);
   EXPECT_EQ(second.lastOpenFailure, OpenFailure::Busy);
   first.Close();
-  EXPECT_FALSE(second.Open()) << second.lastError;
+  EXPECT_TRUE(second.Open()) << second.lastError;
   second.Close();
 }
 
 TEST_F(PosixDriverPtyTest, SilentReadTimesOutAfterAboutATenthOfASecond) {
   SerialPort port{*driver};
   port.SetPortName(slaveName);
-  ASSERT_FALSE(port.Open());
+  ASSERT_TRUE(port.Open());
   const auto start = std::chrono::steady_clock::now();
   int calls = 0;
   port.Drain([&](std::uint8_t) { ++calls; });
@@ -114,7 +114,7 @@ TEST_F(PosixDriverPtyTest, SilentReadTimesOutAfterAboutATenthOfASecond) {
 TEST_F(PosixDriverPtyTest, VanishedFarEndFailsTheReadInsteadOfHanging) {
   SerialPort port{*driver};
   port.SetPortName(slaveName);
-  ASSERT_FALSE(port.Open());
+  ASSERT_TRUE(port.Open());
   close(master);
   master = -1;
   const auto start = std::chrono::steady_clock::now();
@@ -138,7 +138,7 @@ TEST_F(PosixDriverPtyTest, MissingAndNonTerminalPathsFailWithTheirReason) {
   ASSERT_GE(fd, 0);
   close(fd);
   port.SetPortName(path);
-  EXPECT_TRUE(port.Open());
+  EXPECT_FALSE(port.Open());
   EXPECT_EQ(port.lastError,
             "Open: cannot read the port's line settings (tcgetattr: Inappropriate ioctl for "
             "device), not a serial port");

@@ -34,7 +34,7 @@ TEST_F(SerialPortTest, StartsClosedAsCom1At2400) {
 
 TEST_F(SerialPortTest, OpenConfiguresThePortForTheBeacon) {
   port.SetPortName("COM12");
-  ASSERT_FALSE(port.Open());
+  ASSERT_TRUE(port.Open());
   EXPECT_TRUE(port.IsOpen());
   // The name goes to the system unchanged, with no namespace prefix.
   EXPECT_EQ(fake.openedNames, std::vector<std::string>{"COM12"});
@@ -43,11 +43,11 @@ TEST_F(SerialPortTest, OpenConfiguresThePortForTheBeacon) {
 }
 
 TEST_F(SerialPortTest, OpenWhileOpenClosesAndReconfigures) {
-  ASSERT_FALSE(port.Open());
+  ASSERT_TRUE(port.Open());
   port.SetPortName("COM2");
   EXPECT_TRUE(port.IsOpen());  // the old port stays open under its old name
   EXPECT_EQ(fake.closeCalls, 0);
-  ASSERT_FALSE(port.Open());
+  ASSERT_TRUE(port.Open());
   EXPECT_EQ(fake.closeCalls, 1);
   EXPECT_EQ(fake.OpenHandleCount(), 1u);
   EXPECT_EQ(fake.openedNames, (std::vector<std::string>{"COM1", "COM2"}));
@@ -81,7 +81,7 @@ TEST_P(SerialPortFailureTest, LeavesItsMessage) {
 
 const auto kNothing = [](FakeSerialDriver&, SerialPort&) {};
 const auto kOpen = [](FakeSerialDriver&, SerialPort& p) { p.Open(); };
-const auto kOpenFails = [](FakeSerialDriver&, SerialPort& p) { EXPECT_TRUE(p.Open()); };
+const auto kOpenFails = [](FakeSerialDriver&, SerialPort& p) { EXPECT_FALSE(p.Open()); };
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SerialPortFailureTest,
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                      p.Open();
                      f.closeFail.always = true;
                    },
-                   [](FakeSerialDriver&, SerialPort& p) { EXPECT_FALSE(p.Open()); },
+                   [](FakeSerialDriver&, SerialPort& p) { EXPECT_TRUE(p.Open()); },
                    // The handle that would not close is given up, not kept.
                    "Close: Failed", true, 2},
         FailureRow{"write on a closed port", kNothing,
@@ -191,9 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SerialPortTest, SuccessLeavesAnEarlierMessageAndHalfOpenPortIsReleasedByNextOpen) {
   fake.applySettingsFail.calls = {1};
-  EXPECT_TRUE(port.Open());
+  EXPECT_FALSE(port.Open());
   EXPECT_TRUE(port.IsOpen());
-  ASSERT_FALSE(port.Open());
+  ASSERT_TRUE(port.Open());
   EXPECT_EQ(port.lastError, "Open: SetCommState failed");
   EXPECT_EQ(fake.OpenHandleCount(), 1u);
   EXPECT_EQ(fake.closeCalls, 1);
@@ -201,8 +201,8 @@ TEST_F(SerialPortTest, SuccessLeavesAnEarlierMessageAndHalfOpenPortIsReleasedByN
 
 TEST_F(SerialPortTest, BusyPortFailsLikeAMissingOne) {
   SerialPort first{fake}, second{fake};
-  ASSERT_FALSE(first.Open());
-  EXPECT_TRUE(second.Open());
+  ASSERT_TRUE(first.Open());
+  EXPECT_FALSE(second.Open());
   EXPECT_EQ(second.lastError, "Could not open Com Port COM1");
   EXPECT_EQ(second.lastOpenFailure, OpenFailure::Busy);
   EXPECT_FALSE(second.IsOpen());
@@ -217,7 +217,7 @@ TEST_F(SerialPortTest, ProbeOfAnExistingPortLeavesItClosed) {
 }
 
 TEST_F(SerialPortTest, EveryByteIsFollowedByItsPause) {
-  ASSERT_FALSE(port.Open());
+  ASSERT_TRUE(port.Open());
   std::vector<std::uint8_t> burst(32);
   for (int i = 0; i < 32; ++i) burst[i] = static_cast<std::uint8_t>(i * 7);
   EXPECT_EQ(port.Write(burst.data(), 32, 20), 32);
@@ -233,7 +233,7 @@ TEST_F(SerialPortTest, EveryByteIsFollowedByItsPause) {
 }
 
 TEST_F(SerialPortTest, PaceZeroStillPausesAndCountZeroDoesNothing) {
-  ASSERT_FALSE(port.Open());
+  ASSERT_TRUE(port.Open());
   const std::uint8_t cmd[] = {0x1B, 'V'};
   EXPECT_EQ(port.Write(cmd, 2, 0), 2);
   EXPECT_EQ(fake.sleeps, (std::vector<std::uint32_t>{0, 0}));
@@ -245,14 +245,14 @@ TEST_F(SerialPortTest, PaceZeroStillPausesAndCountZeroDoesNothing) {
 }
 
 TEST_F(SerialPortTest, DrainOnASilentLineReturnsAfterOneTimeout) {
-  ASSERT_FALSE(port.Open());
+  ASSERT_TRUE(port.Open());
   EXPECT_TRUE(DrainAll().empty());
   EXPECT_EQ(fake.nowMs, 103u);
   EXPECT_EQ(port.lastError, "");
 }
 
 TEST_F(SerialPortTest, DrainTakesAContinuousReplyWholeAndStopsAtAGap) {
-  ASSERT_FALSE(port.Open());
+  ASSERT_TRUE(port.Open());
   std::vector<std::uint8_t> image(256);
   for (int i = 0; i < 256; ++i) image[i] = static_cast<std::uint8_t>(255 - i);
   fake.FeedAt(10, image, 4);                // 2400 baud: a byte every ~4.2 ms
@@ -263,7 +263,7 @@ TEST_F(SerialPortTest, DrainTakesAContinuousReplyWholeAndStopsAtAGap) {
 }
 
 TEST_F(SerialPortTest, DrainOfAChatteringLineIsBounded) {
-  ASSERT_FALSE(port.Open());
+  ASSERT_TRUE(port.Open());
   // Far more bytes than the bound, all at once.
   fake.FeedAt(0, std::vector<std::uint8_t>(5000, 0x55));
   EXPECT_EQ(DrainAll().size(), SerialPort::kDrainMaxBytes);
@@ -274,7 +274,7 @@ TEST_F(SerialPortTest, DrainOfAChatteringLineIsBounded) {
 }
 
 TEST_F(SerialPortTest, DrainOfASlowEndlessStreamEndsByTime) {
-  ASSERT_FALSE(port.Open());
+  ASSERT_TRUE(port.Open());
   const std::uint64_t start = fake.nowMs;
   fake.FeedAt(start, std::vector<std::uint8_t>(1500, 0xAA), 50);  // 75 s of bytes
   const std::size_t got = DrainAll().size();

@@ -267,7 +267,7 @@ TEST_F(DesktopShellTest, AsksBeforeWritingWhatTheBeaconHoldsOtherwise) {
   host.writeAnswers = {true};
   Press(Command::WriteConfig);
   EXPECT_EQ(host.confirmations.size(), 2u);
-  EXPECT_EQ(device.state(), TransferState::IdentifyThenWrite);
+  EXPECT_EQ(device.state(), TransferState::IdentifyThenRead);  // for the backup first
   EXPECT_EQ(Timer(), "Reading Version");
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,10 +92,24 @@ class ShellTest : public ShellTestBase {
   ShellTest() : ShellTestBase(ShellOptions::Windows()) {}
 };
 
-// The shell as the Linux desktop program runs it.
+// The shell as the Linux desktop program runs it, keeping its backups in a
+// folder of its own.
 class DesktopShellTest : public ShellTestBase {
  protected:
-  DesktopShellTest() : ShellTestBase(ShellOptions::Desktop()) {}
+  DesktopShellTest() : ShellTestBase(Options(BackupDir())) {}
+  ~DesktopShellTest() override { std::filesystem::remove_all(BackupDir()); }
+
+  static std::string BackupDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return (std::filesystem::temp_directory_path() /
+            ("larkbeam_backups_" + std::to_string(::getpid()) + "_" + info->name()))
+        .string();
+  }
+  static ShellOptions Options(std::string folder) {
+    ShellOptions options = ShellOptions::Desktop();
+    options.backupFolder = std::move(folder);
+    return options;
+  }
 };
 
 }  // namespace larkbeam::ui

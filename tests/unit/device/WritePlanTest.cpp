@@ -1,0 +1,301 @@
+// The write plan against a scripted beacon that stores what is written and
+// answers reads with what it holds: backups, files sent byte for byte,
+// refusals, the second read-back, a pulled port and stop requests.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "DeviceFixture.h"
+#include "config/ImageCodec.h"
+#include "device/WritePlan.h"
+#include "files/ConfigFile.h"
+
+namespace larkbeam::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = WriteEvent::Kind;
+
+// Speed and the text's first character in the second-generation layout;
+// bytes 40..81 lie past the end marker of a short text.
+constexpr std::size_t kSpeedByte = 19;
+constexpr std::size_t kPastTextEnd = 40;
+
+class WritePlanTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    BeaconAnswers("Larkbeam2 v2.10\r\n");
+    stored_ = SampleGen2Image();
+    fake.onWrite = [this](FakeSerialDriver& f, std::uint8_t byte) { Beacon(f, byte); };
+    char name[] = "/tmp/larkbeam-plan-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder_ = name;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Stores the 256 bytes after a write command; answers a read command with
+  // the stored image (the first `garbled` answers with a wrong last byte).
+  void Beacon(FakeSerialDriver& f, std::uint8_t byte) {
+    if (capturing_ > 0) {
+      stored_[stored_.size() - capturing_] = byte;
+      if (--capturing_ == 0) ++writes_;
+      return;
+    }
+    const auto endsWith = [&](const std::vector<std::uint8_t>& command) {
+      return f.written.size() >= command.size() &&
+             std::equal(command.begin(), command.end(), f.written.end() - command.size());
+    };
+    if (endsWith(kWrite)) capturing_ = stored_.size();
+    if (endsWith(kRead)) {
+      std::vector<std::uint8_t> reply = Bytes(stored_);
+      if (writes_ > 0 && garbled_ > 0) {
+        --garbled_;
+        reply.back() ^= 0xFF;
+      }
+      f.FeedAt(f.nowMs + 5, reply, 4);
+    }
+  }
+
+  WriteRequest Request() {
+    WriteRequest request;
+    request.portName = "/dev/ttyUSB0";
+    request.backupFolder = folder_.string();
+    return request;
+  }
+  static WriteSource Record(const BeaconConfig& config) {
+    WriteSource source;
+    source.build = [config](DeviceGeneration, BeaconConfig& built, std::string&) {
+      built = config;
+      return true;
+    };
+    return source;
+  }
+
+  // Ticks the plan to its end (or a question), collecting its events.
+  void Run(WritePlan& plan, int stopAtTick = -1) {
+    plan.Start();
+    for (int tick = 0; tick < 2000 && !plan.Done(); ++tick) {
+      if (tick == stopAtTick) plan.RequestStop();
+      if (plan.Pending() != WritePlan::Question::None) break;
+      if (unplugAtWriteBurst_ > 0 && writeBursts() >= unplugAtWriteBurst_) fake.Unplug();
+      // The timer's grid, as the fixture keeps it; the plan ticks the device.
+      const std::uint64_t due = ticked ? lastTickMs + 100 : fake.nowMs;
+      fake.nowMs = std::max(fake.nowMs, due);
+      lastTickMs = fake.nowMs;
+      ticked = true;
+      plan.Tick();
+      for (WriteEvent& event : plan.TakeEvents()) events_.push_back(std::move(event));
+    }
+  }
+  int writeBursts() const {
+    const auto at =
+        std::search(fake.written.begin(), fake.written.end(), kWrite.begin(), kWrite.end());
+    if (at == fake.written.end()) return 0;
+    return static_cast<int>((fake.written.end() - at - kWrite.size()) / 32);
+  }
+  // Read commands sent (the image bytes of the sample hold no ESC).
+  int Count(const std::vector<std::uint8_t>& command) const {
+    int count = 0;
+    for (auto it = fake.written.begin(); (it = std::search(it, fake.written.end(), command.begin(),
+                                                           command.end())) != fake.written.end();
+         ++it)
+      ++count;
+    return count;
+  }
+  std::vector<Kind> EventKinds() const {
+    std::vector<Kind> kinds;
+    for (const WriteEvent& event : events_) kinds.push_back(event.kind);
+    return kinds;
+  }
+  static Image Encoded(BeaconConfig config) {
+    Image image{};
+    EncodeByGeneration(DeviceGeneration::Gen2, config, false, image);
+    return image;
+  }
+
+  Image stored_{};
+  std::size_t capturing_ = 0;
+  int writes_ = 0;
+  int garbled_ = 0;
+  int unplugAtWriteBurst_ = 0;
+  fs::path folder_;
+  std::vector<WriteEvent> events_;
+};
+
+TEST_F(WritePlanTest, KeepsTheBackupFirstThenWritesAndVerifies) {
+  const Image before = stored_;
+  BeaconConfig config;
+  config.morseText = " MOE ";
+  config.speed = 12;
+  WriteRequest request = Request();
+  request.source = Record(config);
+  WritePlan plan(dev, request);
+  Run(plan);
+
+  ASSERT_TRUE(plan.Done());
+  const WriteResult& result = plan.Result();
+  EXPECT_EQ(result.end, WriteEnd::Verified);
+  EXPECT_EQ(result.outcome, Outcome::WrittenOk);
+  EXPECT_EQ(stored_, Encoded(config));
+  ASSERT_TRUE(result.backupPath);
+  ASSERT_EQ(EventKinds(), std::vector<Kind>{Kind::BackupKept});
+  EXPECT_EQ(events_[0].path, *result.backupPath);
+  Image kept{};
+  Outcome failure = Outcome::None;
+  ASSERT_TRUE(ReadConfigFile(*result.backupPath, kept, failure));
+  EXPECT_EQ(kept, before);
+  EXPECT_FALSE(fake.IsOpen());
+}
+
+// A file written to the generation it was made for goes out as it is, bytes
+// past the text's end marker and values out of range included; what is set
+// on top changes only the bytes of its own fields.
+TEST_F(WritePlanTest, AFileGoesOutByteForByteWithOnlyTheSetFieldsChanged) {
+  Image file = SampleGen2Image();
+  std::fill(file.begin() + kPastTextEnd, file.begin() + kPastTextEnd + 20, 0x5A);
+  file[kSpeedByte] = 0x64;  // more than the beacon's top speed
+
+  const struct {
+    const char* name;
+    std::function<void(BeaconConfig&)> set;
+    std::vector<std::size_t> changed;  // bytes that differ from the file
+  } cases[] = {
+      {"nothing set", [](BeaconConfig&) {}, {}},
+      {"loop time", [](BeaconConfig& c) { c.loopTime = 300; }, {4, 5}},
+      {"the value the file already holds", [](BeaconConfig& c) { c.unlockCode = 1234; }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Image expectedBase = file;
+    WriteRequest request = Request();
+    request.backup = false;
+    request.source.fileImage = file;
+    request.source.build = [&](DeviceGeneration, BeaconConfig& config, std::string&) {
+      c.set(config);
+      return true;
+    };
+    events_.clear();
+    WritePlan plan(dev, request);
+    Run(plan);
+    EXPECT_EQ(plan.Result().end, WriteEnd::Verified);
+    EXPECT_TRUE(events_.empty());  // no warnings about bytes kept as they are
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < file.size(); ++i)
+      if (stored_[i] != expectedBase[i]) changed.push_back(i);
+    EXPECT_EQ(changed, c.changed);
+  }
+}
+
+TEST_F(WritePlanTest, RefusesBeforeWritingWhatDoesNotFitOrLooksMadeForTheOtherGeneration) {
+  BeaconConfig longText;
+  longText.morseText = std::string(61, 'E');
+  BeaconConfig gen1Config;
+  gen1Config.morseText = " CQ DE TEST ";
+  Image gen1File{};
+  EncodeByGeneration(DeviceGeneration::Gen1, gen1Config, false, gen1File);
+
+  const struct {
+    const char* name;
+    WriteSource source;
+    Refusal refusal;
+  } cases[] = {
+      {"cut text", Record(longText), Refusal::DoesNotFit},
+      {"other generation's file", {gen1File, false, {}}, Refusal::MadeForOtherGeneration},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRequest request = Request();
+    request.backup = false;
+    request.source = c.source;
+    WritePlan plan(dev, request);
+    Run(plan);
+    EXPECT_EQ(plan.Result().end, WriteEnd::Refused);
+    EXPECT_EQ(plan.Result().refusal, c.refusal);
+    EXPECT_FALSE(plan.Result().writeBegun);
+    if (c.refusal == Refusal::MadeForOtherGeneration) {
+      EXPECT_EQ(plan.Result().madeFor, DeviceGeneration::Gen1);
+    }
+  }
+  EXPECT_EQ(writes_, 0);
+  ASSERT_FALSE(events_.empty());
+  ASSERT_EQ(events_[0].kind, Kind::Fit);
+  const FitFinding cut = events_[0].fit.findings.at(0);
+  EXPECT_EQ(cut.kind, FitFinding::Kind::Cut);
+  EXPECT_EQ(cut.field, "morseText");
+  EXPECT_EQ(cut.given, "61");
+  EXPECT_EQ(cut.held, "60");
+}
+
+TEST_F(WritePlanTest, AFailedVerificationIsReadBackOnceMoreAndTheSecondCounts) {
+  garbled_ = 1;
+  WriteRequest request = Request();
+  request.backup = false;
+  request.source = Record(BeaconConfig{});
+  WritePlan plan(dev, request);
+  Run(plan);
+  EXPECT_EQ(plan.Result().end, WriteEnd::Verified);
+  EXPECT_EQ(EventKinds(), std::vector<Kind>{Kind::ReadingBackAgain});
+  EXPECT_EQ(Count(kRead), 2);
+}
+
+TEST_F(WritePlanTest, APortPulledMidWriteFailsAsLostWithTheBeaconPartlyWritten) {
+  unplugAtWriteBurst_ = 3;
+  WriteRequest request = Request();
+  request.source = Record(BeaconConfig{});
+  WritePlan plan(dev, request);
+  Run(plan);
+  const WriteResult& result = plan.Result();
+  EXPECT_EQ(result.end, WriteEnd::Failed);
+  EXPECT_EQ(result.failure, WriteFailure::PortLost);
+  EXPECT_TRUE(result.writeBegun);
+  EXPECT_TRUE(result.backupPath);
+  EXPECT_FALSE(result.detail.empty());
+  EXPECT_EQ(Count(kRead), 1);  // the backup's read only: no read-back of a lost port
+}
+
+TEST_F(WritePlanTest, AStopBeforeTheWriteStopsAtOnceAndOneDuringItWaitsForTheVerification) {
+  const struct {
+    const char* name;
+    int stopAtTick;
+    WriteEnd end;
+    std::vector<Kind> events;
+  } cases[] = {
+      {"while identifying", 2, WriteEnd::Stopped, {}},
+      {"while writing", 20, WriteEnd::Verified, {Kind::StopDeferred}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writes_ = 0;
+    events_.clear();
+    WriteRequest request = Request();
+    request.backup = false;
+    request.source = Record(BeaconConfig{});
+    WritePlan plan(dev, request);
+    Run(plan, c.stopAtTick);
+    EXPECT_EQ(plan.Result().end, c.end);
+    EXPECT_EQ(EventKinds(), c.events);
+    EXPECT_EQ(writes_, c.end == WriteEnd::Verified ? 1 : 0);
+    EXPECT_FALSE(fake.IsOpen());
+  }
+}
+
+TEST_F(WritePlanTest, ADeclinedBeaconIsNotWritten) {
+  WriteRequest request = Request();
+  request.askAccept = true;
+  request.backup = false;
+  request.source = Record(BeaconConfig{});
+  WritePlan plan(dev, request);
+  Run(plan);
+  ASSERT_EQ(plan.Pending(), WritePlan::Question::AcceptBeacon);
+  EXPECT_EQ(dev.config.morseText, " VVV DE TEST ");  // read, for the caller to judge
+  plan.Decline();
+  EXPECT_TRUE(plan.Done());
+  EXPECT_EQ(plan.Result().end, WriteEnd::Stopped);
+  EXPECT_EQ(plan.Result().stop, StopReason::Declined);
+  EXPECT_EQ(writes_, 0);
+}
+
+}  // namespace
+}  // namespace larkbeam::test

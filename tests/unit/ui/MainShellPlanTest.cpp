@@ -1,0 +1,100 @@
+// Write Config in the Linux desktop program runs the write plan: the beacon's
+// configuration is read and kept as a backup first, whose path the hint line
+// shows; no backup, no write; a failed verification is read back once more.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "ShellFixture.h"
+
+namespace larkbeam::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlanTest : public DesktopShellTest {
+ protected:
+  void SetUp() override {
+    StartWithBeaconOnCom3();
+    Press(Command::ReadVersion);
+    Timers(7);
+    ASSERT_EQ(device.generation, DeviceGeneration::Gen2);
+    old.morseText = "OLD TEXT";
+    driver.RespondTo(kRead, ImageOf(old), 0, 0, 1);  // the read for the backup
+    host.texts[IDC_MORSE_TEXT] = "NEW TEXT";
+  }
+
+  // Timer messages until the write plan has ended (bounded).
+  void UntilDone() {
+    for (int i = 0; i < 200 && (shell.WriteUnderWay() || device.state() != TransferState::Idle);
+         ++i)
+      Timer();
+    Timer();
+  }
+  // Timer messages until the image is being sent.
+  void UntilWriting() {
+    for (int i = 0; i < 40 && device.state() != TransferState::Writing; ++i) Timer();
+    ASSERT_EQ(device.state(), TransferState::Writing);
+  }
+  int ReadCommands() const {
+    int n = 0;
+    for (std::size_t i = 0; i + 1 < driver.written.size(); ++i)
+      n += driver.written[i] == 0x1B && driver.written[i + 1] == 'U';
+    return n;
+  }
+  std::vector<fs::path> Backups() const {
+    std::vector<fs::path> files;
+    if (fs::exists(BackupDir()))
+      for (const auto& entry : fs::directory_iterator(BackupDir())) files.push_back(entry.path());
+    return files;
+  }
+
+  BeaconConfig old;
+};
+
+TEST_F(PlanTest, KeepsABackupFirstAndShowsWhere) {
+  Press(Command::WriteConfig);
+  UntilWriting();
+  // The beacon now echoes what it is sent.
+  driver.RespondTo(kRead, std::vector<std::uint8_t>(device.txImage.begin(), device.txImage.end()));
+  UntilDone();
+  EXPECT_EQ(host.StatusLine(), "Config Written Successfully!");
+  const auto backups = Backups();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(host.hint, std::string(MainShell::kBackupHint) + backups[0].string());
+  std::ifstream in(backups[0], std::ios::binary);
+  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(file.size(), 264u);
+  EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 8, file.end()), ImageOf(old));
+  EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "NEW TEXT");
+}
+
+TEST_F(PlanTest, NoBackupNothingWritten) {
+  // A file where the folder should be: the backup cannot be kept.
+  std::ofstream(BackupDir()) << "not a folder";
+  Press(Command::WriteConfig);
+  UntilDone();
+  EXPECT_EQ(host.StatusLine().rfind(MainShell::kNoBackupStatus, 0), 0u) << host.StatusLine();
+  EXPECT_TRUE(host.StatusLine().ends_with("; nothing was written"));
+  for (std::size_t i = 0; i + 1 < driver.written.size(); ++i)
+    EXPECT_FALSE(driver.written[i] == 0x1B && driver.written[i + 1] == 'D') << "a write command";
+  EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "NEW TEXT");  // as typed, to try again
+  fs::remove(BackupDir());
+}
+
+TEST_F(PlanTest, AFailedVerificationIsReadBackOnceMore) {
+  Press(Command::WriteConfig);
+  UntilWriting();
+  driver.RespondTo(kRead, ImageOf(old));  // the beacon kept its old image
+  UntilDone();
+  EXPECT_EQ(host.StatusLine(), "Verify Failed");
+  EXPECT_EQ(ReadCommands(), 3);  // the backup, the read-back and the second one
+  const auto backups = Backups();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(host.hint, std::string(MainShell::kRestoreHint) + backups[0].string());
+}
+
+}  // namespace
+}  // namespace larkbeam::ui
