@@ -10,6 +10,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "config/FloatChars.h"
+
 namespace larkbeam::record {
 namespace {
 
@@ -98,7 +100,7 @@ bool Latin1FromUtf8(std::string_view utf8, std::string& bytes, std::string& prob
 std::string FormatFloat(float value) {
   if (value == 0.0f) return "0";
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  const auto result = FloatToChars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 
@@ -106,7 +108,7 @@ bool ParseFloat(std::string_view text, float& value, std::string& problem) {
   const char* first = text.data();
   const char* last = first + text.size();
   float parsed = 0.0f;
-  const auto result = std::from_chars(first, last, parsed, std::chars_format::general);
+  const auto result = CharsToFloat(first, last, parsed);
   if (result.ec == std::errc::invalid_argument || result.ptr != last || text.empty()) {
     problem = "expected a number, got " + Quoted(text);
     return false;

@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include "config/FloatChars.h"
+
 namespace larkbeam::ui {
 namespace {
 
@@ -39,8 +41,7 @@ std::string FormatInt04(std::int32_t value) {
 std::string FormatReal(float value) {
   // The largest float in fixed point takes 39 digits, a sign and ".000".
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                    std::chars_format::fixed, 3);
+  const auto result = FixedToChars(buffer, buffer + sizeof buffer, static_cast<double>(value), 3);
   return std::string(buffer, result.ptr);
 }
 
@@ -96,8 +97,7 @@ float ParseReal(std::string_view text) {
 
   const std::string_view number = text.substr(start, i - start);
   double value = 0.0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value,
-                                      std::chars_format::general);
+  const auto result = CharsToDouble(number.data(), number.data() + number.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
     // Overflow or underflow: tell them apart by the decimal order of the
     // leading non-zero digit.

@@ -1,0 +1,382 @@
+// The page: the controls of the dialog, handed to the C++ shell as its
+// DialogHost (Module.page), the Web Serial transport (Module.webSerial), the
+// 100 ms transfer timer, files, JSON and the backups kept in IndexedDB. Every
+// call into the module goes through one queue, so a call that waits on the
+// port (through Asyncify) ends before the next one starts.
+import { WebSerialTransport } from './web-serial.js';
+import { BackupStore } from './backups.js';
+import createLarkbeam from './larkbeam.js';
+
+// Control ids as the desktop dialog numbers them (ui/ControlIds.h).
+const IDC = {
+  PORT_LIST: 1000, READ_VERSION: 1001, READ_CONFIG: 1002, WRITE_CONFIG: 1003,
+  SAVE: 1004, LOAD: 1005, TONES: 1015,
+};
+// The shell's commands, as ui::Command numbers them (ui/ShellCommand.h).
+const COMMAND = { READ_VERSION: 0, READ_CONFIG: 1, WRITE_CONFIG: 2, SAVE: 3, LOAD: 4 };
+const VIRTUAL_BEACON = 'Virtual beacon';
+
+const $ = (id) => document.getElementById(id);
+const control = (id) => $(`f${id}`);
+
+function latin1(text) {
+  let out = '';
+  for (const ch of text) out += ch.codePointAt(0) <= 0xff ? ch : '?';
+  return out;
+}
+
+function download(name, bytes, type) {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+// Resolves with the file the user picks, or null when the picker is closed.
+function pickFile(input) {
+  return new Promise((resolve) => {
+    input.value = '';
+    const done = (file) => {
+      input.removeEventListener('change', onChange);
+      input.removeEventListener('cancel', onCancel);
+      resolve(file);
+    };
+    const onChange = () => done(input.files[0] || null);
+    const onCancel = () => done(null);
+    input.addEventListener('change', onChange);
+    input.addEventListener('cancel', onCancel);
+    input.click();
+  });
+}
+
+class Page {
+  constructor(module, transport, backups) {
+    this.module = module;
+    this.transport = transport;
+    this.backups = backups;
+    this.queue = Promise.resolve();
+    this.writeUnderWay = false;
+    this.downloadPath = null;
+    this.timerStarted = false;
+    this.statusText = null;
+  }
+
+  // One use of the module at a time, in order: nothing may reach it while
+  // a call waits on the port.
+  run(use) {
+    const result = this.queue.then(use);
+    this.queue = result.then(
+      () => this.refreshBusy(),
+      (e) => console.error(e),
+    );
+    return result;
+  }
+
+  call(name, returnType = null, argTypes = [], args = []) {
+    return this.run(() => this.module.ccall(name, returnType, argTypes, args, { async: true }));
+  }
+
+  refreshBusy() {
+    this.writeUnderWay = this.module._lb_write_under_way() !== 0;
+  }
+
+  // DialogHost, as the C++ side calls it.
+  setText(id, text) {
+    const element = control(id);
+    if (!element) return;
+    element.value = id === IDC.TONES ? text.replaceAll('\r\n', '\n') : text;
+  }
+  getText(id) {
+    const element = control(id);
+    if (!element) return '';
+    const text = latin1(element.value);
+    return id === IDC.TONES ? text.replaceAll('\n', '\r\n') : text;
+  }
+  isChecked(id) {
+    return !!control(id)?.checked;
+  }
+  setCheck(id, checked) {
+    const element = control(id);
+    if (element) element.checked = checked;
+  }
+  enable(id, enabled) {
+    const element = control(id);
+    if (element) element.disabled = !enabled;
+  }
+  portName() {
+    return control(IDC.PORT_LIST).value;
+  }
+  fillPorts() {
+    const list = control(IDC.PORT_LIST);
+    list.replaceChildren();
+    for (const label of [...this.transport.labels(), VIRTUAL_BEACON]) this.addPort(label);
+    list.selectedIndex = 0;
+  }
+  addPort(name) {
+    const option = document.createElement('option');
+    option.textContent = name;
+    option.value = name;
+    control(IDC.PORT_LIST).append(option);
+  }
+  selectPort(index) {
+    control(IDC.PORT_LIST).selectedIndex = index;
+  }
+  setStatus(text) {
+    // Only a change is announced.
+    if (text === this.statusText) return;
+    this.statusText = text;
+    $('status').textContent = text;
+  }
+  setHint(text) {
+    $('hint').textContent = text;
+    $('hint').hidden = text === '';
+  }
+  startTimer() {
+    if (this.timerStarted) return;
+    this.timerStarted = true;
+    this.tickLoop();
+  }
+  offerDownload(path) {
+    this.downloadPath = path;
+  }
+  showMessage(caption, text) {
+    $('message-caption').textContent = caption;
+    $('message-text').textContent = text;
+    $('message').showModal();
+  }
+  // Resolves true when the user chooses Write.
+  confirmWrite(changes) {
+    const dialog = $('confirm');
+    const list = $('confirm-changes');
+    list.replaceChildren(...changes.split('\n').filter((line) => line).map((line) => {
+      const item = document.createElement('li');
+      item.textContent = line;
+      return item;
+    }));
+    dialog.returnValue = '';
+    return new Promise((resolve) => {
+      dialog.addEventListener('close', () => resolve(dialog.returnValue === 'write'), { once: true });
+      dialog.showModal();
+    });
+  }
+  async keepBackup(image, generation, text) {
+    try {
+      await this.backups.add({ time: new Date(), generation, text, image });
+      this.showBackups();
+      return 1;
+    } catch (e) {
+      console.error(e);
+      return 0;
+    }
+  }
+
+  // The transfer timer: one tick every 100 ms; a tick that ran long is
+  // followed by the next one at once, as a desktop timer does.
+  async tickLoop() {
+    let due = performance.now() + 100;
+    for (;;) {
+      const wait = due - performance.now();
+      if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
+      await this.call('lb_tick');
+      due += 100;
+      if (due < performance.now()) due = performance.now();
+    }
+  }
+
+  async command(id) {
+    await this.call('lb_command', null, ['number'], [id]);
+  }
+
+  async save() {
+    this.downloadPath = null;
+    await this.command(COMMAND.SAVE);
+    const path = this.downloadPath;
+    this.downloadPath = null;
+    if (!path || !this.module.FS.analyzePath(path).exists) return;
+    const bytes = this.module.FS.readFile(path);
+    this.module.FS.unlink(path);
+    download(path.split('/').pop(), bytes, 'application/octet-stream');
+  }
+
+  async load() {
+    // A write under way refuses Load; the shell says so without a picker.
+    if (this.writeUnderWay) return this.command(COMMAND.LOAD);
+    const file = await pickFile($('load-file'));
+    if (!file) return;
+    const path = '/tmp/load.lb1';
+    this.module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    await this.call('lb_load', null, ['string'], [path]);
+    this.module.FS.unlink(path);
+  }
+
+  async exportJson() {
+    const text = await this.call('lb_export_json', 'string');
+    download('config1.json', text, 'application/json');
+  }
+
+  async importJson() {
+    const file = await pickFile($('import-file'));
+    if (!file) return;
+    const error = await this.call('lb_import_json', 'string', ['string'], [await file.text()]);
+    this.setHint(error ? `${file.name}: ${error}` : '');
+  }
+
+  async connect() {
+    let label;
+    try {
+      label = await this.transport.request();
+    } catch {
+      return; // chooser closed
+    }
+    const list = control(IDC.PORT_LIST);
+    if (![...list.options].some((o) => o.value === label)) {
+      const option = new Option(label, label);
+      list.insertBefore(option, [...list.options].find((o) => o.value === VIRTUAL_BEACON) || null);
+    }
+    list.value = label;
+  }
+
+  async virtualBeacon() {
+    await this.call('lb_virtual_beacon', null, ['number', 'number'], [Number($('virtual-generation').value), 0]);
+  }
+
+  // Newest first: time, generation and Morse text; download and restore.
+  async showBackups() {
+    const list = $('backups');
+    const entries = await this.backups.list();
+    list.replaceChildren();
+    for (const entry of entries) {
+      const when = entry.time.toISOString().replace('T', ' ').replace(/\.\d+Z$/, ' UTC');
+      const item = document.createElement('li');
+      const text = entry.text.trim();
+      item.append(`${when}, generation ${entry.generation}, "${text}"`);
+      const save = document.createElement('button');
+      save.textContent = 'Download';
+      save.setAttribute('aria-label', `Download backup of ${when}`);
+      save.addEventListener('click', () => this.downloadBackup(entry, when));
+      const restore = document.createElement('button');
+      restore.textContent = 'Restore';
+      restore.setAttribute('aria-label', `Restore backup of ${when}`);
+      restore.addEventListener('click', () => this.restoreBackup(entry, when));
+      item.append(save, restore);
+      list.append(item);
+    }
+  }
+
+  withImage(image, use) {
+    const module = this.module;
+    const pointer = module._malloc(image.length + 512);
+    try {
+      module.HEAPU8.set(image, pointer);
+      return use(pointer);
+    } finally {
+      module._free(pointer);
+    }
+  }
+
+  async downloadBackup(entry, when) {
+    const bytes = await this.run(() =>
+      this.withImage(entry.image, (pointer) => {
+        const out = pointer + 256;
+        const length = this.module._lb_config_file(pointer, out);
+        return this.module.HEAPU8.slice(out, out + length);
+      }),
+    );
+    const stamp = when.replace(' UTC', 'Z').replaceAll(':', '-').replace(' ', '_');
+    download(`backup_${stamp}_gen${entry.generation}.lb1`, bytes, 'application/octet-stream');
+  }
+
+  async restoreBackup(entry, when) {
+    // Into the form only: Write Config then sends it to the beacon.
+    await this.run(() =>
+      this.withImage(entry.image, (pointer) => this.module._lb_restore(pointer, entry.generation)),
+    );
+    this.setHint(`The backup of ${when} is in the form; Write Config sends it to the beacon.`);
+  }
+}
+
+// What the keyboard may type, as in the desktop dialog: digits only in the
+// whole-number fields, capitals in the Morse text, Enter never breaks the
+// tone list.
+function keyboardRules() {
+  for (const input of document.querySelectorAll('input[data-digits]')) {
+    input.addEventListener('beforeinput', (e) => {
+      if (e.data && /[^0-9]/.test(e.data)) e.preventDefault();
+    });
+  }
+  const text = document.querySelector('input[data-upper]');
+  text.addEventListener('input', () => {
+    const { selectionStart, selectionEnd } = text;
+    const upper = text.value.toUpperCase();
+    if (upper !== text.value) {
+      text.value = upper;
+      text.setSelectionRange(selectionStart, selectionEnd);
+    }
+  });
+  control(IDC.TONES).addEventListener('keydown', (e) => {
+    if (e.key === 'Enter' && !e.ctrlKey) e.preventDefault();
+  });
+}
+
+async function main() {
+  const transport = new WebSerialTransport('serial' in navigator ? navigator.serial : null);
+  if (!transport.supported) {
+    $('no-web-serial').hidden = false;
+    $('connect').disabled = true;
+  }
+  await transport.refresh().catch(() => {});
+  const module = await createLarkbeam();
+  module.latin1ToString = (pointer, length) => {
+    let out = '';
+    const bytes = module.HEAPU8.subarray(pointer, pointer + length);
+    for (const byte of bytes) out += String.fromCharCode(byte);
+    return out;
+  };
+  module.stringToLatin1 = (text) => {
+    const pointer = module._malloc(text.length + 1);
+    for (let i = 0; i < text.length; ++i) {
+      const code = text.charCodeAt(i);
+      module.HEAPU8[pointer + i] = code <= 0xff ? code : 0x3f;
+    }
+    module.HEAPU8[pointer + text.length] = 0;
+    return pointer;
+  };
+  const page = new Page(module, transport, new BackupStore());
+  module.page = page;
+  module.webSerial = transport;
+  keyboardRules();
+
+  control(IDC.READ_VERSION).addEventListener('click', () => page.command(COMMAND.READ_VERSION));
+  control(IDC.READ_CONFIG).addEventListener('click', () => page.command(COMMAND.READ_CONFIG));
+  control(IDC.WRITE_CONFIG).addEventListener('click', () => page.command(COMMAND.WRITE_CONFIG));
+  control(IDC.SAVE).addEventListener('click', () => page.save());
+  control(IDC.LOAD).addEventListener('click', () => page.load());
+  $('export-json').addEventListener('click', () => page.exportJson());
+  $('import-json').addEventListener('click', () => page.importJson());
+  $('connect').addEventListener('click', () => page.connect());
+  $('virtual-generation').addEventListener('change', () => page.virtualBeacon());
+  window.addEventListener('beforeunload', (e) => {
+    // Leaving now would leave the beacon with a partly written image.
+    if (!page.writeUnderWay) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
+  if (transport.supported) {
+    navigator.serial.addEventListener('connect', (e) => {
+      const label = transport.add(e.target);
+      if (![...control(IDC.PORT_LIST).options].some((o) => o.value === label)) page.addPort(label);
+    });
+  }
+
+  await page.call('lb_start');
+  await page.virtualBeacon();
+  await page.showBackups();
+  $('dialog').setAttribute('aria-busy', 'false');
+  document.documentElement.dataset.ready = 'true';
+}
+
+main();

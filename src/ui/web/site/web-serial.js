@@ -1,0 +1,208 @@
+// The Web Serial transport behind the C++ serial driver (SerialDriverWeb.cpp):
+// open a granted port by its label at 2400 baud 8N1 with DTR and RTS set,
+// read one byte or time out, write one byte, close. Bytes arrive from the
+// port's readable stream into a queue; a port that fails or disappears is
+// "lost" and every later read or write reports a failure. No protocol here.
+
+const OPEN_FAILURE = { none: 0, notFound: 1, permission: 2, busy: 3, other: 4 };
+
+function hex4(n) {
+  return n.toString(16).padStart(4, '0');
+}
+
+export class WebSerialTransport {
+  constructor(serial) {
+    this.serial = serial || null;
+    this.ports = []; // { port, label }
+    this.connections = new Map(); // handle -> connection
+    this.nextHandle = 1;
+    this.failure = OPEN_FAILURE.none;
+  }
+
+  get supported() {
+    return this.serial !== null;
+  }
+
+  // The ports this site was granted before (offered again after a reload).
+  async refresh() {
+    if (!this.serial) return;
+    for (const port of await this.serial.getPorts()) this.add(port);
+  }
+
+  // Asks the user for a port (the browser's chooser); its label, or null.
+  async request() {
+    const port = await this.serial.requestPort();
+    return this.add(port);
+  }
+
+  add(port) {
+    const known = this.ports.find((p) => p.port === port);
+    if (known) return known.label;
+    const info = port.getInfo ? port.getInfo() : {};
+    let label = `Serial port ${this.ports.length + 1}`;
+    if (info.usbVendorId !== undefined) {
+      label += ` (USB ${hex4(info.usbVendorId)}:${hex4(info.usbProductId ?? 0)})`;
+    }
+    this.ports.push({ port, label });
+    return label;
+  }
+
+  labels() {
+    return this.ports.map((p) => p.label);
+  }
+
+  lastOpenFailure() {
+    return this.failure;
+  }
+
+  async open(label) {
+    const entry = this.ports.find((p) => p.label === label);
+    if (!entry) {
+      this.failure = OPEN_FAILURE.notFound;
+      return -1;
+    }
+    const port = entry.port;
+    try {
+      await port.open({ baudRate: 2400, dataBits: 8, stopBits: 1, parity: 'none', flowControl: 'none' });
+    } catch (e) {
+      this.failure =
+        e && e.name === 'InvalidStateError' ? OPEN_FAILURE.busy
+        : e && e.name === 'SecurityError' ? OPEN_FAILURE.permission
+        : e && e.name === 'NotFoundError' ? OPEN_FAILURE.notFound
+        : OPEN_FAILURE.other;
+      return -1;
+    }
+    this.failure = OPEN_FAILURE.none;
+    const connection = { port, queue: [], head: 0, waiter: null, lost: false, reader: null, writer: null };
+    try {
+      connection.writer = port.writable.getWriter();
+    } catch {
+      connection.lost = true;
+    }
+    connection.pumped = this.pump(connection);
+    const handle = this.nextHandle++;
+    this.connections.set(handle, connection);
+    return handle;
+  }
+
+  // Takes bytes off the port until it closes or is lost. Framing and
+  // overrun errors end one readable stream only: the port hands out a new one.
+  async pump(connection) {
+    while (!connection.closing && connection.port.readable) {
+      try {
+        connection.reader = connection.port.readable.getReader();
+        for (;;) {
+          const { value, done } = await connection.reader.read();
+          // A stream ends by itself only when the port is going away.
+          if (done) {
+            if (!connection.closing) connection.lost = true;
+            break;
+          }
+          for (const byte of value) connection.queue.push(byte);
+          if (connection.waiter) connection.waiter();
+        }
+      } catch (e) {
+        const recoverable = e && ['BreakError', 'FramingError', 'ParityError', 'BufferOverrunError'].includes(e.name);
+        if (!recoverable && !connection.closing) connection.lost = true;
+      } finally {
+        try {
+          connection.reader.releaseLock();
+        } catch {
+          /* already released */
+        }
+      }
+      if (connection.lost) break;
+      if (!connection.closing && !connection.port.readable) connection.lost = true;
+    }
+    if (!connection.closing) connection.lost = true;
+    if (connection.waiter) connection.waiter();
+  }
+
+  async configure(handle, baudRate) {
+    const connection = this.connections.get(handle);
+    if (!connection || connection.lost || baudRate !== 2400) return 0;
+    try {
+      await connection.port.setSignals({ dataTerminalReady: true, requestToSend: true });
+      return 1;
+    } catch {
+      return 0;
+    }
+  }
+
+  // A byte, -1 when none came within timeoutMs, -2 when the port failed.
+  async readByte(handle, timeoutMs) {
+    const connection = this.connections.get(handle);
+    if (!connection) return -2;
+    const take = () => {
+      if (connection.head < connection.queue.length) {
+        const byte = connection.queue[connection.head++];
+        if (connection.head > 4096) {
+          connection.queue = connection.queue.slice(connection.head);
+          connection.head = 0;
+        }
+        return byte;
+      }
+      return connection.lost ? -2 : null;
+    };
+    const now = take();
+    if (now !== null) return now;
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => {
+        connection.waiter = null;
+        resolve(-1);
+      }, timeoutMs);
+      connection.waiter = () => {
+        const got = take();
+        if (got === null) return;
+        clearTimeout(timer);
+        connection.waiter = null;
+        resolve(got);
+      };
+    });
+  }
+
+  // 1 when written, 0 when the port did not take it in time, -1 on failure.
+  async writeByte(handle, byte, timeoutMs) {
+    const connection = this.connections.get(handle);
+    if (!connection || connection.lost || !connection.writer) return -1;
+    let timer;
+    const timedOut = new Promise((resolve) => {
+      timer = setTimeout(() => resolve(0), timeoutMs);
+    });
+    const written = connection.writer.write(Uint8Array.of(byte)).then(
+      () => 1,
+      () => {
+        connection.lost = true;
+        return -1;
+      },
+    );
+    const result = await Promise.race([written, timedOut]);
+    clearTimeout(timer);
+    return result;
+  }
+
+  // 1 when closed (a lost port counts: there is nothing left to close).
+  async close(handle) {
+    const connection = this.connections.get(handle);
+    if (!connection) return 0;
+    this.connections.delete(handle);
+    connection.closing = true;
+    try {
+      if (connection.reader) await connection.reader.cancel();
+    } catch {
+      /* the port may be gone */
+    }
+    await connection.pumped;
+    try {
+      if (connection.writer) connection.writer.releaseLock();
+    } catch {
+      /* a write may still be pending */
+    }
+    try {
+      await connection.port.close();
+      return 1;
+    } catch {
+      return connection.lost ? 1 : 0;
+    }
+  }
+}

@@ -1,0 +1,78 @@
+// The web page's figures for scripts/bench: the site's size (gzip), the time
+// to an interactive page, a write's duration against the protocol's timeline
+// (virtual beacon, generation 2: the backup read and the write), and the
+// longest main-thread task during the write.
+// Usage: node tests/web/bench.mjs [RUNS]
+import { readFileSync, readdirSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import { join } from 'node:path';
+import { launch, openPage, serveSite, waitForStatus, waitForStatusStart, SITE } from './support/harness.mjs';
+
+const runs = Number(process.argv[2] || 3);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// Site size: every file gzipped on its own at level 9, as a server would send it.
+let total = 0;
+for (const file of readdirSync(SITE)) total += gzipSync(readFileSync(join(SITE, file)), { level: 9 }).length;
+console.log(`web: site size ${(total / 1024).toFixed(1)} KB gzip (goal <= 600 KB)`);
+
+const browser = await launch();
+try {
+  // Time to interactive: navigation start to the module started and the
+  // form filled (the page marks it with data-ready), a fresh origin each time.
+  const ready = [];
+  for (let i = 0; i < runs; ++i) {
+    const server = await serveSite();
+    const page = await browser.context.newPage();
+    await page.goto(server.url);
+    await page.waitForSelector('html[data-ready="true"]');
+    ready.push(await page.evaluate(() => performance.now()));
+    await page.close();
+    await server.close();
+  }
+  console.log(`web: interactive after ${(median(ready) / 1000).toFixed(3)} s (median of ${runs}; goal <= 1.5 s)`);
+
+  // The protocol's timeline in seconds, as scripts/bench reckons it for the
+  // command-line tool: 100 ms ticks, 103 ms of silence ending every drain,
+  // 20 ms after each image byte, 4.17 ms a byte from the beacon.
+  const tick = 0.1, silence = 0.103, byte = 10 / 2400, reply = 17;
+  const identFirst = tick + 7 * silence;
+  const identNext = reply * byte + 7 * silence;
+  const read = identFirst + 2 * 0.01 + 256 * byte + 7 * silence;
+  const write = identNext + identNext + 4 * 0.01 + 256 * 0.02 + 2 * 0.01 + tick / 2 + 256 * byte + silence;
+  const timeline = read + write;
+
+  const { page, server } = await openPage(browser.context);
+  await page.getByRole('button', { name: 'Read Version', exact: true }).click();
+  await waitForStatusStart(page, 'Version Read');
+  const durations = [];
+  const longest = [];
+  for (let i = 0; i < runs; ++i) {
+    await page.evaluate(() => {
+      window.__longest = 0;
+      window.__observer = new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.__longest = Math.max(window.__longest, entry.duration);
+      });
+      window.__observer.observe({ type: 'longtask' });
+    });
+    await page.getByLabel('Text', { exact: true }).fill(`BENCH ${i}`);
+    const started = await page.evaluate(() => performance.now());
+    await page.getByRole('button', { name: 'Write Config', exact: true }).click();
+    await waitForStatus(page, 'Config Written Successfully!', 120000);
+    const ended = await page.evaluate(() => performance.now());
+    durations.push((ended - started) / 1000);
+    longest.push(await page.evaluate(() => {
+      window.__observer.disconnect();
+      return window.__longest;
+    }));
+  }
+  const took = median(durations);
+  console.log(`web: write (backup read + write) ${took.toFixed(3)} s, timeline ${timeline.toFixed(3)} s, ` +
+    `${(((took - timeline) / timeline) * 100).toFixed(1)} % off (median of ${runs}; goal within 3 %)`);
+  const worst = Math.max(...longest);
+  console.log(`web: longest main-thread task during a write ${worst > 0 ? `${worst.toFixed(0)} ms` : 'none over 50 ms'} (goal: none over 50 ms)`);
+  await page.close();
+  await server.close();
+} finally {
+  await browser.close();
+}
