@@ -180,10 +180,14 @@ void WritePlan::KeepBackupAndWrite() {
   }
   if (request_.backup) {
     std::string error;
-    const std::string folder =
-        request_.backupFolder.empty() ? BackupFolder(error) : request_.backupFolder;
     std::optional<std::string> path;
-    if (!folder.empty()) {
+    const std::string folder = request_.keepBackup             ? std::string()
+                               : request_.backupFolder.empty() ? BackupFolder(error)
+                                                               : request_.backupFolder;
+    if (request_.keepBackup) {
+      path =
+          request_.keepBackup(device_.rxImage, device_.generation, device_.config.morseText, error);
+    } else if (!folder.empty()) {
       const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
       path = SaveBackup(folder, device_.rxImage, now, request_.portName, device_.generation,
                         device_.config.morseText, error);

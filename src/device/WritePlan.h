@@ -54,6 +54,11 @@ struct WriteRequest {
   bool backup = true;
   // The backup folder; empty: BackupFolder().
   std::string backupFolder;
+  // Keeps the backup somewhere of the front end's own instead of the folder
+  // (the browser's store): returns where it went, or nothing with `error` set.
+  std::function<std::optional<std::string>(const Image& image, DeviceGeneration generation,
+                                           const std::string& morseText, std::string& error)>
+      keepBackup;
   bool noLimit = false;   // store a TX frequency outside the band
   bool truncate = false;  // cut a text or tone list that does not fit instead of refusing
   // Read the configuration even without a backup, and wait for Accept() or

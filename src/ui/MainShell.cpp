@@ -262,6 +262,7 @@ void MainShell::StartPlan(const BeaconConfig& config) {
   WriteRequest request;
   request.portName = device_.port().name;
   request.backupFolder = options_.backupFolder;
+  request.keepBackup = options_.keepBackup;
   request.noLimit = device_.noLimit;
   // The window has shown the findings and refused a cut already.
   request.source.build = [config](DeviceGeneration, BeaconConfig& built, std::string&) {

@@ -41,6 +41,8 @@ struct ShellOptions {
   bool asWindowsProgram = true;
   // Where backups go; empty: the command-line tool's folder (BackupFolder()).
   std::string backupFolder;
+  // A front end's own backup store, used instead of the folder (the browser).
+  decltype(WriteRequest::keepBackup) keepBackup;
 
   static ShellOptions Windows() { return {}; }
   static ShellOptions Desktop() {

@@ -20,6 +20,9 @@ EM_ASYNC_JS(int, PageKeepBackup,
                                                   Module.latin1ToString(text, textLength));
             });
 
+// Where the plan's backup went, as the hint line names it.
+constexpr std::string_view kBackupPlace = "kept in this browser (Backups below)";
+
 }  // namespace
 
 WebApp::WebApp()
@@ -28,33 +31,35 @@ WebApp::WebApp()
       device_(port_) {}
 
 void WebApp::Start() {
-  shell_ = std::make_unique<ui::MainShell>(host_, device_, ui::ShellOptions::Desktop());
+  ui::ShellOptions options = ui::ShellOptions::Desktop();
+  // The write plan reads the beacon first and hands its image here; the
+  // browser's store keeps it, and a store that fails stops the write before
+  // anything is sent.
+  options.keepBackup = [](const Image& image, DeviceGeneration generation,
+                          const std::string& morseText,
+                          std::string& error) -> std::optional<std::string> {
+    if (!PageKeepBackup(image.data(), static_cast<int>(image.size()), static_cast<int>(generation),
+                        morseText.data(), static_cast<int>(morseText.size()))) {
+      error = "the browser could not store it";
+      return std::nullopt;
+    }
+    return std::string(kBackupPlace);
+  };
+  shell_ = std::make_unique<ui::MainShell>(host_, device_, std::move(options));
   shell_->OnInitDialog();
 }
 
 bool WebApp::WriteUnderWay() const {
-  return phase_ == Phase::BackupRead || shell_->WriteUnderWay() ||
-         device_.state() == TransferState::IdentifyThenWrite;
+  return shell_->WriteUnderWay() || device_.state() == TransferState::IdentifyThenWrite;
 }
 
 void WebApp::Command(ui::Command command, std::optional<std::string> path) {
-  if (phase_ == Phase::BackupRead && command != ui::Command::Quit) {
-    ShowNotice(std::string(ui::MainShell::kWriteBusyStatus));
-    return;
-  }
   ui::CommandRequest request;
   request.command = command;
   request.form = host_.Snapshot();
   request.path = std::move(path);
   if (command != ui::Command::Save && command != ui::Command::Load && !shell_->WriteUnderWay())
     host_.SetHint("");
-  // A write starts with a backup of what the beacon holds, which needs its
-  // generation; without one the shell answers "Read Version First" itself.
-  if (command == ui::Command::WriteConfig && !WriteUnderWay() &&
-      device_.generation != DeviceGeneration::None) {
-    StartBackupRead(request.form);
-    return;
-  }
   Run(std::move(request));
 }
 
@@ -78,51 +83,7 @@ void WebApp::Run(ui::CommandRequest request) {
   }
 }
 
-void WebApp::StartBackupRead(const ui::FormSnapshot& form) {
-  pending_ = form;
-  device_.port().SetPortName(ui::GetPortName(form));
-  if (!device_.StartFreshIdentify(TransferState::IdentifyThenRead)) return;
-  phase_ = Phase::BackupRead;
-}
-
-void WebApp::Tick() {
-  shell_->OnTimer(ui::MainShell::kTransferTimerId);
-  if (phase_ == Phase::BackupRead && device_.state() == TransferState::Idle) FinishBackupRead();
-  if (noticeTicks_ > 0) {
-    host_.SetStatusLine(notice_);
-    --noticeTicks_;
-  }
-}
-
-void WebApp::FinishBackupRead() {
-  phase_ = Phase::None;
-  // The form shows the user's values again, not the beacon's.
-  host_.ShowForm(pending_, ui::FormParts::Values);
-  if (device_.outcome() != Outcome::ReadOk) {
-    host_.SetHint(
-        "The beacon's configuration could not be read for a backup, so nothing was written.");
-    return;
-  }
-  const std::string text = device_.config.morseText;
-  if (!PageKeepBackup(device_.rxImage.data(), static_cast<int>(device_.rxImage.size()),
-                      static_cast<int>(device_.generation), text.data(),
-                      static_cast<int>(text.size()))) {
-    host_.SetHint(
-        "The browser could not keep a backup of the beacon's configuration, so nothing was "
-        "written.");
-    return;
-  }
-  ui::CommandRequest request;
-  request.command = ui::Command::WriteConfig;
-  request.form = pending_;
-  Run(std::move(request));
-}
-
-void WebApp::ShowNotice(const std::string& text) {
-  notice_ = text;
-  noticeTicks_ = ui::MainShell::kNoticeTimerMessages;
-  host_.SetStatusLine(notice_);
-}
+void WebApp::Tick() { shell_->OnTimer(ui::MainShell::kTransferTimerId); }
 
 std::string WebApp::ExportJson() {
   ui::FormSnapshot form = host_.Snapshot();

@@ -28,8 +28,8 @@ class WebApp {
   // in the in-memory file system.
   void Command(ui::Command command, std::optional<std::string> path = std::nullopt);
   void Tick();
-  // From the write command until its read-back has been verified, the backup
-  // read before it included: the page then asks the browser to stay.
+  // From the write command until its read-back has been verified: the page
+  // then asks the browser to stay.
   bool WriteUnderWay() const;
 
   VirtualBeaconDriver& virtualBeacon() { return *driver_; }
@@ -43,24 +43,14 @@ class WebApp {
   void Restore(const Image& image, int generation);
 
  private:
-  enum class Phase { None, BackupRead };
-
   // Runs a request through the shell and answers its questions.
   void Run(ui::CommandRequest request);
-  void StartBackupRead(const ui::FormSnapshot& form);
-  void FinishBackupRead();
-  void ShowNotice(const std::string& text);
 
   WebDialogHost host_;
   std::unique_ptr<VirtualBeaconDriver> driver_;
   SerialPort port_;
   BeaconDevice device_;
   std::unique_ptr<ui::MainShell> shell_;
-
-  Phase phase_ = Phase::None;
-  ui::FormSnapshot pending_;  // the form as it was when Write Config was given
-  std::string notice_;
-  int noticeTicks_ = 0;
 };
 
 }  // namespace larkbeam::web

@@ -149,6 +149,52 @@ TEST_F(WritePlanTest, KeepsTheBackupFirstThenWritesAndVerifies) {
   EXPECT_FALSE(fake.IsOpen());
 }
 
+// A front end with a store of its own (the browser) is handed the image as
+// read; a store that fails stops the plan before anything is sent.
+TEST_F(WritePlanTest, AFrontEndsOwnBackupStoreGetsTheImageAndItsFailureStopsTheWrite) {
+  const Image before = stored_;
+  BeaconConfig config;
+  config.morseText = " MOE ";
+  // The failing store first: the beacon still holds what it held.
+  for (const bool stores : {false, true}) {
+    SCOPED_TRACE(stores);
+    std::optional<Image> handed;
+    WriteRequest request = Request();
+    request.source = Record(config);
+    request.keepBackup = [&](const Image& image, DeviceGeneration generation,
+                             const std::string& morseText,
+                             std::string& error) -> std::optional<std::string> {
+      handed = image;
+      EXPECT_EQ(generation, DeviceGeneration::Gen2);
+      EXPECT_EQ(morseText, " VVV DE TEST ");
+      if (!stores) {
+        error = "the store is full";
+        return std::nullopt;
+      }
+      return "the page's store";
+    };
+    WritePlan plan(dev, request);
+    Run(plan);
+
+    ASSERT_TRUE(plan.Done());
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(*handed, before);
+    const WriteResult& result = plan.Result();
+    if (stores) {
+      EXPECT_EQ(result.end, WriteEnd::Verified);
+      EXPECT_EQ(result.backupPath, "the page's store");
+    } else {
+      EXPECT_EQ(result.end, WriteEnd::Refused);
+      EXPECT_EQ(result.refusal, Refusal::BackupNotKept);
+      EXPECT_EQ(result.detail, "the store is full");
+      EXPECT_FALSE(result.writeBegun);
+      EXPECT_EQ(stored_, before);
+    }
+    // The backup folder is left alone.
+    EXPECT_TRUE(fs::is_empty(folder_));
+  }
+}
+
 // A file written to the generation it was made for goes out as it is, bytes
 // past the text's end marker and values out of range included; what is set
 // on top changes only the bytes of its own fields.
