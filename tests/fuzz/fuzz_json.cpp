@@ -14,16 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   larkbeam::BeaconConfig config;
   std::string error;
-  if (larkbeam::cli::ApplyConfigJson(text, config, error)) {
-    const std::string written = larkbeam::cli::ConfigToJson(config);
+  if (larkbeam::record::ApplyConfigJson(text, config, error)) {
+    const std::string written = larkbeam::record::ConfigToJson(config);
     larkbeam::BeaconConfig again;
-    if (!larkbeam::cli::ApplyConfigJson(written, again, error)) std::abort();
-    if (larkbeam::cli::ConfigToJson(again) != written) std::abort();
+    if (!larkbeam::record::ApplyConfigJson(written, again, error)) std::abort();
+    if (larkbeam::record::ConfigToJson(again) != written) std::abort();
   } else if (error.empty()) {
     std::abort();  // every refusal says why
   }
   // The same text as a --set argument goes through the per-field parsers.
   larkbeam::BeaconConfig set;
-  larkbeam::cli::ApplySetting(text, set, error);
+  larkbeam::record::ApplySetting(text, set, error);
   return 0;
 }

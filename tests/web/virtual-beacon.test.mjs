@@ -116,6 +116,12 @@ describe('virtual beacon', { concurrency: true }, () => {
       assert.match(await page.getByRole('alert').textContent(), /^bad\.json: .*speed/);
       assert.equal(await value(page, 'Speed'), '12');
 
+      // The refused text kept no backup: nothing was read or sent for it.
+      // A second write keeps a second one, of what the first one wrote.
+      assert.equal(await backups.count(), 1);
+      await button('Write Config').click();
+      await waitForStatus(page, 'Config Written Successfully!', WRITE_TIMEOUT);
+
       // A backup before each write, newest first: restored into the form,
       // and downloadable as a file.
       assert.equal(await backups.count(), 2);
