@@ -119,6 +119,18 @@ bool StartSim(SimHarness& sim) {
   return false;
 }
 
+// Points the window at the sim and identifies the beacon, as a user starts.
+bool Identified(Program& p, SimHarness& sim) {
+  p.ChoosePort(sim.DevicePath());
+  p.Press(IDC_READ_VERSION);
+  if (!p.WaitStatusStartingWith("Version Read : \"")) {
+    qWarning("not identified: %s", qPrintable(p.Status()));
+    return false;
+  }
+  p.Settle();
+  return true;
+}
+
 // The longest time the window's event loop went without a turn while it ran.
 class LoopGapProbe {
  public:
@@ -259,10 +271,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(StartSim(sim));
     Program p([] { return std::vector<PortInfo>{}; }, noLimit);
     QVERIFY(p.Started());
-    p.ChoosePort(sim.DevicePath());
-    p.Press(IDC_READ_VERSION);
-    QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
-    p.Settle();
+    QVERIFY(Identified(p, sim));
     p.Type(IDC_TX_FREQUENCY, "150.25");
     p.Press(IDC_WRITE_CONFIG);
     // The window says what the beacon will hold instead, and writes when
@@ -285,10 +294,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(StartSim(sim));
     Program p;
     QVERIFY(p.Started());
-    p.ChoosePort(sim.DevicePath());
-    p.Press(IDC_READ_VERSION);
-    QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
-    p.Settle();
+    QVERIFY(Identified(p, sim));
     p.Type(IDC_MORSE_TONE, "300");
     p.Type(IDC_UNLOCK_CODE, "99999");
     p.Type(IDC_RX_FREQUENCY, "-1");
@@ -334,10 +340,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(StartSim(sim));
     Program p;
     QVERIFY(p.Started());
-    p.ChoosePort(sim.DevicePath());
-    p.Press(IDC_READ_VERSION);
-    QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
-    p.Settle();
+    QVERIFY(Identified(p, sim));
     p.Type(IDC_MORSE_TEXT, " BACKED UP ");
     p.Press(IDC_WRITE_CONFIG);
     QVERIFY2(p.WaitStatus(kWriteOk, 60000), qPrintable(p.Status()));
@@ -371,10 +374,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(StartSim(sim));
     Program p;
     QVERIFY(p.Started());
-    p.ChoosePort(sim.DevicePath());
-    p.Press(IDC_READ_VERSION);
-    QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
-    p.Settle();
+    QVERIFY(Identified(p, sim));
     const QString longText = QString(" ") + QString(300, 'A');
     p.Type(IDC_MORSE_TEXT, longText);
 
@@ -463,10 +463,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(p.Started());
     InstallQuitSignals(p.Window());
     QSignalSpy quit(&p.Window(), &MainWindow::quitRequested);
-    p.ChoosePort(sim.DevicePath());
-    p.Press(IDC_READ_VERSION);
-    QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
-    p.Settle();
+    QVERIFY(Identified(p, sim));
     p.Type(IDC_MORSE_TEXT, " GUARDED ");
     p.Press(IDC_WRITE_CONFIG);
     QVERIFY2(p.WaitStatusStartingWith("Writing Config : *"), qPrintable(p.Status()));
@@ -505,10 +502,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(StartSim(sim));
     Program p;
     QVERIFY(p.Started());
-    p.ChoosePort(sim.DevicePath());
-    p.Press(IDC_READ_VERSION);
-    QVERIFY(p.WaitStatusStartingWith("Version Read : \""));
-    p.Settle();
+    QVERIFY(Identified(p, sim));
     LoopGapProbe probe;
     p.Press(IDC_WRITE_CONFIG);
     // Repaints and clicks are taken while the bursts go out.
