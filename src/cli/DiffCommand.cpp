@@ -158,8 +158,8 @@ class DiffCommand final : public Command {
       console.err << "larkbeam: " << port << ": the beacon's configuration could not be read\n";
       return kExitUsage;
     }
-    side.config = device.config;
-    side.generation = device.generation;
+    side.config = device.config();
+    side.generation = device.generation();
     side.isBeacon = true;
     return kExitOk;
   }

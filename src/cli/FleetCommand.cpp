@@ -171,7 +171,7 @@ class FleetCommand final : public Command {
   // Fills the outcome of one beacon from its write.
   void Record(BeaconOutcome& outcome, const BeaconDevice& device, const WriteRequest& request,
               const WriteResult& write) const {
-    outcome.generation = device.generation;
+    outcome.generation = device.generation();
     const std::string text = WriteEndText(write, request, Wording());
     outcome.status = text.empty() ? device.status() : text;
     outcome.backup = write.backupPath;
@@ -259,7 +259,7 @@ class FleetCommand final : public Command {
   // The beacon of the plan whose Morse text the attached beacon holds, when
   // that text was written in this run (or verified by the retried report).
   const std::string* AlreadyProgrammed(const BeaconDevice& device) const {
-    const auto it = programmed_.find(MorseAsSent(device.config.morseText));
+    const auto it = programmed_.find(MorseAsSent(device.config().morseText));
     return it == programmed_.end() ? nullptr : &it->second;
   }
 
@@ -314,7 +314,7 @@ class FleetCommand final : public Command {
           beacon.err.flush();
           progress.End();
           const std::string found = "The beacon on " + port_ + " holds " +
-                                    Quoted(device.config.morseText) + ", written to " + *earlier +
+                                    Quoted(device.config().morseText) + ", written to " + *earlier +
                                     " in this run";
           if (auto_) {
             if (!pointedOut) console.err << found << "; waiting for " << entry.name << "\n";

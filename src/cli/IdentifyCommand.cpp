@@ -30,8 +30,9 @@ class IdentifyCommand final : public Command {
     if (end == TransferEnd::Interrupted) return InterruptExitStatus();
     if (end != TransferEnd::Finished) return kExitFailed;
     if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) return status;
-    console.out << "Generation: " << static_cast<int>(device.generation) << "\n"
-                << "Version: " << nlohmann::json(Utf8FromLatin1(device.versionText)).dump() << "\n";
+    console.out << "Generation: " << static_cast<int>(device.generation()) << "\n"
+                << "Version: " << nlohmann::json(Utf8FromLatin1(device.versionText())).dump()
+                << "\n";
     console.out.flush();
     return kExitOk;
   }

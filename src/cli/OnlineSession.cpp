@@ -83,7 +83,8 @@ TransferEnd OnlineSession::Abandon(TransferEnd end, bool writeBegun) {
   echo_.EndLine();
   if (port_->IsOpen()) port_->Close();
   if (end == TransferEnd::PortLost) {
-    console_.err << "larkbeam: the port " << portName_ << " was lost (" << port_->lastError << ")";
+    console_.err << "larkbeam: the port " << portName_ << " was lost (" << port_->lastError()
+                 << ")";
   } else {
     console_.err << "larkbeam: the line on " << portName_
                  << " does not fall silent: another program or device is talking on it";
@@ -105,7 +106,7 @@ bool OnlineSession::ActOnInterrupt() {
 }
 
 void OnlineSession::ShowOpenHint() {
-  const std::string hint = OpenFailureHint(port_->lastOpenFailure, portName_);
+  const std::string hint = OpenFailureHint(port_->lastOpenFailure(), portName_);
   if (!hint.empty()) console_.err << "larkbeam: hint: " << hint << "\n";
 }
 

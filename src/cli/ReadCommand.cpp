@@ -37,8 +37,8 @@ class ReadCommand final : public Command {
     if (end == TransferEnd::Interrupted) return InterruptExitStatus();
     if (end != TransferEnd::Finished) return kExitFailed;
     if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) return status;
-    PrintRecord(console, device.config, json_);
-    if (!outputPath_.empty() && !WriteImageFile(console, outputPath_, device.rxImage))
+    PrintRecord(console, device.config(), json_);
+    if (!outputPath_.empty() && !WriteImageFile(console, outputPath_, device.rxImage()))
       return kExitFailed;
     return kExitOk;
   }

@@ -92,7 +92,7 @@ class WriteCommand final : public Command {
       return kExitUsage;
     int status = kExitFailed;
     if (result.end == WriteEnd::Verified) {
-      PrintRecord(console, session.device().config, json_);
+      PrintRecord(console, session.device().config(), json_);
       status = kExitOk;
     }
     return session.Interrupted() ? InterruptExitStatus() : status;

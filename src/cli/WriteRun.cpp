@@ -133,7 +133,7 @@ WriteResult RunWritePlan(OnlineSession& session, Console& console, WriteRequest 
 
   const WriteResult& result = plan.Result();
   if (result.failure == WriteFailure::NoBeacon && result.outcome == Outcome::PortOpenFailed) {
-    const std::string hint = OpenFailureHint(session.port().lastOpenFailure, portName);
+    const std::string hint = OpenFailureHint(session.port().lastOpenFailure(), portName);
     if (!hint.empty()) console.err << "larkbeam: hint: " << hint << "\n";
   }
   if (result.refusal == Refusal::DoesNotFit) {

@@ -38,8 +38,8 @@ bool BeaconDevice::Tick() {
 void BeaconDevice::Receive(std::uint8_t byte) {
   // rxLength goes on counting past the image so that an overlong reply is
   // rejected by its length, but nothing is ever stored beyond the image.
-  if (rxLength_ >= 0 && static_cast<std::size_t>(rxLength_) < rxImage.size()) {
-    rxImage[static_cast<std::size_t>(rxLength_)] = byte;
+  if (rxLength_ >= 0 && static_cast<std::size_t>(rxLength_) < rxImage_.size()) {
+    rxImage_[static_cast<std::size_t>(rxLength_)] = byte;
   }
   if (rxLength_ < std::numeric_limits<std::int32_t>::max()) ++rxLength_;
 }
@@ -61,10 +61,10 @@ bool BeaconDevice::ReceiveStep() {
 }
 
 bool BeaconDevice::SendStep() {
-  if (writePos_ < txImage.size()) {
+  if (writePos_ < txImage_.size()) {
     writeProgress_ += '*';
     Report(Outcome::WritingConfig, writeProgress_);
-    port_.Write(txImage.data() + writePos_, protocol::kBurstSize, protocol::kBurstPaceMs);
+    port_.Write(txImage_.data() + writePos_, protocol::kBurstSize, protocol::kBurstPaceMs);
     writePos_ += protocol::kBurstSize;
     return false;
   }
@@ -80,7 +80,7 @@ bool BeaconDevice::SendStep() {
 
 bool BeaconDevice::StartReadBack() {
   if (!port_.Open()) {
-    Report(Outcome::PortOpenFailed, port_.lastError);
+    Report(Outcome::PortOpenFailed, port_.lastError());
     return false;
   }
   state_ = TransferState::Verifying;
@@ -93,15 +93,15 @@ bool BeaconDevice::StartReadBack() {
 }
 
 void BeaconDevice::DecodeImage() {
-  Report(DecodeByGeneration(generation, rxImage, rxLength_, config));
+  Report(DecodeByGeneration(generation_, rxImage_, rxLength_, config_));
 }
 
 void BeaconDevice::VerifyImage() {
-  if (rxLength_ != static_cast<std::int32_t>(rxImage.size())) {
+  if (rxLength_ != static_cast<std::int32_t>(rxImage_.size())) {
     Report(Outcome::VerifyFailedSize);
     return;
   }
-  if (rxImage != txImage) {
+  if (rxImage_ != txImage_) {
     Report(Outcome::VerifyFailed);
     return;
   }
@@ -110,22 +110,22 @@ void BeaconDevice::VerifyImage() {
   Report(Outcome::WrittenOk);
 }
 
-bool BeaconDevice::PrepareWrite() {
-  if (EncodeByGeneration(generation, config, noLimit, txImage) == EncodeResult::Encoded) {
-    StartFreshIdentify(TransferState::IdentifyThenWrite);
-    return false;
+WriteStart BeaconDevice::PrepareWrite() {
+  if (EncodeByGeneration(generation_, config_, noLimit_, txImage_) == EncodeResult::Encoded) {
+    return StartFreshIdentify(TransferState::IdentifyThenWrite) ? WriteStart::Started
+                                                                : WriteStart::PortNotOpened;
   }
   // Nothing to send: show the user what the image really holds (the shortened
   // text and tones), or ReadVersionFirst when there is no generation.
   retryCount_ = 0;
-  rxImage = txImage;
-  rxLength_ = static_cast<std::int32_t>(rxImage.size());
+  rxImage_ = txImage_;
+  rxLength_ = static_cast<std::int32_t>(rxImage_.size());
   DecodeImage();
-  return true;
+  return WriteStart::NothingToSend;
 }
 
 bool BeaconDevice::StartWriteImage(const Image& image) {
-  txImage = image;
+  txImage_ = image;
   return StartFreshIdentify(TransferState::IdentifyThenWrite);
 }
 
@@ -135,18 +135,18 @@ void BeaconDevice::Abandon() {
 }
 
 EncodeResult BeaconDevice::EncodeOutgoing() {
-  return EncodeByGeneration(generation, config, noLimit, txImage);
+  return EncodeByGeneration(generation_, config_, noLimit_, txImage_);
 }
 
 Outcome BeaconDevice::AcceptImage(const Image& image) {
   // Without a layout nothing is taken: the received image may belong to a
   // transfer under way.
-  if (generation == DeviceGeneration::None) {
+  if (generation_ == DeviceGeneration::None) {
     Report(Outcome::ReadVersionFirst);
     return outcome_;
   }
-  rxImage = image;
-  rxLength_ = static_cast<std::int32_t>(rxImage.size());
+  rxImage_ = image;
+  rxLength_ = static_cast<std::int32_t>(rxImage_.size());
   DecodeImage();
   return outcome_;
 }

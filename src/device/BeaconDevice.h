@@ -23,18 +23,33 @@
 
 namespace larkbeam {
 
+// What PrepareWrite did.
+enum class WriteStart {
+  Started,        // the identify-then-write is under way
+  PortNotOpened,  // nothing under way: the outcome is PortOpenFailed
+  NothingToSend,  // a cut, or no generation: the record now as the image holds it
+};
+
 class BeaconDevice {
  public:
   explicit BeaconDevice(SerialPort& port);
 
-  DeviceGeneration generation = DeviceGeneration::None;
-  BeaconConfig config;
-  std::string versionText;  // the last identification reply, as received
-  Image rxImage{};          // the received image (read, read-back or loaded file)
-  Image txImage{};          // the outgoing image (write or saved file)
+  // The generation the last identification found (None before one).
+  DeviceGeneration generation() const { return generation_; }
+  // The configuration record: what was read, loaded or verified, or what the
+  // front end set to be written or saved.
+  const BeaconConfig& config() const { return config_; }
+  void SetConfig(const BeaconConfig& config) { config_ = config; }
+  // The last identification reply, as received.
+  const std::string& versionText() const { return versionText_; }
+  // The received image (read, read-back or loaded file).
+  const Image& rxImage() const { return rxImage_; }
+  // The outgoing image (write or saved file).
+  const Image& txImage() const { return txImage_; }
   // The no-limit switch, set by the front end from what the user asked for
   // ("/NOLIMIT", --no-limit); every encoding of the record uses it.
-  bool noLimit = false;
+  bool noLimit() const { return noLimit_; }
+  void SetNoLimit(bool noLimit) { noLimit_ = noLimit; }
 
   // Starts a fresh identification with `goal` (IdentifyOnly, IdentifyThenRead
   // or IdentifyThenWrite), the retries counted from 0, as every front-end
@@ -46,12 +61,14 @@ class BeaconDevice {
   // Opens the port and sends the identify command, keeping the retry count
   // (the sequencer's own retry step). Front ends use StartFreshIdentify.
   void StartIdentify(TransferState goal);
-  // One step of the transfer; true when the form must be refreshed.
+  // One step of the transfer. True when a step ended with this tick (an
+  // identification, a read or a verification): its outcome is reported and
+  // the form must show it.
   bool Tick();
   // Encodes config into txImage by generation and starts a fresh
-  // identify-then-write; true (nothing started, the record now as the image
-  // holds it) after a cut or with no generation.
-  bool PrepareWrite();
+  // identify-then-write. After a cut or with no generation nothing starts and
+  // the record is decoded from the image as it would be stored.
+  WriteStart PrepareWrite();
   // Takes `image` as the outgoing image and starts a fresh
   // identify-then-write that sends it as it is. True when it started; false
   // when the port could not be opened (outcome PortOpenFailed).
@@ -103,7 +120,10 @@ class BeaconDevice {
   SerialPort& port() { return port_; }
 
  private:
-  // The three kinds of tick; each returns the tick's refresh flag.
+  // Tests put the device in a given state without a beacon.
+  friend struct BeaconDeviceTestAccess;
+
+  // The three kinds of tick; each returns true when its step ended.
   bool IdentifyStep();  // Identification.cpp
   bool ReceiveStep();
   bool SendStep();
@@ -113,6 +133,12 @@ class BeaconDevice {
   void SendCommand(const std::uint8_t* bytes, std::int32_t count);
 
   SerialPort& port_;
+  DeviceGeneration generation_ = DeviceGeneration::None;
+  BeaconConfig config_;
+  std::string versionText_;
+  Image rxImage_{};
+  Image txImage_{};
+  bool noLimit_ = false;
   TransferState state_ = TransferState::Idle;
   Outcome outcome_ = Outcome::None;
   std::string status_;

@@ -16,14 +16,14 @@ void SaveConfigFile(BeaconDevice& device, const std::string& path, FileWriter& w
     return;
   }
   // A cut text or tone list has been reported by the encoder; the cut image is saved.
-  const ReplaceResult result = ReplaceFileSafely(path, ConfigFileBytes(device.txImage), writer);
+  const ReplaceResult result = ReplaceFileSafely(path, ConfigFileBytes(device.txImage()), writer);
   device.Report(SaveOutcome(result));
 }
 
 void LoadConfigFile(BeaconDevice& device, const std::string& path) {
   // Reading the file first would only disturb the received image, which may
   // belong to a transfer under way.
-  if (device.generation == DeviceGeneration::None) {
+  if (device.generation() == DeviceGeneration::None) {
     device.Report(Outcome::ReadVersionFirst);
     return;
   }

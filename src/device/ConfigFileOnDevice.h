@@ -19,13 +19,13 @@
 
 namespace larkbeam {
 
-// Encodes device.config by generation into device.txImage and writes the
+// Encodes device.config() by generation into device.txImage() and writes the
 // file; the outcome is device.outcome(): "File Saved", "Failed to open file"
 // (nothing was written) or "Failed to write data" (the old file stands).
 void SaveConfigFile(BeaconDevice& device, const std::string& path);
 void SaveConfigFile(BeaconDevice& device, const std::string& path, FileWriter& writer);
 
-// Reads the file into device.rxImage and decodes it by generation; the
+// Reads the file into device.rxImage() and decodes it by generation; the
 // outcome is device.outcome(): "File Loaded", or "Failed to open file",
 // "Invalid File Format" or "Failed to read data" with nothing changed.
 void LoadConfigFile(BeaconDevice& device, const std::string& path);

@@ -15,12 +15,12 @@ bool BeaconDevice::StartFreshIdentify(TransferState goal) {
 void BeaconDevice::StartIdentify(TransferState goal) {
   if (!port_.Open()) {
     // Nothing starts; a transfer under way keeps its state and goes on.
-    Report(Outcome::PortOpenFailed, port_.lastError);
+    Report(Outcome::PortOpenFailed, port_.lastError());
     return;
   }
   state_ = goal;
   tickCount_ = 0;
-  versionText.clear();
+  versionText_.clear();
   Report(Outcome::ReadingVersion);
   port_.Write(protocol::kIdentifyCommand.data(), protocol::kIdentifyCommand.size(),
               protocol::kIdentifyPaceMs);
@@ -34,14 +34,14 @@ void BeaconDevice::SendCommand(const std::uint8_t* bytes, std::int32_t count) {
 }
 
 bool BeaconDevice::IdentifyStep() {
-  port_.Drain([this](std::uint8_t byte) { versionText.push_back(static_cast<char>(byte)); });
+  port_.Drain([this](std::uint8_t byte) { versionText_.push_back(static_cast<char>(byte)); });
   if (tickCount_ < protocol::kIdentifyTicks) return false;
 
   port_.Close();
-  const VersionClass found = ClassifyVersion(versionText);
+  const VersionClass found = ClassifyVersion(versionText_);
   switch (found.kind) {
     case VersionClass::Kind::Recognised:
-      generation = found.generation;
+      generation_ = found.generation;
       tickCount_ = 0;
       if (state_ == TransferState::IdentifyThenRead) {
         Report(Outcome::ReadingConfig);
@@ -55,7 +55,7 @@ bool BeaconDevice::IdentifyStep() {
         SendCommand(protocol::kWriteCommand.data(), protocol::kWriteCommand.size());
         writePos_ = 0;
       } else {
-        Report(Outcome::VersionRead, versionText);
+        Report(Outcome::VersionRead, versionText_);
         state_ = TransferState::Idle;
       }
       break;
@@ -65,13 +65,13 @@ bool BeaconDevice::IdentifyStep() {
       if (attempts < protocol::kIdentifyRetries) {
         StartIdentify(state_);
       } else {
-        Report(Outcome::NotFound, versionText);
+        Report(Outcome::NotFound, versionText_);
         state_ = TransferState::Idle;
       }
       break;
     }
     case VersionClass::Kind::Incompatible:
-      Report(Outcome::Incompatible, versionText);
+      Report(Outcome::Incompatible, versionText_);
       state_ = TransferState::Idle;
       break;
   }

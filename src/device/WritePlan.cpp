@@ -60,7 +60,7 @@ void KeepFindingsOfChanges(ImageFit& fit, const BeaconConfig& file, const Beacon
 
 WritePlan::WritePlan(BeaconDevice& device, WriteRequest request)
     : device_(device), request_(std::move(request)) {
-  device_.noLimit = request_.noLimit;
+  device_.SetNoLimit(request_.noLimit);
 }
 
 bool WritePlan::Start() {
@@ -118,7 +118,7 @@ void WritePlan::TransferTick() {
   if (device_.WriteInProgress()) result_.writeBegun = true;
   SerialPort& port = device_.port();
   if (port.Failed()) {
-    result_.detail = port.lastError;
+    result_.detail = port.lastError();
     device_.Abandon();
     result_.failure = WriteFailure::PortLost;
     Finish(WriteEnd::Failed);
@@ -185,12 +185,12 @@ void WritePlan::KeepBackupAndWrite() {
                                : request_.backupFolder.empty() ? BackupFolder(error)
                                                                : request_.backupFolder;
     if (request_.keepBackup) {
-      path =
-          request_.keepBackup(device_.rxImage, device_.generation, device_.config.morseText, error);
+      path = request_.keepBackup(device_.rxImage(), device_.generation(),
+                                 device_.config().morseText, error);
     } else if (!folder.empty()) {
       const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-      path = SaveBackup(folder, device_.rxImage, now, request_.portName, device_.generation,
-                        device_.config.morseText, error);
+      path = SaveBackup(folder, device_.rxImage(), now, request_.portName, device_.generation(),
+                        device_.config().morseText, error);
     }
     if (!path) {
       result_.refusal = Refusal::BackupNotKept;
@@ -212,7 +212,7 @@ void WritePlan::KeepBackupAndWrite() {
 }
 
 bool WritePlan::Build(bool& askFirst) {
-  const DeviceGeneration generation = device_.generation;
+  const DeviceGeneration generation = device_.generation();
   const WriteSource& source = request_.source;
   const bool noLimit = request_.noLimit;
   BeaconConfig config;
@@ -246,7 +246,7 @@ bool WritePlan::Build(bool& askFirst) {
     EncodeByGeneration(generation, changed, noLimit, after);
     if (after == before) {
       // Nothing set on top changes a byte: the file goes out as it is.
-      device_.config = *fileRecord;
+      device_.SetConfig(*fileRecord);
       outgoing_ = *source.fileImage;
       return true;
     }
@@ -270,7 +270,7 @@ bool WritePlan::Build(bool& askFirst) {
   config = fit.cutConfig;
   Image image{};
   EncodeByGeneration(generation, config, noLimit, image);
-  device_.config = config;
+  device_.SetConfig(config);
   outgoing_ = fileRecord ? Overlay(*source.fileImage, before, image) : image;
   askFirst = request_.confirmFindings && !clean;
   return true;

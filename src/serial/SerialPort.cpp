@@ -11,54 +11,54 @@ SerialPort::~SerialPort() {
   if (IsOpen()) Close();
 }
 
-void SerialPort::SetPortName(const std::string& portName) { name = portName; }
+void SerialPort::SetPortName(const std::string& portName) { name_ = portName; }
 
 bool SerialPort::Open() {
   if (IsOpen()) {
-    if (driver_.Close(handle)) {
-      handle = SerialDriver::kInvalidHandle;
+    if (driver_.Close(handle_)) {
+      handle_ = SerialDriver::kInvalidHandle;
     } else {
-      lastError = "Close: Failed";
+      lastError_ = "Close: Failed";
     }
   }
 
   failed_ = true;  // until the open below succeeds
-  handle = driver_.Open(name);
+  handle_ = driver_.Open(name_);
   if (!IsOpen()) {
-    lastError = "Could not open Com Port " + name;
-    lastOpenFailure = driver_.LastOpenFailure();
-    if (lastOpenFailure == OpenFailure::None) lastOpenFailure = OpenFailure::Other;
+    lastError_ = "Could not open Com Port " + name_;
+    lastOpenFailure_ = driver_.LastOpenFailure();
+    if (lastOpenFailure_ == OpenFailure::None) lastOpenFailure_ = OpenFailure::Other;
     return false;
   }
 
   // From here on a failure leaves the port open but half configured; the next
   // Open or Close releases it.
   const ConfigureResult configured =
-      driver_.ConfigureForBeacon(handle, static_cast<std::uint32_t>(baudRate));
+      driver_.ConfigureForBeacon(handle_, static_cast<std::uint32_t>(baudRate_));
   if (configured == ConfigureResult::Ok) {
-    lastOpenFailure = OpenFailure::None;
+    lastOpenFailure_ = OpenFailure::None;
     failed_ = false;
     return true;
   }
   // The driver's own words where it has them (a port opened but not a
   // serial port, on Linux); a reason it knows (permission) gets its hint.
-  lastOpenFailure = driver_.LastOpenFailure();
-  if (lastOpenFailure == OpenFailure::None) lastOpenFailure = OpenFailure::Other;
+  lastOpenFailure_ = driver_.LastOpenFailure();
+  if (lastOpenFailure_ == OpenFailure::None) lastOpenFailure_ = OpenFailure::Other;
   if (std::string own = driver_.ConfigureFailureText(); !own.empty()) {
-    lastError = std::move(own);
+    lastError_ = std::move(own);
     return false;
   }
   switch (configured) {
     case ConfigureResult::Ok:
       break;
     case ConfigureResult::ReadSettingsFailed:
-      lastError = "Open: GetCommState failed";
+      lastError_ = "Open: GetCommState failed";
       break;
     case ConfigureResult::ApplySettingsFailed:
-      lastError = "Open: SetCommState failed";
+      lastError_ = "Open: SetCommState failed";
       break;
     case ConfigureResult::ApplyTimeoutsFailed:
-      lastError = "Open: SetCommTimeouts failed";
+      lastError_ = "Open: SetCommTimeouts failed";
       break;
   }
   return false;
@@ -67,15 +67,15 @@ bool SerialPort::Open() {
 std::int32_t SerialPort::Write(const std::uint8_t* bytes, std::int32_t count,
                                std::uint32_t paceMs) {
   if (!IsOpen()) {
-    lastError = "Write: ComPort Invalid";
+    lastError_ = "Write: ComPort Invalid";
     failed_ = true;
     return 0;
   }
   std::int32_t total = 0;
   for (std::int32_t i = 0; i < count; ++i) {
     std::uint32_t written = 0;
-    if (!driver_.WriteByte(handle, bytes[i], written)) {
-      lastError = "Write: Failed 1";
+    if (!driver_.WriteByte(handle_, bytes[i], written)) {
+      lastError_ = "Write: Failed 1";
       failed_ = true;
       written = 0;
     }
@@ -84,7 +84,7 @@ std::int32_t SerialPort::Write(const std::uint8_t* bytes, std::int32_t count,
     driver_.Sleep(paceMs);
     total += static_cast<std::int32_t>(written > 0 ? 1 : 0);
   }
-  if (total != count) lastError = "Write: Failed 2";
+  if (total != count) lastError_ = "Write: Failed 2";
   return total;
 }
 
@@ -94,7 +94,7 @@ void SerialPort::Drain(const std::function<void(std::uint8_t)>& consumer) {
   lastDrainCut_ = false;
   for (;;) {
     if (!IsOpen()) {
-      lastError = "Read: ComPort Invalid";
+      lastError_ = "Read: ComPort Invalid";
       failed_ = true;
       return;
     }
@@ -105,9 +105,9 @@ void SerialPort::Drain(const std::function<void(std::uint8_t)>& consumer) {
       return;
     }
     std::uint8_t byte = 0;
-    switch (driver_.ReadByte(handle, byte)) {
+    switch (driver_.ReadByte(handle_, byte)) {
       case ReadResult::Error:
-        lastError = "Read: Failed 1";
+        lastError_ = "Read: Failed 1";
         failed_ = true;
         return;
       case ReadResult::TimedOut:
@@ -122,13 +122,13 @@ void SerialPort::Drain(const std::function<void(std::uint8_t)>& consumer) {
 
 void SerialPort::Close() {
   if (!IsOpen()) {
-    lastError = "Close: ComPort Invalid";
+    lastError_ = "Close: ComPort Invalid";
     return;
   }
-  if (driver_.Close(handle)) {
-    handle = SerialDriver::kInvalidHandle;
+  if (driver_.Close(handle_)) {
+    handle_ = SerialDriver::kInvalidHandle;
   } else {
-    lastError = "Close: Failed";
+    lastError_ = "Close: Failed";
   }
 }
 

@@ -1,7 +1,7 @@
 // The one serial port to the beacon: opened by name at 2400 baud 8N1 with DTR
 // and RTS asserted and no flow control; bytes go out one at a time with a
 // pause after each, and a drain takes in a reply until the line falls silent.
-// Failures leave a fixed message in lastError; nothing throws.
+// Failures leave a fixed message in lastError(); nothing throws.
 #pragma once
 
 #include <cstdint>
@@ -21,14 +21,16 @@ class SerialPort {
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
 
-  SerialDriver::Handle handle = SerialDriver::kInvalidHandle;
-  std::string name = "COM1";
-  std::int32_t baudRate = protocol::kBaudRate;
-  std::string lastError;
-
+  // The driver's handle while open, kInvalidHandle otherwise.
+  SerialDriver::Handle handle() const { return handle_; }
+  // The port the next Open opens.
+  const std::string& name() const { return name_; }
+  std::int32_t baudRate() const { return baudRate_; }
+  // The message of the last failure; kept until the next one.
+  const std::string& lastError() const { return lastError_; }
   // Why the last failed open failed (for a front end's hint); None after a
   // successful open.
-  OpenFailure lastOpenFailure = OpenFailure::None;
+  OpenFailure lastOpenFailure() const { return lastOpenFailure_; }
 
   void SetPortName(const std::string& portName);
   // True when the port is open and set up for the beacon; false on failure,
@@ -40,7 +42,7 @@ class SerialPort {
   // True when the named port opens (it is closed again).
   bool Probe(const std::string& portName);
 
-  bool IsOpen() const { return handle != SerialDriver::kInvalidHandle; }
+  bool IsOpen() const { return handle_ != SerialDriver::kInvalidHandle; }
   SerialDriver& driver() { return driver_; }
 
   // Facts for a front end that must stop at once where a transfer would run
@@ -57,6 +59,11 @@ class SerialPort {
 
  private:
   SerialDriver& driver_;
+  SerialDriver::Handle handle_ = SerialDriver::kInvalidHandle;
+  std::string name_ = "COM1";
+  std::int32_t baudRate_ = protocol::kBaudRate;
+  std::string lastError_;
+  OpenFailure lastOpenFailure_ = OpenFailure::None;
   bool failed_ = false;
   bool lastDrainCut_ = false;
 };

@@ -33,7 +33,7 @@ bool MainShell::Refused(Command command) const {
   return command == Command::Save && device_.state() == TransferState::IdentifyThenWrite;
 }
 
-bool MainShell::OnInitDialog() {
+void MainShell::OnInitDialog() {
   const Rect window = host_.WindowRect();
   const int screenHeight = host_.ScreenHeight();
   const int screenWidth = host_.ScreenWidth();
@@ -56,7 +56,6 @@ bool MainShell::OnInitDialog() {
 
   host_.StartTransferTimer();
   Refresh();
-  return true;
 }
 
 CommandReply MainShell::OnCommand(const CommandRequest& request) {
@@ -99,7 +98,7 @@ CommandReply MainShell::OnCommand(const CommandRequest& request) {
   return reply;
 }
 
-bool MainShell::OnTimer(std::uintptr_t timerId) {
+void MainShell::OnTimer(std::uintptr_t timerId) {
   const bool transferTimer = timerId == kTransferTimerId;
   if (transferTimer && plan_) {
     PlanTick();
@@ -126,13 +125,9 @@ bool MainShell::OnTimer(std::uintptr_t timerId) {
     quitHeld_ = false;
     host_.Quit();
   }
-  return false;
 }
 
-bool MainShell::OnClose() {
-  RequestQuit();
-  return false;
-}
+void MainShell::OnClose() { RequestQuit(); }
 
 void MainShell::RequestQuit() {
   if (WriteUnderWay()) {
@@ -168,13 +163,16 @@ void MainShell::StartIdentify(const CommandRequest& request, TransferState goal)
 
 void MainShell::ReadFormIntoRecord(const CommandRequest& request) {
   FormSnapshot form = request.form;
-  if (ReadForm(form, device_.config)) host_.ShowForm(form, FormParts::Checks);
+  BeaconConfig record = device_.config();
+  const bool corrected = ReadForm(form, record);
+  device_.SetConfig(record);
+  if (corrected) host_.ShowForm(form, FormParts::Checks);
 }
 
 CommandReply MainShell::WriteConfig(const CommandRequest& request) {
   ReadFormIntoRecord(request);
   device_.port().SetPortName(GetPortName(request.form));
-  const bool checked = !options_.asWindowsProgram && device_.generation != DeviceGeneration::None;
+  const bool checked = !options_.asWindowsProgram && device_.generation() != DeviceGeneration::None;
 
   if (checked) {
     if (auto refusal = ToneListRefusal(request.form)) {
@@ -185,7 +183,7 @@ CommandReply MainShell::WriteConfig(const CommandRequest& request) {
   if (RefusedAsCut()) return {};
   if (checked && !request.confirmed) {
     std::vector<std::string> changes =
-        ChangesOnWrite(request.form, device_.config, device_.generation, device_.noLimit);
+        ChangesOnWrite(request.form, device_.config(), device_.generation(), device_.noLimit());
     if (!changes.empty()) {
       CommandReply ask;
       ask.next = CommandReply::Next::ConfirmWrite;
@@ -198,11 +196,11 @@ CommandReply MainShell::WriteConfig(const CommandRequest& request) {
     return {};
   }
   if (checked) {
-    StartPlan(device_.config);
+    StartPlan(device_.config());
     return {};
   }
 
-  if (device_.PrepareWrite()) {
+  if (device_.PrepareWrite() == WriteStart::NothingToSend) {
     Refresh();
   } else {
     ShowEnabling();
@@ -211,12 +209,12 @@ CommandReply MainShell::WriteConfig(const CommandRequest& request) {
 }
 
 bool MainShell::RefusedAsCut() {
-  if (device_.generation == DeviceGeneration::None) return false;
+  if (device_.generation() == DeviceGeneration::None) return false;
   // The cut is found on a copy, so the outgoing image stays that of any write
   // still identifying.
-  BeaconConfig cut = device_.config;
+  BeaconConfig cut = device_.config();
   Image image{};
-  if (EncodeByGeneration(device_.generation, cut, device_.noLimit, image) !=
+  if (EncodeByGeneration(device_.generation(), cut, device_.noLimit(), image) !=
       EncodeResult::Truncated)
     return false;
   ShowTruncationNotice();
@@ -235,10 +233,10 @@ CommandReply MainShell::Save(const CommandRequest& request) {
     return ask;
   }
   ReadFormIntoRecord(request);
-  if (device_.generation != DeviceGeneration::None) {
-    BeaconConfig cut = device_.config;
+  if (device_.generation() != DeviceGeneration::None) {
+    BeaconConfig cut = device_.config();
     Image image{};
-    if (EncodeByGeneration(device_.generation, cut, device_.noLimit, image) ==
+    if (EncodeByGeneration(device_.generation(), cut, device_.noLimit(), image) ==
         EncodeResult::Truncated)
       ShowTruncationNotice();
   }
@@ -260,10 +258,10 @@ CommandReply MainShell::Load(const CommandRequest& request) {
 
 void MainShell::StartPlan(const BeaconConfig& config) {
   WriteRequest request;
-  request.portName = device_.port().name;
+  request.portName = device_.port().name();
   request.backupFolder = options_.backupFolder;
   request.keepBackup = options_.keepBackup;
-  request.noLimit = device_.noLimit;
+  request.noLimit = device_.noLimit();
   // The window has shown the findings and refused a cut already.
   request.source.build = [config](DeviceGeneration, BeaconConfig& built, std::string&) {
     built = config;
@@ -318,14 +316,14 @@ void MainShell::ReportLostPort(bool wasWriting, bool wasReading) {
 
 void MainShell::Refresh() {
   FormSnapshot form;
-  FillForm(form, device_.config);
-  EnableForGeneration(form, device_.generation);
+  FillForm(form, device_.config());
+  EnableForGeneration(form, device_.generation());
   host_.ShowForm(form, FormParts::All);
 }
 
 void MainShell::ShowEnabling() {
   FormSnapshot form;
-  EnableForGeneration(form, device_.generation);
+  EnableForGeneration(form, device_.generation());
   host_.ShowForm(form, FormParts::Enabling);
 }
 

@@ -88,17 +88,17 @@ class MainShell {
   MainShell& operator=(const MainShell&) = delete;
 
   // Initialisation: centre and show, list the ports, start the timer, fill the
-  // form. Returns true.
-  bool OnInitDialog();
+  // form.
+  void OnInitDialog();
   // One command. A command that arrives while another one is still running
   // (from inside the Windows truncation box's loop) is ignored; Quit is
   // always taken.
   CommandReply OnCommand(const CommandRequest& request);
   // A timer message: advances the transfer on the transfer timer, then shows
-  // the status. Returns false.
-  bool OnTimer(std::uintptr_t timerId);
-  // The close box: as Quit. Returns false.
-  bool OnClose();
+  // the status.
+  void OnTimer(std::uintptr_t timerId);
+  // The close box: as Quit.
+  void OnClose();
 
   // A quit request waits for the write under way to finish.
   bool QuitHeld() const { return quitHeld_; }

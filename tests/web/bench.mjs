@@ -38,8 +38,12 @@ try {
   const tick = 0.1, silence = 0.103, byte = 10 / 2400, reply = 17;
   const identFirst = tick + 7 * silence;
   const identNext = reply * byte + 7 * silence;
+  // The page's write is the one write plan: an identification that reads the
+  // image for the backup, then the write's own identification (its first tick
+  // at once, after the long last tick of the read), the write command, the
+  // bytes, the read command, half a period to the next tick and the read-back.
   const read = identFirst + 2 * 0.01 + 256 * byte + 7 * silence;
-  const write = identNext + identNext + 4 * 0.01 + 256 * 0.02 + 2 * 0.01 + tick / 2 + 256 * byte + silence;
+  const write = identNext + 4 * 0.01 + 256 * 0.02 + 2 * 0.01 + tick / 2 + 256 * byte + silence;
   const timeline = read + write;
 
   const { page, server } = await openPage(browser.context);

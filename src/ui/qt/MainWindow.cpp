@@ -25,7 +25,10 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include "files/ConfigFile.h"
+#include "record/ConfigFields.h"
 #include "ui/ControlIds.h"
+#include "ui/DialogTexts.h"
 #include "ui/FormControls.h"
 #include "ui/qt/PortComboBox.h"
 
@@ -33,8 +36,9 @@ namespace larkbeam::ui {
 
 namespace {
 
-constexpr const char* kTitle = "Larkbeam Config v1.97";
-constexpr const char* kFileFilter = "Larkbeam Files (*.lb1)";
+// The caption and unit of the record field `name`, as the field table holds
+// them (the Windows dialog's resource shows the same texts).
+const record::Field& Captioned(std::string_view name) { return *record::FindField(name); }
 
 // Letters typed into the Morse text become capitals, as they go in.
 class UpperCaseValidator : public QValidator {
@@ -62,7 +66,7 @@ QAccessibleInterface* StatusLineFactory(const QString& className, QObject* objec
   return nullptr;
 }
 
-QString FromBytes(const std::string& text) {
+QString FromBytes(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -122,7 +126,7 @@ MainWindow::MainWindow(PortLister listPorts, QWidget* parent)
     : QWidget(parent), listPorts_(std::move(listPorts)) {
   static const bool factoryInstalled = (QAccessible::installFactory(StatusLineFactory), true);
   (void)factoryInstalled;
-  setWindowTitle(kTitle);
+  setWindowTitle(FromBytes(kWindowTitle));
   setWindowIcon(QIcon::fromTheme("larkbeam-config"));
   Build();
 }
@@ -131,8 +135,11 @@ void MainWindow::Build() {
   auto* root = new QVBoxLayout(this);
 
   // A number or text field with its label (and unit) placed in a grid row.
-  auto field = [this](QGridLayout* grid, int row, int col, int id, const char* label,
-                      const char* unit, Qt::Alignment align) {
+  auto field = [this](QGridLayout* grid, int row, int col, int id, std::string_view name,
+                      Qt::Alignment align) {
+    const record::Field& captioned = Captioned(name);
+    const QString label = FromBytes(captioned.label);
+    const QString unit = FromBytes(captioned.unit);
     auto* edit = new QLineEdit(this);
     edit->setAlignment(align | Qt::AlignVCenter);
     // Room for ten digits, as the Windows dialog's number fields; the Morse
@@ -143,18 +150,19 @@ void MainWindow::Build() {
     else
       edit->setFixedWidth(width);
     edit->setAccessibleName(label);
-    if (unit) edit->setAccessibleDescription(unit);
+    if (!unit.isEmpty()) edit->setAccessibleDescription(unit);
     if (IsDigitField(id)) edit->installEventFilter(this);
     auto* caption = new QLabel(label, this);
     caption->setBuddy(edit);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(caption, row, col);
     grid->addWidget(edit, row, col + 1);
-    if (unit) grid->addWidget(new QLabel(unit, this), row, col + 2);
+    if (!unit.isEmpty()) grid->addWidget(new QLabel(unit, this), row, col + 2);
     controls_[id] = edit;
     return edit;
   };
-  auto check = [this](int id, const char* text) {
+  auto check = [this](int id, std::string_view name) {
+    const QString text = FromBytes(Captioned(name).label);
     auto* box = new QCheckBox(text, this);
     box->setAccessibleName(text);
     controls_[id] = box;
@@ -174,14 +182,14 @@ void MainWindow::Build() {
   // calibration on the right.
   auto* top = new QGridLayout;
   root->addLayout(top);
-  field(top, 0, 0, IDC_PRE_TONES_DELAY, "Pre Tones Delay", "sec", Qt::AlignRight);
-  field(top, 1, 0, IDC_TONES_DURATION, "Tones Duration", "sec", Qt::AlignRight);
-  field(top, 2, 0, IDC_LOOP_TIME, "Loop Time", "sec", Qt::AlignRight);
-  field(top, 3, 0, IDC_TONE_SPEED, "Tone Speed", "ms", Qt::AlignRight);
-  field(top, 4, 0, IDC_INITIAL_DELAY, "Initial Delay", "min", Qt::AlignRight);
-  field(top, 5, 0, IDC_TOTAL_RUNTIME, "Total Runtime", "min", Qt::AlignRight);
-  field(top, 6, 0, IDC_TX_FREQUENCY, "TX Frequency", "MHz", Qt::AlignRight);
-  field(top, 7, 0, IDC_RX_FREQUENCY, "RX Frequency", "MHz", Qt::AlignRight);
+  field(top, 0, 0, IDC_PRE_TONES_DELAY, "preTonesDelay", Qt::AlignRight);
+  field(top, 1, 0, IDC_TONES_DURATION, "tonesDuration", Qt::AlignRight);
+  field(top, 2, 0, IDC_LOOP_TIME, "loopTime", Qt::AlignRight);
+  field(top, 3, 0, IDC_TONE_SPEED, "toneSpeed", Qt::AlignRight);
+  field(top, 4, 0, IDC_INITIAL_DELAY, "initialDelay", Qt::AlignRight);
+  field(top, 5, 0, IDC_TOTAL_RUNTIME, "totalRuntime", Qt::AlignRight);
+  field(top, 6, 0, IDC_TX_FREQUENCY, "txFrequency", Qt::AlignRight);
+  field(top, 7, 0, IDC_RX_FREQUENCY, "rxFrequency", Qt::AlignRight);
   top->setColumnMinimumWidth(3, fontMetrics().horizontalAdvance(QStringLiteral("000")));
 
   status_ = new StatusLine(QStringLiteral("Static"), this);
@@ -193,21 +201,22 @@ void MainWindow::Build() {
       fontMetrics().horizontalAdvance(QStringLiteral("Writing Config : ********  ")));
   top->addWidget(status_, 0, 4, 1, 3);
 
-  auto* tonesLabel = new QLabel("Tones", this);
+  const QString tonesCaption = FromBytes(Captioned("tones").label);
+  auto* tonesLabel = new QLabel(tonesCaption, this);
   top->addWidget(tonesLabel, 1, 4, 1, 3);
   tones_ = new QPlainTextEdit(this);
   tones_->setLineWrapMode(QPlainTextEdit::NoWrap);
   tones_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   tones_->setTabChangesFocus(true);
-  tones_->setAccessibleName("Tones");
+  tones_->setAccessibleName(tonesCaption);
   tones_->installEventFilter(this);
   tones_->setMinimumWidth(
       fontMetrics().horizontalAdvance(QStringLiteral("1, 20, 1, 20, 1, 11, 11, 11, 1, 20, ")) + 40);
   tonesLabel->setBuddy(tones_);
   controls_[IDC_TONES] = tones_;
   top->addWidget(tones_, 2, 4, 4, 3);
-  field(top, 6, 4, IDC_UNLOCK_CODE, "Unlock Code", nullptr, Qt::AlignRight);
-  field(top, 7, 4, IDC_CALIBRATION, "Calibration", "%", Qt::AlignRight);
+  field(top, 6, 4, IDC_UNLOCK_CODE, "unlockCode", Qt::AlignRight);
+  field(top, 7, 4, IDC_CALIBRATION, "calibration", Qt::AlignRight);
   top->setColumnStretch(4, 1);
 
   // The Morse identification and the flags.
@@ -215,21 +224,21 @@ void MainWindow::Build() {
   root->addLayout(middle);
   auto* morse = new QGroupBox("Morse Code ID", this);
   auto* morseGrid = new QGridLayout(morse);
-  auto* text = field(morseGrid, 0, 0, IDC_MORSE_TEXT, "Text", nullptr, Qt::AlignLeft);
+  auto* text = field(morseGrid, 0, 0, IDC_MORSE_TEXT, "morseText", Qt::AlignLeft);
   morseGrid->removeWidget(text);
   morseGrid->addWidget(text, 0, 1, 1, 4);
   text->setValidator(new UpperCaseValidator(text));
-  field(morseGrid, 1, 0, IDC_MORSE_SPEED, "Speed", "WPM", Qt::AlignLeft);
-  field(morseGrid, 1, 3, IDC_MORSE_TONE, "Tone", nullptr, Qt::AlignLeft);
+  field(morseGrid, 1, 0, IDC_MORSE_SPEED, "speed", Qt::AlignLeft);
+  field(morseGrid, 1, 3, IDC_MORSE_TONE, "tone", Qt::AlignLeft);
   morseGrid->setColumnStretch(5, 1);
 
   auto* flags = new QVBoxLayout;
-  flags->addWidget(check(IDC_ENABLE_LED, "Enable LED"));
-  flags->addWidget(check(IDC_RANDOM_TONES, "Random Tones"));
-  flags->addWidget(check(IDC_RANDOM_SPEED, "Random Speed"));
-  flags->addWidget(check(IDC_RANDOM_MORSE, "Random Morse"));
-  flags->addWidget(check(IDC_AUTO_START, "Auto Start"));
-  flags->addWidget(check(IDC_DISABLE_RX, "Disable RX"));
+  flags->addWidget(check(IDC_ENABLE_LED, "ledEnabled"));
+  flags->addWidget(check(IDC_RANDOM_TONES, "randomTones"));
+  flags->addWidget(check(IDC_RANDOM_SPEED, "randomSpeed"));
+  flags->addWidget(check(IDC_RANDOM_MORSE, "randomMorse"));
+  flags->addWidget(check(IDC_AUTO_START, "autoStart"));
+  flags->addWidget(check(IDC_DISABLE_RX, "disableRx"));
   flags->addStretch(1);
 
   // The port and the transfer commands, the files, and Quit.
@@ -377,8 +386,8 @@ void MainWindow::AskSavePath(const std::string& defaultName,
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setNameFilter(kFileFilter);
-  dialog->setDefaultSuffix("lb1");
+  dialog->setNameFilter(QString::fromStdString(FileTypeFilter()));
+  dialog->setDefaultSuffix(kConfigFileExtension);
   dialog->selectFile(QString::fromStdString(defaultName));
   connect(dialog, &QFileDialog::finished, this, [dialog, done](int result) {
     const QStringList files = dialog->selectedFiles();
@@ -395,8 +404,8 @@ void MainWindow::AskOpenPath(std::function<void(std::optional<std::string>)> don
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setNameFilter(kFileFilter);
-  dialog->setDefaultSuffix("lb1");
+  dialog->setNameFilter(QString::fromStdString(FileTypeFilter()));
+  dialog->setDefaultSuffix(kConfigFileExtension);
   connect(dialog, &QFileDialog::finished, this, [dialog, done](int result) {
     const QStringList files = dialog->selectedFiles();
     if (result == QDialog::Accepted && !files.isEmpty())

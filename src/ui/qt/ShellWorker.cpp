@@ -5,6 +5,7 @@
 #include "ui/qt/ShellWorker.h"
 
 #include "serial/OpenFailureHint.h"
+#include "serial/ProtocolConstants.h"
 
 namespace larkbeam::ui {
 
@@ -19,13 +20,13 @@ ShellWorker::~ShellWorker() {
 void ShellWorker::Start() {
   timer_ = new QTimer(this);
   timer_->setTimerType(Qt::PreciseTimer);
-  timer_->setInterval(100);
+  timer_->setInterval(static_cast<int>(protocol::kTickMs));
   connect(timer_, &QTimer::timeout, this, &ShellWorker::Tick);
 
   driver_ = MakePlatformSerialDriver();
   port_ = std::make_unique<SerialPort>(*driver_);
   device_ = std::make_unique<BeaconDevice>(*port_);
-  device_->noLimit = noLimit_;
+  device_->SetNoLimit(noLimit_);
   host_ = std::make_unique<QtDialogHost>(window_, bridge_, listPorts_, [this] { timer_->start(); });
   shell_ = std::make_unique<MainShell>(*host_, *device_, ShellOptions::Desktop());
   shell_->OnInitDialog();
@@ -94,10 +95,10 @@ void ShellWorker::UpdateHint() {
   std::string hint;
   // PermissionDenied and Busy say something the status text does not; a
   // missing port is already plain from it.
-  const OpenFailure why = port_->lastOpenFailure;
+  const OpenFailure why = port_->lastOpenFailure();
   if (device_->outcome() == Outcome::PortOpenFailed &&
       (why == OpenFailure::PermissionDenied || why == OpenFailure::Busy))
-    hint = OpenFailureHint(why, port_->name);
+    hint = OpenFailureHint(why, port_->name());
   host_->SetHint(hint);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/ConfigFile.h"
+#include "serial/ProtocolConstants.h"
 #include "ui/web/WebApp.h"
 
 namespace {
@@ -45,6 +46,9 @@ EMSCRIPTEN_KEEPALIVE void lb_load(const char* path) {
 }
 
 EMSCRIPTEN_KEEPALIVE void lb_tick() { app->Tick(); }
+
+// The transfer timer's period, so the page's timer and the core agree.
+EMSCRIPTEN_KEEPALIVE int lb_tick_ms() { return static_cast<int>(larkbeam::protocol::kTickMs); }
 
 EMSCRIPTEN_KEEPALIVE int lb_write_under_way() { return app->WriteUnderWay() ? 1 : 0; }
 

@@ -47,7 +47,8 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     state->shell.reset();
     state->host.emplace(dialog);
     state->shell.emplace(*state->host, state->device, ShellOptions::Windows());
-    return state->shell->OnInitDialog() ? TRUE : FALSE;
+    state->shell->OnInitDialog();
+    return TRUE;  // the system sets the focus to the first control
   }
   // Messages before initialisation (font set-up) are left to the system.
   MainDialog* state = StateOf(dialog);
@@ -62,9 +63,11 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       return TRUE;
     }
     case WM_TIMER:
-      return state->shell->OnTimer(wParam) ? TRUE : FALSE;
+      state->shell->OnTimer(wParam);
+      return FALSE;
     case WM_CLOSE:
-      return state->shell->OnClose() ? TRUE : FALSE;
+      state->shell->OnClose();
+      return FALSE;
     default:
       return FALSE;
   }

@@ -6,10 +6,13 @@
 #include <commdlg.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "files/ConfigFile.h"
 #include "serial/ProtocolConstants.h"
 #include "ui/ControlIds.h"
+#include "ui/DialogTexts.h"
 #include "ui/FormControls.h"
 #include "ui/MainShell.h"
 
@@ -17,10 +20,18 @@ namespace larkbeam::ui {
 
 namespace {
 
-// One filter pair; the literal's own terminator supplies the second NUL that
-// ends the list.
-constexpr char kFileFilter[] = "Larkbeam Files (*.lb1)\0*.lb1\0";
-constexpr char kFileExtension[] = "lb1";
+// One filter pair, "Larkbeam Files (*.lb1)\0*.lb1\0"; the string's own
+// terminator supplies the second NUL that ends the list.
+const std::string& FileFilter() {
+  static const std::string filter = [] {
+    std::string pair = FileTypeFilter();
+    pair.push_back('\0');
+    pair.append("*.").append(kConfigFileExtension);
+    pair.push_back('\0');
+    return pair;
+  }();
+  return filter;
+}
 
 // The full structure including pvReserved, dwReserved and FlagsEx: 88 bytes in
 // a 32-bit build, 152 in a 64-bit one. A smaller figure would make the 64-bit
@@ -40,11 +51,11 @@ OPENFILENAMEA FileDialogSetup(HWND owner, char* file, DWORD flags) {
   std::memset(&ofn, 0, sizeof ofn);
   ofn.lStructSize = kOpenFileNameSize;
   ofn.hwndOwner = owner;
-  ofn.lpstrFilter = kFileFilter;
+  ofn.lpstrFilter = FileFilter().c_str();
   ofn.lpstrFile = file;
   ofn.nMaxFile = MAX_PATH;
   ofn.Flags = flags;
-  ofn.lpstrDefExt = kFileExtension;
+  ofn.lpstrDefExt = kConfigFileExtension;
   return ofn;
 }
 

@@ -30,7 +30,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // The tail is taken from the whole command line rather than from the
   // runtime's lpCmdLine, so that a program path with bytes above 127 is
   // skipped by the same rule as any other.
-  state.device.noLimit = larkbeam::ui::IsNoLimitCommandLine(GetCommandLineA(), IsAnsiLeadByte);
+  state.device.SetNoLimit(larkbeam::ui::IsNoLimitCommandLine(GetCommandLineA(), IsAnsiLeadByte));
 
   HWND dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr,
                                    larkbeam::ui::MainDialogProc, reinterpret_cast<LPARAM>(&state));

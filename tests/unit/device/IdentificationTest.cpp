@@ -2,6 +2,7 @@
 // an unknown one, giving up, and refusing the incompatible firmware.
 #include <gtest/gtest.h>
 
+#include "BeaconDeviceTestAccess.h"
 #include "DeviceFixture.h"
 
 namespace larkbeam::test {
@@ -22,7 +23,7 @@ TEST_F(IdentificationTest, IdentifyOnlyShowsTheWholeReplyInQuotes) {
   Repeat(timeline, 6, {"Reading Version", false, TS::IdentifyOnly});
   timeline.push_back({"Version Read : \"Larkbeam2 v1.7\r\n\"", true, TS::Idle});
   RunTimeline(timeline);
-  EXPECT_EQ(dev.generation, DeviceGeneration::Gen2);
+  EXPECT_EQ(dev.generation(), DeviceGeneration::Gen2);
   EXPECT_EQ(dev.tickCount(), 0);
   EXPECT_FALSE(port.IsOpen());
   EXPECT_EQ(fake.OpenHandleCount(), 0u);
@@ -35,9 +36,9 @@ TEST_F(IdentificationTest, ReplySpreadOverDrainsIsClassifiedWhole) {
   fake.FeedAt(150, "Wenh");
   fake.FeedAt(450, "alt 9");
   for (int i = 0; i < 6; ++i) EXPECT_FALSE(Tick());
-  EXPECT_EQ(dev.versionText, "Wenhalt 9");
+  EXPECT_EQ(dev.versionText(), "Wenhalt 9");
   EXPECT_TRUE(Tick());
-  EXPECT_EQ(dev.generation, DeviceGeneration::Gen3);
+  EXPECT_EQ(dev.generation(), DeviceGeneration::Gen3);
   EXPECT_EQ(dev.status(), "Version Read : \"Wenhalt 9\"");
 }
 
@@ -45,12 +46,13 @@ TEST_F(IdentificationTest, EveryByteIsKeptWhateverItsValue) {
   BeaconAnswers(std::string("Larkbeam\0\x7f\xff", 11));
   dev.StartIdentify(TS::IdentifyOnly);
   for (int i = 0; i < 7; ++i) Tick();
-  EXPECT_EQ(dev.versionText, std::string("Larkbeam\0\x7f\xff", 11));
-  EXPECT_EQ(dev.generation, DeviceGeneration::Gen1);
+  EXPECT_EQ(dev.versionText(), std::string("Larkbeam\0\x7f\xff", 11));
+  EXPECT_EQ(dev.generation(), DeviceGeneration::Gen1);
 }
 
 TEST_F(IdentificationTest, SilentBeaconIsTriedThreeTimesThenGivenUp) {
-  dev.generation = DeviceGeneration::Gen3;  // from an earlier identification
+  BeaconDeviceTestAccess::SetGeneration(dev,
+                                        DeviceGeneration::Gen3);  // from an earlier identification
   dev.StartFreshIdentify(TS::IdentifyOnly);
   std::vector<TickExpect> timeline;
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -61,7 +63,7 @@ TEST_F(IdentificationTest, SilentBeaconIsTriedThreeTimesThenGivenUp) {
   timeline.push_back({"Larkbeam not found : ()", true, TS::Idle});
   RunTimeline(timeline);
   EXPECT_EQ(dev.retryCount(), 3);
-  EXPECT_EQ(dev.generation, DeviceGeneration::Gen3);
+  EXPECT_EQ(dev.generation(), DeviceGeneration::Gen3);
   EXPECT_EQ(fake.written, Concat({kIdentify, kIdentify, kIdentify}));
   EXPECT_FALSE(port.IsOpen());
   EXPECT_EQ(fake.OpenHandleCount(), 0u);
@@ -79,9 +81,9 @@ TEST_F(IdentificationTest, UnknownReplyIsRetriedAndASecondGoodReplyWins) {
   for (int i = 0; i < 7; ++i) Tick();
   EXPECT_EQ(dev.retryCount(), 1);
   EXPECT_EQ(dev.state(), TS::IdentifyThenRead);
-  EXPECT_EQ(dev.versionText, "");  // cleared for the new attempt
+  EXPECT_EQ(dev.versionText(), "");  // cleared for the new attempt
   for (int i = 0; i < 7; ++i) Tick();
-  EXPECT_EQ(dev.generation, DeviceGeneration::Gen3);
+  EXPECT_EQ(dev.generation(), DeviceGeneration::Gen3);
   EXPECT_EQ(dev.state(), TS::Reading);
   EXPECT_EQ(dev.status(), "Reading Config");
   EXPECT_EQ(dev.retryCount(), 1);  // success does not reset it
@@ -100,7 +102,7 @@ TEST_F(IdentificationTest, EchoedCommandDefeatsTheMatch) {
   dev.StartIdentify(TS::IdentifyOnly);
   for (int i = 0; i < 21; ++i) Tick();
   EXPECT_EQ(dev.status(), "Larkbeam not found : (\x1bVLarkbeam2)");
-  EXPECT_EQ(dev.generation, DeviceGeneration::None);
+  EXPECT_EQ(dev.generation(), DeviceGeneration::None);
 }
 
 TEST_F(IdentificationTest, IncompatibleFirmwareIsRefusedAtOnceForEveryGoal) {
@@ -108,14 +110,14 @@ TEST_F(IdentificationTest, IncompatibleFirmwareIsRefusedAtOnceForEveryGoal) {
     FakeSerialDriver driver;
     SerialPort p{driver};
     BeaconDevice d{p};
-    d.generation = DeviceGeneration::Gen1;
+    BeaconDeviceTestAccess::SetGeneration(d, DeviceGeneration::Gen1);
     driver.RespondTo(kIdentify, "Larkbeam-Dotrig v0.54\r\n");
     d.StartIdentify(goal);
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(d.Tick());
     EXPECT_TRUE(d.Tick());
     EXPECT_EQ(d.status(), "Incompatible version (Larkbeam-Dotrig v0.54\r\n)");
     EXPECT_EQ(d.state(), TS::Idle);
-    EXPECT_EQ(d.generation, DeviceGeneration::Gen1);
+    EXPECT_EQ(d.generation(), DeviceGeneration::Gen1);
     EXPECT_EQ(d.retryCount(), 0);
     EXPECT_FALSE(p.IsOpen());
     EXPECT_EQ(driver.written, kIdentify);
@@ -125,7 +127,7 @@ TEST_F(IdentificationTest, IncompatibleFirmwareIsRefusedAtOnceForEveryGoal) {
 TEST_F(IdentificationTest, OpenFailureAtStartChangesOnlyTheStatus) {
   port.SetPortName("COM5");
   fake.badPorts["COM5"] = OpenFailure::NotFound;
-  dev.versionText = "old";
+  BeaconDeviceTestAccess::SetVersionText(dev, "old");
   Tick();
   Tick();
   EXPECT_FALSE(dev.StartFreshIdentify(TS::IdentifyThenRead));
@@ -133,7 +135,7 @@ TEST_F(IdentificationTest, OpenFailureAtStartChangesOnlyTheStatus) {
   EXPECT_EQ(dev.outcome(), Outcome::PortOpenFailed);
   EXPECT_EQ(dev.state(), TS::Idle);
   EXPECT_EQ(dev.tickCount(), 2);
-  EXPECT_EQ(dev.versionText, "old");
+  EXPECT_EQ(dev.versionText(), "old");
   EXPECT_TRUE(fake.written.empty());
 }
 
@@ -174,7 +176,7 @@ TEST_F(IdentificationTest, NewCommandDuringIdentificationRestartsWithTheNewGoal)
   dev.StartIdentify(TS::IdentifyThenRead);
   EXPECT_EQ(dev.state(), TS::IdentifyThenRead);
   EXPECT_EQ(dev.tickCount(), 0);
-  EXPECT_EQ(dev.versionText, "");
+  EXPECT_EQ(dev.versionText(), "");
   EXPECT_EQ(fake.OpenHandleCount(), 1u);
   EXPECT_EQ(fake.written, Concat({kIdentify, kIdentify}));
   for (int i = 0; i < 14; ++i) Tick();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "BeaconDeviceTestAccess.h"
 #include "CodecTestSupport.h"
 #include "DeviceFixture.h"
 
@@ -42,13 +43,13 @@ struct TransferTest : DeviceTest {
 
   // A second-generation beacon whose read-back is what it was sent.
   void StartWrite() {
-    dev.generation = DeviceGeneration::Gen2;
-    dev.config.morseText = " CQ TEST ";
-    dev.config.speed = 9;
+    BeaconDeviceTestAccess::SetGeneration(dev, DeviceGeneration::Gen2);
+    BeaconDeviceTestAccess::Config(dev).morseText = " CQ TEST ";
+    BeaconDeviceTestAccess::Config(dev).speed = 9;
     BeaconAnswers("Larkbeam2 v1.0\r\n");
-    ASSERT_FALSE(dev.PrepareWrite());
-    ASSERT_EQ(std::search(dev.txImage.begin(), dev.txImage.end(), kRead.begin(), kRead.end()),
-              dev.txImage.end())
+    ASSERT_EQ(dev.PrepareWrite(), WriteStart::Started);
+    ASSERT_EQ(std::search(dev.txImage().begin(), dev.txImage().end(), kRead.begin(), kRead.end()),
+              dev.txImage().end())
         << "the image itself would trigger the fake beacon's read-back";
   }
 
@@ -68,10 +69,10 @@ TEST_F(TransferTest, ReadOfABeaconThatAnswersAtOnce) {
 
   BeaconConfig expected;
   DecodeGen2Image(image, 256, expected);
-  EXPECT_EQ(dev.config, expected);
-  EXPECT_NE(dev.config, BeaconConfig{});
+  EXPECT_EQ(dev.config(), expected);
+  EXPECT_NE(dev.config(), BeaconConfig{});
   EXPECT_EQ(dev.rxLength(), 256);
-  EXPECT_EQ(dev.rxImage, image);
+  EXPECT_EQ(dev.rxImage(), image);
   EXPECT_EQ(fake.written, Concat({kIdentify, kRead}));
   EXPECT_EQ(fake.sleeps, (std::vector<std::uint32_t>{0, 0, 10, 10}));
   ExpectClosedAndIdle();
@@ -90,7 +91,7 @@ TEST_F(TransferTest, ImageDelayedIntoSeveralDrainsStillReads) {
   };
   StartRead();
   RunTimeline(ReadTimeline("Read Config Successful"));
-  EXPECT_EQ(dev.rxImage, image);
+  EXPECT_EQ(dev.rxImage(), image);
 }
 
 TEST_F(TransferTest, DecodeDispatchesByGeneration) {
@@ -113,9 +114,9 @@ TEST_F(TransferTest, DecodeDispatchesByGeneration) {
   };
   for (const auto& c : cases) {
     BeaconDevice d{port};
-    d.generation = c.generation;
+    BeaconDeviceTestAccess::SetGeneration(d, c.generation);
     d.AcceptImage(image);
-    EXPECT_EQ(d.config, c.expected) << static_cast<int>(c.generation);
+    EXPECT_EQ(d.config(), c.expected) << static_cast<int>(c.generation);
     EXPECT_EQ(d.status(), c.status) << static_cast<int>(c.generation);
   }
 }
@@ -130,10 +131,10 @@ TEST_F(TransferTest, FirstGenerationBeaconIsReadWithItsOwnLayout) {
   BeaconSendsImage(Bytes(image));
   StartRead();
   RunTimeline(ReadTimeline("Read Config Successful"));
-  EXPECT_EQ(dev.generation, DeviceGeneration::Gen1);
+  EXPECT_EQ(dev.generation(), DeviceGeneration::Gen1);
   BeaconConfig expected;
   DecodeGen1Image(image, 256, expected);
-  EXPECT_EQ(dev.config, expected);
+  EXPECT_EQ(dev.config(), expected);
 }
 
 // Replies of the wrong length: nothing, short, long.
@@ -159,11 +160,11 @@ TEST_F(TransferTest, ReadRepliesOfTheWrongLength) {
     SCOPED_TRACE(c.length);
     EXPECT_TRUE(refresh);
     EXPECT_EQ(d.status(), c.status);
-    EXPECT_EQ(d.config, BeaconConfig{});
+    EXPECT_EQ(d.config(), BeaconConfig{});
     EXPECT_EQ(d.rxLength(), static_cast<std::int32_t>(c.length));
     // Only the first 256 bytes are kept; the rest are counted.
     for (std::size_t i = 0; i < std::min<std::size_t>(c.length, 256); ++i) {
-      ASSERT_EQ(d.rxImage[i], reply[i]);
+      ASSERT_EQ(d.rxImage()[i], reply[i]);
     }
     EXPECT_EQ(d.state(), TS::Idle);
     EXPECT_FALSE(p.IsOpen());
@@ -174,12 +175,12 @@ TEST_F(TransferTest, WriteTimelineSendsEverythingPacedAndVerifies) {
   StartWrite();
   EXPECT_EQ(dev.status(), "Reading Version");
   EXPECT_EQ(dev.state(), TS::IdentifyThenWrite);
-  BeaconSendsImage(Bytes(dev.txImage));
-  const BeaconConfig before = dev.config;
+  BeaconSendsImage(Bytes(dev.txImage()));
+  const BeaconConfig before = dev.config();
   RunTimeline(WriteTimeline("Config Written Successfully!"));
 
   // 2 + 4 + 256 + 2 bytes, in order, at paces 0, 10, 20 and 10 ms.
-  const std::vector<std::uint8_t> image = Bytes(dev.txImage);
+  const std::vector<std::uint8_t> image = Bytes(dev.txImage());
   EXPECT_EQ(fake.written, Concat({kIdentify, kWrite, image, kRead}));
   std::vector<std::uint32_t> paces{0, 0, 10, 10, 10, 10};
   paces.insert(paces.end(), 256, 20);
@@ -202,8 +203,8 @@ TEST_F(TransferTest, WriteTimelineSendsEverythingPacedAndVerifies) {
 
   // The record holds the decode of the read-back.
   BeaconConfig expected = before;
-  DecodeGen2Image(dev.txImage, 256, expected);
-  EXPECT_EQ(dev.config, expected);
+  DecodeGen2Image(dev.txImage(), 256, expected);
+  EXPECT_EQ(dev.config(), expected);
   ExpectClosedAndIdle();
 }
 
@@ -226,20 +227,20 @@ TEST_F(TransferTest, VerificationOutcomes) {
     FakeSerialDriver driver;
     SerialPort p{driver};
     BeaconDevice d{p};
-    d.generation = DeviceGeneration::Gen3;
+    BeaconDeviceTestAccess::SetGeneration(d, DeviceGeneration::Gen3);
     driver.RespondTo(kIdentify, "Wenhalt", 5, 4);
-    ASSERT_FALSE(d.PrepareWrite());
-    std::vector<std::uint8_t> reply = Bytes(d.txImage);
+    ASSERT_EQ(d.PrepareWrite(), WriteStart::Started);
+    std::vector<std::uint8_t> reply = Bytes(d.txImage());
     reply.resize(static_cast<std::size_t>(c.length), 0x42);
     if (c.flipAt >= 0) reply[static_cast<std::size_t>(c.flipAt)] ^= 0x01;
     driver.RespondTo(kRead, reply, c.delayMs, 4);
-    d.config.morseText = "untouched";  // shows whether the decode ran
+    BeaconDeviceTestAccess::Config(d).morseText = "untouched";  // shows whether the decode ran
     bool refresh = false;
     for (int i = 0; i < 17; ++i) refresh = d.Tick();
     SCOPED_TRACE(c.what);
     EXPECT_TRUE(refresh);
     EXPECT_EQ(d.status(), c.status);
-    EXPECT_EQ(d.config.morseText == "untouched", c.status != "Config Written Successfully!");
+    EXPECT_EQ(d.config().morseText == "untouched", c.status != "Config Written Successfully!");
     EXPECT_EQ(d.state(), TS::Idle);
     EXPECT_FALSE(p.IsOpen());
   }
@@ -247,19 +248,19 @@ TEST_F(TransferTest, VerificationOutcomes) {
 
 TEST_F(TransferTest, BytesSentDuringWritingSpoilTheReadBack) {
   StartWrite();
-  BeaconSendsImage(Bytes(dev.txImage));
+  BeaconSendsImage(Bytes(dev.txImage()));
   // The beacon answers the write command with a byte nobody reads then.
   fake.RespondTo(kWrite, std::vector<std::uint8_t>{0x06});
   RunTimeline(WriteTimeline("Verify FAILED SIZE"));
   EXPECT_EQ(dev.rxLength(), 257);
-  EXPECT_EQ(dev.rxImage[0], 0x06);
+  EXPECT_EQ(dev.rxImage()[0], 0x06);
 }
 
 TEST_F(TransferTest, SilentBeaconAfterIdentificationIsNotRead) {
   BeaconAnswers("Larkbeam2");
   StartRead();
   RunTimeline(ReadTimeline("Config not read "));
-  EXPECT_EQ(dev.config, BeaconConfig{});
+  EXPECT_EQ(dev.config(), BeaconConfig{});
   ExpectClosedAndIdle();
 }
 
@@ -269,7 +270,7 @@ TEST_F(TransferTest, ReopenFailureWhenReadingBeginsEndsAsNotRead) {
   fake.openFail.calls = {2};
   StartRead();
   RunTimeline(ReadTimeline("Config not read "));
-  EXPECT_EQ(port.lastError, "Close: ComPort Invalid");  // the final close found nothing
+  EXPECT_EQ(port.lastError(), "Close: ComPort Invalid");  // the final close found nothing
   EXPECT_EQ(fake.written, kIdentify);
   ExpectClosedAndIdle();
 }
@@ -279,7 +280,7 @@ TEST_F(TransferTest, ReopenFailureWhenWritingBeginsStillCountsBursts) {
   fake.openFail.calls = {2};
   RunTimeline(WriteTimeline("Config not read "));
   EXPECT_EQ(fake.written, kIdentify);
-  EXPECT_EQ(dev.config.morseText, " CQ TEST ");
+  EXPECT_EQ(dev.config().morseText, " CQ TEST ");
   ExpectClosedAndIdle();
 }
 
@@ -304,11 +305,11 @@ TEST_F(TransferTest, PortVanishingMidTransferEndsEveryTransferCleanly) {
     FakeSerialDriver driver;
     SerialPort p{driver};
     BeaconDevice d{p};
-    d.generation = DeviceGeneration::Gen2;
+    BeaconDeviceTestAccess::SetGeneration(d, DeviceGeneration::Gen2);
     driver.RespondTo(kIdentify, "Larkbeam2", 5, 4);
     if (c.goal == TS::IdentifyThenWrite) {
-      ASSERT_FALSE(d.PrepareWrite());
-      driver.RespondTo(kRead, Bytes(d.txImage), 5, 4);
+      ASSERT_EQ(d.PrepareWrite(), WriteStart::Started);
+      driver.RespondTo(kRead, Bytes(d.txImage()), 5, 4);
     } else {
       driver.RespondTo(kRead, Bytes(SampleGen2Image()), 5, 4);
       d.StartIdentify(c.goal);
@@ -329,47 +330,47 @@ TEST_F(TransferTest, PortVanishingMidTransferEndsEveryTransferCleanly) {
 }
 
 TEST_F(TransferTest, PrepareWriteWithoutGenerationSendsNothing) {
-  dev.txImage.fill(0x5A);
-  EXPECT_TRUE(dev.PrepareWrite());
+  BeaconDeviceTestAccess::TxImage(dev).fill(0x5A);
+  EXPECT_EQ(dev.PrepareWrite(), WriteStart::NothingToSend);
   EXPECT_EQ(dev.status(), "Read Version First");
   EXPECT_EQ(dev.retryCount(), 0);
   EXPECT_EQ(dev.state(), TS::Idle);
-  EXPECT_EQ(dev.config, BeaconConfig{});
+  EXPECT_EQ(dev.config(), BeaconConfig{});
   EXPECT_EQ(dev.rxLength(), 256);
-  EXPECT_EQ(dev.rxImage, dev.txImage);
+  EXPECT_EQ(dev.rxImage(), dev.txImage());
   EXPECT_EQ(fake.openCalls, 0);
   EXPECT_TRUE(fake.written.empty());
 }
 
 TEST_F(TransferTest, PrepareWriteAfterACutShowsTheCutRecordAndSendsNothing) {
-  dev.generation = DeviceGeneration::Gen2;
-  dev.config.morseText = std::string(400, 'E');
-  EXPECT_TRUE(dev.PrepareWrite());
+  BeaconDeviceTestAccess::SetGeneration(dev, DeviceGeneration::Gen2);
+  BeaconDeviceTestAccess::Config(dev).morseText = std::string(400, 'E');
+  EXPECT_EQ(dev.PrepareWrite(), WriteStart::NothingToSend);
   EXPECT_EQ(dev.status(), "Read Config Successful");
-  EXPECT_LT(dev.config.morseText.size(), 400u);
-  EXPECT_EQ(dev.rxImage, dev.txImage);
+  EXPECT_LT(dev.config().morseText.size(), 400u);
+  EXPECT_EQ(dev.rxImage(), dev.txImage());
   EXPECT_EQ(dev.state(), TS::Idle);
   EXPECT_TRUE(fake.written.empty());
   // The next write sends the shortened record.
-  EXPECT_FALSE(dev.PrepareWrite());
+  EXPECT_EQ(dev.PrepareWrite(), WriteStart::Started);
   EXPECT_EQ(fake.written, kIdentify);
 }
 
 TEST_F(TransferTest, PrepareWriteHonoursTheNoLimitFlag) {
-  dev.generation = DeviceGeneration::Gen2;
-  dev.config.txFrequency = 150.0f;
+  BeaconDeviceTestAccess::SetGeneration(dev, DeviceGeneration::Gen2);
+  BeaconDeviceTestAccess::Config(dev).txFrequency = 150.0f;
   Image limited{}, unlimited{};
   for (bool noLimit : {false, true}) {
-    dev.noLimit = noLimit;
-    ASSERT_FALSE(dev.PrepareWrite());
-    (noLimit ? unlimited : limited) = dev.txImage;
-    BeaconConfig copy = dev.config;
+    dev.SetNoLimit(noLimit);
+    ASSERT_EQ(dev.PrepareWrite(), WriteStart::Started);
+    (noLimit ? unlimited : limited) = dev.txImage();
+    BeaconConfig copy = dev.config();
     Image expected{};
     EncodeGen2Image(copy, noLimit, expected);
-    EXPECT_EQ(dev.txImage, expected);
+    EXPECT_EQ(dev.txImage(), expected);
   }
   EXPECT_NE(limited, unlimited);
-  EXPECT_EQ(dev.config.txFrequency, 150.0f);  // the record keeps the typed value
+  EXPECT_EQ(dev.config().txFrequency, 150.0f);  // the record keeps the typed value
 }
 
 TEST_F(TransferTest, LoadedImageDuringAReadIsNeverOverrun) {
@@ -385,7 +386,7 @@ TEST_F(TransferTest, LoadedImageDuringAReadIsNeverOverrun) {
   for (int i = 0; i < 7; ++i) Tick();
   EXPECT_EQ(dev.rxLength(), 512);
   EXPECT_EQ(dev.status(), "Corrupted EEPROM");
-  EXPECT_EQ(dev.rxImage, loaded);
+  EXPECT_EQ(dev.rxImage(), loaded);
 }
 
 }  // namespace

@@ -335,7 +335,7 @@ TEST_F(WritePlanTest, ADeclinedBeaconIsNotWritten) {
   WritePlan plan(dev, request);
   Run(plan);
   ASSERT_EQ(plan.Pending(), WritePlan::Question::AcceptBeacon);
-  EXPECT_EQ(dev.config.morseText, " VVV DE TEST ");  // read, for the caller to judge
+  EXPECT_EQ(dev.config().morseText, " VVV DE TEST ");  // read, for the caller to judge
   plan.Decline();
   EXPECT_TRUE(plan.Done());
   EXPECT_EQ(plan.Result().end, WriteEnd::Stopped);

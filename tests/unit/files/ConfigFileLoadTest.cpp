@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "BeaconDeviceTestAccess.h"
 #include "FileTestSupport.h"
 #include "config/Gen1Image.h"
 #include "config/Gen2Image.h"
@@ -87,9 +88,9 @@ const LoadCase kLoadCases[] = {
 class LoadFileTest : public ::testing::TestWithParam<LoadCase> {
  protected:
   void SetUp() override {
-    d.device.generation = DeviceGeneration::Gen2;
-    d.device.rxImage.fill(0x5A);
-    d.device.config.morseText = "BEFORE";
+    BeaconDeviceTestAccess::SetGeneration(d.device, DeviceGeneration::Gen2);
+    BeaconDeviceTestAccess::RxImage(d.device).fill(0x5A);
+    BeaconDeviceTestAccess::Config(d.device).morseText = "BEFORE";
   }
   TempDir dir;
   DeviceUnderTest d;
@@ -100,23 +101,23 @@ TEST_P(LoadFileTest, AcceptsOnlyWholeWellFormedFiles) {
   const std::string path = dir.File("in.lb1");
   WriteBytes(path, c.file);
   const BeaconDevice& device = d.device;
-  const BeaconConfig before = device.config;
-  const Image rxBefore = device.rxImage;
+  const BeaconConfig before = device.config();
+  const Image rxBefore = device.rxImage();
 
   LoadConfigFile(d.device, path);
 
   EXPECT_EQ(device.status(), c.status);
   if (c.loaded) {
-    EXPECT_EQ(device.rxImage, SampleImage());
+    EXPECT_EQ(device.rxImage(), SampleImage());
     EXPECT_EQ(device.rxLength(), 256);
     BeaconConfig expected = before;
     DecodeGen2Image(SampleImage(), 256, expected);
-    EXPECT_EQ(device.config, expected);
-    EXPECT_EQ(device.config.morseText, "TEST");
+    EXPECT_EQ(device.config(), expected);
+    EXPECT_EQ(device.config().morseText, "TEST");
   } else {
-    EXPECT_EQ(device.rxImage, rxBefore);
+    EXPECT_EQ(device.rxImage(), rxBefore);
     EXPECT_EQ(device.rxLength(), 0);
-    EXPECT_EQ(device.config, before);
+    EXPECT_EQ(device.config(), before);
   }
   EXPECT_EQ(ReadBytes(path), c.file);  // loading never writes
 }
@@ -127,12 +128,12 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadFileTest, ::testing::ValuesIn(kLoadCases),
 TEST(LoadConfigFileTest, MissingFileFailsToOpen) {
   TempDir dir;
   DeviceUnderTest d;
-  d.device.generation = DeviceGeneration::Gen1;
-  const BeaconConfig before = d.device.config;
+  BeaconDeviceTestAccess::SetGeneration(d.device, DeviceGeneration::Gen1);
+  const BeaconConfig before = d.device.config();
   LoadConfigFile(d.device, dir.File("absent.lb1"));
   EXPECT_EQ(d.device.status(), "Failed to open file");
   EXPECT_EQ(d.device.rxLength(), 0);
-  EXPECT_EQ(d.device.config, before);
+  EXPECT_EQ(d.device.config(), before);
 }
 
 TEST(LoadConfigFileTest, WithoutGenerationNothingIsRead) {
@@ -142,9 +143,9 @@ TEST(LoadConfigFileTest, WithoutGenerationNothingIsRead) {
   WriteBytes(path, FileBytes(SampleImage()));
   LoadConfigFile(d.device, path);
   EXPECT_EQ(d.device.status(), "Read Version First");
-  EXPECT_EQ(d.device.rxImage, Image{});
+  EXPECT_EQ(d.device.rxImage(), Image{});
   EXPECT_EQ(d.device.rxLength(), 0);
-  EXPECT_EQ(d.device.config, BeaconConfig{});
+  EXPECT_EQ(d.device.config(), BeaconConfig{});
 }
 
 // Save under one generation, load under another: decoded in the layout of
@@ -162,15 +163,15 @@ class SaveThenLoadTest : public ::testing::TestWithParam<CrossCase> {};
 TEST_P(SaveThenLoadTest, DecodesInTheCurrentLayout) {
   TempDir dir;
   DeviceUnderTest d;
-  BeaconConfig& config = d.device.config;
+  BeaconConfig& config = BeaconDeviceTestAccess::Config(d.device);
   config.speed = 31;             // stored as the slowest byte either layout has
   config.tonesDuration = 20000;  // beyond the second-generation time range
   config.randomMorse = 1;
   const std::string path = dir.File("trip.lb1");
-  d.device.generation = GetParam().saved;
+  BeaconDeviceTestAccess::SetGeneration(d.device, GetParam().saved);
   SaveConfigFile(d.device, path);
   ASSERT_EQ(d.device.status(), "File Saved");
-  const Image saved = d.device.txImage;
+  const Image saved = d.device.txImage();
 
   // What the loading layout makes of those bytes, from the record as it stands.
   BeaconConfig expected = config;
@@ -179,11 +180,11 @@ TEST_P(SaveThenLoadTest, DecodesInTheCurrentLayout) {
   else
     DecodeGen2Image(saved, 256, expected);
 
-  d.device.generation = GetParam().loaded;
+  BeaconDeviceTestAccess::SetGeneration(d.device, GetParam().loaded);
   LoadConfigFile(d.device, path);
   EXPECT_EQ(d.device.status(), "File Loaded");
-  EXPECT_EQ(d.device.rxImage, saved);
-  EXPECT_EQ(d.device.config, expected);
+  EXPECT_EQ(d.device.rxImage(), saved);
+  EXPECT_EQ(d.device.config(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,14 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SaveThenLoadTest, SameGenerationGivesTheClampedValues) {
   TempDir dir;
   DeviceUnderTest d;
-  d.device.generation = DeviceGeneration::Gen2;
-  d.device.config.speed = 31;
-  d.device.config.tonesDuration = 20000;
+  BeaconDeviceTestAccess::SetGeneration(d.device, DeviceGeneration::Gen2);
+  BeaconDeviceTestAccess::Config(d.device).speed = 31;
+  BeaconDeviceTestAccess::Config(d.device).tonesDuration = 20000;
   SaveConfigFile(d.device, dir.File("c.lb1"));
   LoadConfigFile(d.device, dir.File("c.lb1"));
   EXPECT_EQ(d.device.status(), "File Loaded");
-  EXPECT_EQ(d.device.config.speed, 30);
-  EXPECT_EQ(d.device.config.tonesDuration, 15359);
+  EXPECT_EQ(d.device.config().speed, 30);
+  EXPECT_EQ(d.device.config().tonesDuration, 15359);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "BeaconDeviceTestAccess.h"
 #include "CodecTestSupport.h"
 #include "FileTestSupport.h"
 #include "config/Gen1Image.h"
@@ -42,27 +43,28 @@ class SaveByGenerationTest : public ::testing::TestWithParam<DeviceGeneration> {
 };
 
 TEST_P(SaveByGenerationTest, WritesHeaderAndTheEncodedImage) {
-  d.device.generation = GetParam();
-  d.device.config.speed = 1;  // the encoder's correction reaches the record
+  BeaconDeviceTestAccess::SetGeneration(d.device, GetParam());
+  BeaconDeviceTestAccess::Config(d.device).speed =
+      1;  // the encoder's correction reaches the record
   const std::string path = dir.File("config1.lb1");
   SaveConfigFile(d.device, path);
 
   EXPECT_EQ(d.device.status(), "File Saved");
-  EXPECT_EQ(d.device.config.speed, 3);
+  EXPECT_EQ(d.device.config().speed, 3);
   BeaconConfig expected;
   expected.speed = 3;
-  EXPECT_EQ(d.device.txImage, Encoded(expected, GetParam()));
-  EXPECT_EQ(ReadBytes(path), FileBytes(d.device.txImage));
+  EXPECT_EQ(d.device.txImage(), Encoded(expected, GetParam()));
+  EXPECT_EQ(ReadBytes(path), FileBytes(d.device.txImage()));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"config1.lb1"});  // no temporary left
 }
 
 TEST_P(SaveByGenerationTest, ReplacesAnExistingFileWhole) {
-  d.device.generation = GetParam();
+  BeaconDeviceTestAccess::SetGeneration(d.device, GetParam());
   const std::string path = dir.File("old.lb1");
   WriteBytes(path, Bytes(300, 0x33));
   SaveConfigFile(d.device, path);
   EXPECT_EQ(d.device.status(), "File Saved");
-  EXPECT_EQ(ReadBytes(path), FileBytes(d.device.txImage));
+  EXPECT_EQ(ReadBytes(path), FileBytes(d.device.txImage()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, SaveByGenerationTest,
@@ -72,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Generations, SaveByGenerationTest,
 TEST(SaveConfigFileTest, WithoutGenerationWritesNothing) {
   TempDir dir;
   DeviceUnderTest d;
-  d.device.config.speed = 1;
-  d.device.txImage.fill(0x42);
+  BeaconDeviceTestAccess::Config(d.device).speed = 1;
+  BeaconDeviceTestAccess::TxImage(d.device).fill(0x42);
   const std::string fresh = dir.File("fresh.lb1");
   const std::string existing = dir.File("existing.lb1");
   WriteBytes(existing, Bytes(264, 0x11));
@@ -85,20 +87,20 @@ TEST(SaveConfigFileTest, WithoutGenerationWritesNothing) {
 
   EXPECT_FALSE(std::filesystem::exists(fresh));
   EXPECT_EQ(ReadBytes(existing), Bytes(264, 0x11));
-  EXPECT_EQ(d.device.config.speed, 1);  // nothing encoded
-  EXPECT_EQ(d.device.txImage[0], 0x42);
+  EXPECT_EQ(d.device.config().speed, 1);  // nothing encoded
+  EXPECT_EQ(d.device.txImage()[0], 0x42);
 }
 
 TEST(SaveConfigFileTest, CutTextSavesTheCutImage) {
   TempDir dir;
   DeviceUnderTest d;
-  d.device.generation = DeviceGeneration::Gen2;
-  d.device.config.morseText = std::string(70, 'M');
+  BeaconDeviceTestAccess::SetGeneration(d.device, DeviceGeneration::Gen2);
+  BeaconDeviceTestAccess::Config(d.device).morseText = std::string(70, 'M');
   const std::string path = dir.File("cut.lb1");
   SaveConfigFile(d.device, path);
 
   EXPECT_EQ(d.device.status(), "File Saved");
-  EXPECT_EQ(d.device.config.morseText, std::string(70, 'M'));  // only the file is cut
+  EXPECT_EQ(d.device.config().morseText, std::string(70, 'M'));  // only the file is cut
   const Bytes bytes = ReadBytes(path);
   ASSERT_EQ(bytes.size(), 264u);
   EXPECT_EQ(bytes[8 + 81], 'M');
@@ -109,7 +111,7 @@ TEST(SaveConfigFileTest, CutTextSavesTheCutImage) {
 TEST(SaveConfigFileTest, UnwritableTargetFailsToOpen) {
   TempDir dir;
   DeviceUnderTest d;
-  d.device.generation = DeviceGeneration::Gen2;
+  BeaconDeviceTestAccess::SetGeneration(d.device, DeviceGeneration::Gen2);
 
   SaveConfigFile(d.device, dir.File("missing/config1.lb1"));
   EXPECT_EQ(d.device.status(), "Failed to open file");
@@ -140,7 +142,7 @@ class SaveFaultTest : public ::testing::TestWithParam<FaultCase> {
 };
 
 TEST_P(SaveFaultTest, KeepsThePreviousFile) {
-  d.device.generation = DeviceGeneration::Gen2;
+  BeaconDeviceTestAccess::SetGeneration(d.device, DeviceGeneration::Gen2);
   const std::string path = dir.File("config1.lb1");
   const Bytes previous = FileBytes(Image{}, 0);
   WriteBytes(path, previous);
@@ -155,7 +157,7 @@ TEST_P(SaveFaultTest, KeepsThePreviousFile) {
 }
 
 TEST_P(SaveFaultTest, CreatesNoFileWhereNoneWas) {
-  d.device.generation = DeviceGeneration::Gen1;
+  BeaconDeviceTestAccess::SetGeneration(d.device, DeviceGeneration::Gen1);
   FaultyWriter writer(GetParam().step);
   SaveConfigFile(d.device, dir.File("new.lb1"), writer);
   // With no file there, there is nothing to check for writing.

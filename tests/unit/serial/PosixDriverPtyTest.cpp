@@ -54,11 +54,11 @@ TEST_F(PosixDriverPtyTest, OpensConfiguresAndMovesBytesBothWays) {
   SerialPort port{*driver};
   port.SetPortName(slaveName);
   // A pseudo-terminal has no modem lines; that must not fail the open.
-  ASSERT_TRUE(port.Open()) << port.lastError;
-  EXPECT_EQ(port.lastError, "");
+  ASSERT_TRUE(port.Open()) << port.lastError();
+  EXPECT_EQ(port.lastError(), "");
 
   termios t{};
-  ASSERT_EQ(tcgetattr(static_cast<int>(port.handle), &t), 0);
+  ASSERT_EQ(tcgetattr(static_cast<int>(port.handle()), &t), 0);
   EXPECT_EQ(cfgetospeed(&t), B2400);
   EXPECT_EQ(cfgetispeed(&t), B2400);
   EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
@@ -78,20 +78,20 @@ TEST_F(PosixDriverPtyTest, OpensConfiguresAndMovesBytesBothWays) {
   EXPECT_EQ(got, reply);
   port.Close();
   EXPECT_FALSE(port.IsOpen());
-  EXPECT_EQ(port.lastError, "");
+  EXPECT_EQ(port.lastError(), "");
 }
 
 TEST_F(PosixDriverPtyTest, SecondOpenerFindsThePortBusyUntilItIsClosed) {
   SerialPort first{*driver}, second{*driver};
-  ASSERT_TRUE(first.Probe(slaveName)) << first.lastError;  // and leaves it free
+  ASSERT_TRUE(first.Probe(slaveName)) << first.lastError();  // and leaves it free
   first.SetPortName(slaveName);
   ASSERT_TRUE(first.Open());
   second.SetPortName(slaveName);
   EXPECT_FALSE(second.Open());
-  EXPECT_EQ(second.lastError, "Could not open Com Port " + slaveName);
-  EXPECT_EQ(second.lastOpenFailure, OpenFailure::Busy);
+  EXPECT_EQ(second.lastError(), "Could not open Com Port " + slaveName);
+  EXPECT_EQ(second.lastOpenFailure(), OpenFailure::Busy);
   first.Close();
-  EXPECT_TRUE(second.Open()) << second.lastError;
+  EXPECT_TRUE(second.Open()) << second.lastError();
   second.Close();
 }
 
@@ -108,7 +108,7 @@ TEST_F(PosixDriverPtyTest, SilentReadTimesOutAfterAboutATenthOfASecond) {
   EXPECT_EQ(calls, 0);
   EXPECT_GE(ms, 95);    // 103 ms, less a little clock granularity
   EXPECT_LT(ms, 1500);  // generous: a loaded machine is slow, not hung
-  EXPECT_EQ(port.lastError, "");
+  EXPECT_EQ(port.lastError(), "");
 }
 
 TEST_F(PosixDriverPtyTest, VanishedFarEndFailsTheReadInsteadOfHanging) {
@@ -120,7 +120,7 @@ TEST_F(PosixDriverPtyTest, VanishedFarEndFailsTheReadInsteadOfHanging) {
   const auto start = std::chrono::steady_clock::now();
   port.Drain([](std::uint8_t) {});
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-  EXPECT_EQ(port.lastError, "Read: Failed 1");
+  EXPECT_EQ(port.lastError(), "Read: Failed 1");
   port.Close();
   EXPECT_FALSE(port.IsOpen());
 }
@@ -128,8 +128,8 @@ TEST_F(PosixDriverPtyTest, VanishedFarEndFailsTheReadInsteadOfHanging) {
 TEST_F(PosixDriverPtyTest, MissingAndNonTerminalPathsFailWithTheirReason) {
   SerialPort port{*driver};
   EXPECT_FALSE(port.Probe("/dev/larkbeam-no-such-port"));
-  EXPECT_EQ(port.lastError, "Could not open Com Port /dev/larkbeam-no-such-port");
-  EXPECT_EQ(port.lastOpenFailure, OpenFailure::NotFound);
+  EXPECT_EQ(port.lastError(), "Could not open Com Port /dev/larkbeam-no-such-port");
+  EXPECT_EQ(port.lastOpenFailure(), OpenFailure::NotFound);
 
   // A plain file opens but is no terminal: the configuration step says so,
   // in the terms of this system rather than of Windows.
@@ -139,10 +139,10 @@ TEST_F(PosixDriverPtyTest, MissingAndNonTerminalPathsFailWithTheirReason) {
   close(fd);
   port.SetPortName(path);
   EXPECT_FALSE(port.Open());
-  EXPECT_EQ(port.lastError,
+  EXPECT_EQ(port.lastError(),
             "Open: cannot read the port's line settings (tcgetattr: Inappropriate ioctl for "
             "device), not a serial port");
-  EXPECT_EQ(port.lastOpenFailure, OpenFailure::Other);
+  EXPECT_EQ(port.lastOpenFailure(), OpenFailure::Other);
   port.Close();
   EXPECT_FALSE(port.IsOpen());
   unlink(path);

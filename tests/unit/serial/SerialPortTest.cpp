@@ -27,9 +27,9 @@ struct SerialPortTest : ::testing::Test {
 
 TEST_F(SerialPortTest, StartsClosedAsCom1At2400) {
   EXPECT_FALSE(port.IsOpen());
-  EXPECT_EQ(port.name, "COM1");
-  EXPECT_EQ(port.baudRate, 2400);
-  EXPECT_EQ(port.lastError, "");
+  EXPECT_EQ(port.name(), "COM1");
+  EXPECT_EQ(port.baudRate(), 2400);
+  EXPECT_EQ(port.lastError(), "");
 }
 
 TEST_F(SerialPortTest, OpenConfiguresThePortForTheBeacon) {
@@ -39,7 +39,7 @@ TEST_F(SerialPortTest, OpenConfiguresThePortForTheBeacon) {
   // The name goes to the system unchanged, with no namespace prefix.
   EXPECT_EQ(fake.openedNames, std::vector<std::string>{"COM12"});
   EXPECT_EQ(fake.configuredBauds, std::vector<std::uint32_t>{2400});
-  EXPECT_EQ(port.lastOpenFailure, OpenFailure::None);
+  EXPECT_EQ(port.lastOpenFailure(), OpenFailure::None);
 }
 
 TEST_F(SerialPortTest, OpenWhileOpenClosesAndReconfigures) {
@@ -74,7 +74,7 @@ TEST_P(SerialPortFailureTest, LeavesItsMessage) {
   const FailureRow& row = GetParam();
   row.setup(fake, port);
   row.act(fake, port);
-  EXPECT_EQ(port.lastError, row.lastError) << row.what;
+  EXPECT_EQ(port.lastError(), row.lastError) << row.what;
   EXPECT_EQ(port.IsOpen(), row.openAfter) << row.what;
   EXPECT_EQ(fake.OpenHandleCount(), row.handlesHeld) << row.what;
 }
@@ -169,9 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                      f.closeFail.always = true;
                    },
                    [](FakeSerialDriver&, SerialPort& p) {
-                     const auto before = p.handle;
+                     const auto before = p.handle();
                      p.Close();
-                     EXPECT_EQ(p.handle, before);
+                     EXPECT_EQ(p.handle(), before);
                    },
                    "Close: Failed", true},
         FailureRow{
@@ -179,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
             [](FakeSerialDriver& f, SerialPort&) { f.badPorts["COM9"] = OpenFailure::NotFound; },
             [](FakeSerialDriver&, SerialPort& p) {
               EXPECT_FALSE(p.Probe("COM9"));
-              EXPECT_EQ(p.name, "COM9");
-              EXPECT_EQ(p.lastOpenFailure, OpenFailure::NotFound);
+              EXPECT_EQ(p.name(), "COM9");
+              EXPECT_EQ(p.lastOpenFailure(), OpenFailure::NotFound);
             },
             "Could not open Com Port COM9", false},
         FailureRow{"probe whose configuration fails leaves the port open",
@@ -194,7 +194,7 @@ TEST_F(SerialPortTest, SuccessLeavesAnEarlierMessageAndHalfOpenPortIsReleasedByN
   EXPECT_FALSE(port.Open());
   EXPECT_TRUE(port.IsOpen());
   ASSERT_TRUE(port.Open());
-  EXPECT_EQ(port.lastError, "Open: SetCommState failed");
+  EXPECT_EQ(port.lastError(), "Open: SetCommState failed");
   EXPECT_EQ(fake.OpenHandleCount(), 1u);
   EXPECT_EQ(fake.closeCalls, 1);
 }
@@ -203,8 +203,8 @@ TEST_F(SerialPortTest, BusyPortFailsLikeAMissingOne) {
   SerialPort first{fake}, second{fake};
   ASSERT_TRUE(first.Open());
   EXPECT_FALSE(second.Open());
-  EXPECT_EQ(second.lastError, "Could not open Com Port COM1");
-  EXPECT_EQ(second.lastOpenFailure, OpenFailure::Busy);
+  EXPECT_EQ(second.lastError(), "Could not open Com Port COM1");
+  EXPECT_EQ(second.lastOpenFailure(), OpenFailure::Busy);
   EXPECT_FALSE(second.IsOpen());
 }
 
@@ -212,8 +212,8 @@ TEST_F(SerialPortTest, ProbeOfAnExistingPortLeavesItClosed) {
   EXPECT_TRUE(port.Probe("COM4"));
   EXPECT_FALSE(port.IsOpen());
   EXPECT_EQ(fake.OpenHandleCount(), 0u);
-  EXPECT_EQ(port.name, "COM4");
-  EXPECT_EQ(port.lastError, "");
+  EXPECT_EQ(port.name(), "COM4");
+  EXPECT_EQ(port.lastError(), "");
 }
 
 TEST_F(SerialPortTest, EveryByteIsFollowedByItsPause) {
@@ -229,7 +229,7 @@ TEST_F(SerialPortTest, EveryByteIsFollowedByItsPause) {
   for (std::size_t i = 1; i < fake.events.size(); ++i) {
     EXPECT_EQ(fake.events[i].kind, i % 2 ? Kind::Write : Kind::Sleep) << i;
   }
-  EXPECT_EQ(port.lastError, "");
+  EXPECT_EQ(port.lastError(), "");
 }
 
 TEST_F(SerialPortTest, PaceZeroStillPausesAndCountZeroDoesNothing) {
@@ -237,18 +237,22 @@ TEST_F(SerialPortTest, PaceZeroStillPausesAndCountZeroDoesNothing) {
   const std::uint8_t cmd[] = {0x1B, 'V'};
   EXPECT_EQ(port.Write(cmd, 2, 0), 2);
   EXPECT_EQ(fake.sleeps, (std::vector<std::uint32_t>{0, 0}));
-  port.lastError = "earlier";
+  fake.writeFail.calls = {3};
+  EXPECT_EQ(port.Write(cmd, 1, 0), 0);
+  const std::string failure = port.lastError();
+  ASSERT_FALSE(failure.empty());
+  const std::size_t sleeps = fake.sleeps.size();
   EXPECT_EQ(port.Write(cmd, 0, 20), 0);
-  EXPECT_EQ(fake.sleeps.size(), 2u);
+  EXPECT_EQ(fake.sleeps.size(), sleeps);
   EXPECT_EQ(fake.written.size(), 2u);
-  EXPECT_EQ(port.lastError, "earlier");
+  EXPECT_EQ(port.lastError(), failure);  // an empty write leaves the last error
 }
 
 TEST_F(SerialPortTest, DrainOnASilentLineReturnsAfterOneTimeout) {
   ASSERT_TRUE(port.Open());
   EXPECT_TRUE(DrainAll().empty());
   EXPECT_EQ(fake.nowMs, 103u);
-  EXPECT_EQ(port.lastError, "");
+  EXPECT_EQ(port.lastError(), "");
 }
 
 TEST_F(SerialPortTest, DrainTakesAContinuousReplyWholeAndStopsAtAGap) {
@@ -270,7 +274,7 @@ TEST_F(SerialPortTest, DrainOfAChatteringLineIsBounded) {
   EXPECT_EQ(DrainAll().size(), SerialPort::kDrainMaxBytes);  // the rest waits its turn
 
   EXPECT_EQ(DrainAll().size(), 5000u - 2 * SerialPort::kDrainMaxBytes);
-  EXPECT_EQ(port.lastError, "");
+  EXPECT_EQ(port.lastError(), "");
 }
 
 TEST_F(SerialPortTest, DrainOfASlowEndlessStreamEndsByTime) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "BeaconDeviceTestAccess.h"
 #include "ShellFixture.h"
 #include "ui/ControlIds.h"
 #include "ui/FormControls.h"
@@ -37,7 +38,7 @@ TEST_F(ShellTest, ForeignTimerShowsStatusWithoutTicking) {
   StartWithBeaconOnCom3();
   device.Report(Outcome::FileSaved);
   const auto ticks = device.tickCount();
-  EXPECT_FALSE(shell.OnTimer(MainShell::kTransferTimerId + 1));
+  shell.OnTimer(MainShell::kTransferTimerId + 1);
   EXPECT_EQ(device.tickCount(), ticks);
   EXPECT_EQ(host.StatusLine(), "File Saved");
   Timer();
@@ -48,12 +49,12 @@ TEST_F(ShellTest, QuitOutsideAWriteIsImmediate) {
   StartWithBeaconOnCom3();
   Press(Command::Quit);
   EXPECT_EQ(host.quitRequests, 1);
-  EXPECT_FALSE(shell.OnClose());
+  shell.OnClose();
   EXPECT_EQ(host.quitRequests, 2);
   // A read under way does not hold the program.
   Press(Command::ReadConfig);
   Timers(3);
-  EXPECT_FALSE(shell.OnClose());
+  shell.OnClose();
   EXPECT_EQ(host.quitRequests, 3);
   EXPECT_FALSE(shell.QuitHeld());
 }
@@ -88,12 +89,12 @@ class WriteTest : public ShellTest {
     StartWithBeaconOnCom3();
     Press(Command::ReadVersion);
     Timers(7);
-    ASSERT_EQ(device.generation, DeviceGeneration::Gen2);
+    ASSERT_EQ(device.generation(), DeviceGeneration::Gen2);
     host.texts[IDC_MORSE_TEXT] = "NEW TEXT";
     writtenBefore = driver.written.size();
     Press(Command::WriteConfig);
     ASSERT_EQ(device.state(), TransferState::IdentifyThenWrite);
-    sent = device.txImage;
+    sent = device.txImage();
     // The beacon echoes the image it was sent.
     for (std::size_t i = 0; i + 1 < sent.size(); ++i)
       ASSERT_FALSE(sent[i] == 0x1B && sent[i + 1] == 'U') << "the read command inside the image";
@@ -122,14 +123,14 @@ TEST_F(WriteTest, RoadTickByTick) {
 TEST_F(WriteTest, CommandsDuringTheWriteAreRefused) {
   Timers(7 + 2);  // identified, two bursts sent
   ASSERT_EQ(device.state(), TransferState::Writing);
-  const BeaconConfig config = device.config;
+  const BeaconConfig config = device.config();
   host.texts[IDC_MORSE_TEXT] = "CHANGED";
   host.saveAnswers.push_back("never.lb1");
   host.openAnswers.push_back("never.lb1");
   for (Command command : kGuardedCommands) Press(command);
   EXPECT_EQ(device.state(), TransferState::Writing);
-  EXPECT_EQ(device.config, config);
-  EXPECT_EQ(device.txImage, sent);
+  EXPECT_EQ(device.config(), config);
+  EXPECT_EQ(device.txImage(), sent);
   EXPECT_TRUE(host.saveDefaultNames.empty());
   EXPECT_EQ(host.openRequests, 0);
 
@@ -149,7 +150,7 @@ TEST_F(WriteTest, SaveWhileIdentifyingForTheWriteIsRefused) {
   host.saveAnswers.push_back("never.lb1");
   Press(Command::Save);
   EXPECT_TRUE(host.saveDefaultNames.empty());
-  EXPECT_EQ(device.txImage, sent);
+  EXPECT_EQ(device.txImage(), sent);
   EXPECT_EQ(device.state(), TransferState::IdentifyThenWrite);
   EXPECT_EQ(Timer(), MainShell::kWriteBusyStatus);
   Timers(12);
@@ -178,7 +179,7 @@ TEST_F(WriteTest, NoticeGivesWayToTheOutcome) {
 TEST_F(WriteTest, QuitWaitsForTheReadBack) {
   Timers(7 + 1);
   Press(Command::Quit);
-  EXPECT_FALSE(shell.OnClose());
+  shell.OnClose();
   EXPECT_TRUE(shell.QuitHeld());
   EXPECT_EQ(Timer(), MainShell::kQuitHeldStatus);
   for (int i = 0; i < 7 + 1 - 1; ++i) {
@@ -195,7 +196,7 @@ TEST_F(WriteTest, QuitWaitsForTheReadBack) {
 
 TEST_F(ShellTest, QuitWhileAWriteIsStillIdentifyingIsAtOnce) {
   StartWithBeaconOnCom3();
-  device.generation = DeviceGeneration::Gen2;
+  BeaconDeviceTestAccess::SetGeneration(device, DeviceGeneration::Gen2);
   Press(Command::WriteConfig);
   ASSERT_EQ(device.state(), TransferState::IdentifyThenWrite);
   Press(Command::Quit);  // nothing of the image has been sent yet
@@ -230,7 +231,7 @@ TEST_F(ShellTest, TruncatedWriteShowsMessageAndCutForm) {
   EXPECT_EQ(host.openRequests, 0);
   EXPECT_EQ(device.state(), TransferState::Idle);
   EXPECT_LT(host.texts[IDC_MORSE_TEXT].size(), 200u);
-  EXPECT_EQ(host.texts[IDC_MORSE_TEXT], device.config.morseText);
+  EXPECT_EQ(host.texts[IDC_MORSE_TEXT], device.config().morseText);
   EXPECT_EQ(Timer(), "Read Config Successful");
 }
 

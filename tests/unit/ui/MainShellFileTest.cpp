@@ -24,7 +24,7 @@ class FileTest : public ShellTest {
     StartWithBeaconOnCom3();
     Press(Command::ReadVersion);
     Timers(7);
-    ASSERT_EQ(device.generation, DeviceGeneration::Gen2);
+    ASSERT_EQ(device.generation(), DeviceGeneration::Gen2);
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -40,8 +40,8 @@ TEST_F(FileTest, SaveReadsTheFormButLeavesIt) {
   EXPECT_EQ(host.saveDefaultNames, std::vector<std::string>{"config1.lb1"});
   EXPECT_EQ(Timer(), "File Saved");
   EXPECT_EQ(fs::file_size(path), 264u);
-  EXPECT_EQ(device.config.morseText, "SAVED");
-  EXPECT_EQ(device.config.speed, 3);
+  EXPECT_EQ(device.config().morseText, "SAVED");
+  EXPECT_EQ(device.config().speed, 3);
   EXPECT_EQ(host.texts[IDC_MORSE_SPEED], "1");  // shown corrected at the next fill
 
   // Load brings the file back into the form, over later edits.
@@ -54,14 +54,14 @@ TEST_F(FileTest, SaveReadsTheFormButLeavesIt) {
 }
 
 TEST_F(FileTest, CancelledDialogsChangeNothing) {
-  const BeaconConfig before = device.config;
+  const BeaconConfig before = device.config();
   const std::string status = Timer();
   host.texts[IDC_MORSE_TEXT] = "EDIT";
   Press(Command::Save);  // no answer scripted: cancelled
   Press(Command::Load);
   EXPECT_EQ(host.saveDefaultNames.size(), 1u);
   EXPECT_EQ(host.openRequests, 1);
-  EXPECT_EQ(device.config, before);
+  EXPECT_EQ(device.config(), before);
   EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "EDIT");
   EXPECT_EQ(Timer(), status);
   EXPECT_TRUE(fs::is_empty(dir));
@@ -100,7 +100,7 @@ TEST_F(FileTest, LoadDuringAReadKeepsTheReceiveBound) {
   Timers(6);
   EXPECT_EQ(Timer(), "Corrupted EEPROM");
   EXPECT_EQ(device.rxLength(), 512);
-  EXPECT_EQ(device.config.morseText, "FROM FILE");
+  EXPECT_EQ(device.config().morseText, "FROM FILE");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(CentredOriginTest, HalvesTruncateSeparately) {
 
 TEST_F(ShellTest, AHostThatListsItsOwnPortsIsNotProbedFor) {
   host.ownPorts = std::vector<std::string>{"/dev/ttyUSB0"};
-  EXPECT_TRUE(shell.OnInitDialog());
+  shell.OnInitDialog();
   EXPECT_EQ(driver.openCalls, 0);
   EXPECT_EQ(host.ports, (std::vector<std::string>{"/dev/ttyUSB0"}));
   EXPECT_EQ(host.calls, (std::vector<std::string>{"ScreenHeight", "ScreenWidth", "ShowAt",
@@ -45,7 +45,7 @@ TEST_F(ShellTest, InitialisationShowsProbesAndFills) {
   int opensBeforeShow = -1;
   host.onShow = [&] { opensBeforeShow = driver.openCalls; };
 
-  EXPECT_TRUE(shell.OnInitDialog());
+  shell.OnInitDialog();
 
   ASSERT_TRUE(host.shownAt);
   EXPECT_EQ(*host.shownAt, std::make_pair(383, 184));

@@ -20,7 +20,7 @@ class PlanTest : public DesktopShellTest {
     StartWithBeaconOnCom3();
     Press(Command::ReadVersion);
     Timers(7);
-    ASSERT_EQ(device.generation, DeviceGeneration::Gen2);
+    ASSERT_EQ(device.generation(), DeviceGeneration::Gen2);
     old.morseText = "OLD TEXT";
     driver.RespondTo(kRead, ImageOf(old), 0, 0, 1);  // the read for the backup
     host.texts[IDC_MORSE_TEXT] = "NEW TEXT";
@@ -58,7 +58,8 @@ TEST_F(PlanTest, KeepsABackupFirstAndShowsWhere) {
   Press(Command::WriteConfig);
   UntilWriting();
   // The beacon now echoes what it is sent.
-  driver.RespondTo(kRead, std::vector<std::uint8_t>(device.txImage.begin(), device.txImage.end()));
+  driver.RespondTo(kRead,
+                   std::vector<std::uint8_t>(device.txImage().begin(), device.txImage().end()));
   UntilDone();
   EXPECT_EQ(host.StatusLine(), "Config Written Successfully!");
   const auto backups = Backups();

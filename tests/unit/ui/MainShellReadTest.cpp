@@ -23,7 +23,7 @@ TEST_F(ShellTest, ReadVersionRoad) {
     EXPECT_FALSE(host.IsEnabled(IDC_UNLOCK_CODE)) << t;
   }
   EXPECT_EQ(Timer(), "Version Read : \"Larkbeam2 v1.0\r\n\"");
-  EXPECT_EQ(device.generation, DeviceGeneration::Gen2);
+  EXPECT_EQ(device.generation(), DeviceGeneration::Gen2);
   EXPECT_TRUE(host.IsEnabled(IDC_UNLOCK_CODE));
   EXPECT_TRUE(host.IsEnabled(IDC_RX_FREQUENCY));
   EXPECT_EQ(host.texts[IDC_MORSE_TEXT], " LARKBEAM ");  // the form was refilled
@@ -76,7 +76,7 @@ TEST_F(ShellTest, PortThatCannotBeOpenedChangesOnlyTheStatus) {
   Press(Command::ReadConfig);
   EXPECT_EQ(Timer(), "Could not open Com Port COM3");
   EXPECT_EQ(device.state(), TransferState::Idle);
-  EXPECT_EQ(device.generation, DeviceGeneration::None);
+  EXPECT_EQ(device.generation(), DeviceGeneration::None);
   EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "UNREAD EDIT");
 }
 

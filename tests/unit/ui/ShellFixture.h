@@ -71,7 +71,7 @@ class ShellTestBase : public ::testing::Test {
 
   // One message of the transfer timer; returns the status line it wrote.
   std::string Timer() {
-    EXPECT_FALSE(shell.OnTimer(MainShell::kTransferTimerId));
+    shell.OnTimer(MainShell::kTransferTimerId);
     return host.StatusLine();
   }
   void Timers(int n) {

@@ -174,15 +174,16 @@ class Page {
     }
   }
 
-  // The transfer timer: one tick every 100 ms; a tick that ran long is
-  // followed by the next one at once, as a desktop timer does.
+  // The transfer timer: one tick per period (the core's, 100 ms); a tick that
+  // ran long is followed by the next one at once, as a desktop timer does.
   async tickLoop() {
-    let due = performance.now() + 100;
+    const period = this.module._lb_tick_ms();
+    let due = performance.now() + period;
     for (;;) {
       const wait = due - performance.now();
       if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
       await this.call('lb_tick');
-      due += 100;
+      due += period;
       if (due < performance.now()) due = performance.now();
     }
   }
