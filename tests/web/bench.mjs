@@ -35,15 +35,16 @@ try {
   // The protocol's timeline in seconds, as scripts/bench reckons it for the
   // command-line tool: 100 ms ticks, 103 ms of silence ending every drain,
   // 20 ms after each image byte, 4.17 ms a byte from the beacon.
-  const tick = 0.1, silence = 0.103, byte = 10 / 2400, reply = 17;
+  const tick = 0.1, silence = 0.103, byte = 10 / 2400;
   const identFirst = tick + 7 * silence;
-  const identNext = reply * byte + 7 * silence;
   // The page's write is the one write plan: an identification that reads the
-  // image for the backup, then the write's own identification (its first tick
-  // at once, after the long last tick of the read), the write command, the
-  // bytes, the read command, half a period to the next tick and the read-back.
+  // image for the backup; then the tick after the read (at once, the read's
+  // last tick ran long) keeps the backup and sends the write's identify
+  // command, whose first drain comes a period later; then the write command,
+  // the bytes, the read command, half a period to the next tick and the
+  // read-back.
   const read = identFirst + 2 * 0.01 + 256 * byte + 7 * silence;
-  const write = identNext + 4 * 0.01 + 256 * 0.02 + 2 * 0.01 + tick / 2 + 256 * byte + silence;
+  const write = identFirst + 4 * 0.01 + 256 * 0.02 + 2 * 0.01 + tick / 2 + 256 * byte + silence;
   const timeline = read + write;
 
   const { page, server } = await openPage(browser.context);
@@ -62,6 +63,9 @@ try {
     await page.getByLabel('Text', { exact: true }).fill(`BENCH ${i}`);
     const started = await page.evaluate(() => performance.now());
     await page.getByRole('button', { name: 'Write Config', exact: true }).click();
+    // The last write's status stands until this write's first tick replaces it.
+    await page.waitForFunction(
+      () => document.querySelector('[role="status"]').textContent !== 'Config Written Successfully!');
     await waitForStatus(page, 'Config Written Successfully!', 120000);
     const ended = await page.evaluate(() => performance.now());
     durations.push((ended - started) / 1000);
