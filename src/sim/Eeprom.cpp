@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "config/BeaconConfig.h"
@@ -27,16 +26,29 @@ Image FactoryImage(int generation) {
 
 LoadResult LoadImageFile(const std::string& path, Image& image, std::string& error) {
   std::error_code code;
-  if (!std::filesystem::exists(path, code) && !code) return LoadResult::Missing;
+  const auto status = std::filesystem::status(path, code);
+  if (status.type() == std::filesystem::file_type::not_found) return LoadResult::Missing;
+  // A folder, FIFO or device is no image (and reading a folder would throw).
+  if (!code && status.type() != std::filesystem::file_type::regular) {
+    error = path + " is not a regular file";
+    return LoadResult::Invalid;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read " + path;
     return LoadResult::Invalid;
   }
-  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (bytes.size() != image.size()) {
-    error = path + " holds " + std::to_string(bytes.size()) + " bytes, not an image of " +
-            std::to_string(image.size());
+  // One byte more than an image, to tell a longer file from an image.
+  std::vector<char> bytes(image.size() + 1);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) {
+    error = "cannot read " + path;
+    return LoadResult::Invalid;
+  }
+  const auto count = static_cast<std::size_t>(in.gcount());
+  if (count != image.size()) {
+    const std::string held = count > image.size() ? "more" : std::to_string(count);
+    error = path + " holds " + held + " bytes, not an image of " + std::to_string(image.size());
     return LoadResult::Invalid;
   }
   std::memcpy(image.data(), bytes.data(), image.size());
