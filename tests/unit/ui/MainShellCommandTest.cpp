@@ -86,10 +86,7 @@ TEST_F(ShellTest, WriteWithoutGenerationRefreshesForm) {
 class WriteTest : public ShellTest {
  protected:
   void SetUp() override {
-    StartWithBeaconOnCom3();
-    Press(Command::ReadVersion);
-    Timers(7);
-    ASSERT_EQ(device.generation(), DeviceGeneration::Gen2);
+    ASSERT_NO_FATAL_FAILURE(IdentifyBeaconOnCom3());
     host.texts[IDC_MORSE_TEXT] = "NEW TEXT";
     writtenBefore = driver.written.size();
     Press(Command::WriteConfig);
@@ -205,9 +202,7 @@ TEST_F(ShellTest, QuitWhileAWriteIsStillIdentifyingIsAtOnce) {
 }
 
 TEST_F(ShellTest, TruncatedWriteShowsMessageAndCutForm) {
-  StartWithBeaconOnCom3();
-  Press(Command::ReadVersion);
-  Timers(7);
+  ASSERT_NO_FATAL_FAILURE(IdentifyBeaconOnCom3());
   host.texts[IDC_MORSE_TEXT] = std::string(200, 'E');
   const auto opens = driver.openCalls;
   int ticksInsideBox = 0;
@@ -239,9 +234,7 @@ TEST_F(ShellTest, TruncatedWriteShowsMessageAndCutForm) {
 // is shown what the beacon will hold and decides, and a 0 inside the tone
 // list is refused.
 TEST_F(ShellTest, WindowsProgramWritesWithoutAsking) {
-  StartWithBeaconOnCom3();
-  Press(Command::ReadVersion);
-  Timers(7);
+  ASSERT_NO_FATAL_FAILURE(IdentifyBeaconOnCom3());
   host.texts[IDC_MORSE_TONE] = "300";
   host.texts[IDC_TONES] = "1, 0, 2";
   Press(Command::WriteConfig);
@@ -250,9 +243,7 @@ TEST_F(ShellTest, WindowsProgramWritesWithoutAsking) {
 }
 
 TEST_F(DesktopShellTest, AsksBeforeWritingWhatTheBeaconHoldsOtherwise) {
-  StartWithBeaconOnCom3();
-  Press(Command::ReadVersion);
-  Timers(7);
+  ASSERT_NO_FATAL_FAILURE(IdentifyBeaconOnCom3());
   host.texts[IDC_MORSE_TONE] = "300";
   const auto written = driver.written.size();
 
@@ -273,9 +264,7 @@ TEST_F(DesktopShellTest, AsksBeforeWritingWhatTheBeaconHoldsOtherwise) {
 }
 
 TEST_F(DesktopShellTest, AZeroInsideTheToneListIsRefused) {
-  StartWithBeaconOnCom3();
-  Press(Command::ReadVersion);
-  Timers(7);
+  ASSERT_NO_FATAL_FAILURE(IdentifyBeaconOnCom3());
   host.texts[IDC_TONES] = "1, 0, 2";
   Press(Command::WriteConfig);
   EXPECT_TRUE(host.confirmations.empty());
@@ -286,9 +275,7 @@ TEST_F(DesktopShellTest, AZeroInsideTheToneListIsRefused) {
 
 // Elsewhere the notice is spelt right and the status says what happened.
 TEST_F(DesktopShellTest, TruncatedWriteSaysNothingWasWritten) {
-  StartWithBeaconOnCom3();
-  Press(Command::ReadVersion);
-  Timers(7);
+  ASSERT_NO_FATAL_FAILURE(IdentifyBeaconOnCom3());
   host.texts[IDC_MORSE_TEXT] = std::string(200, 'E');
   const auto written = driver.written.size();
   Press(Command::WriteConfig);

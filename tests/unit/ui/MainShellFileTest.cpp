@@ -21,10 +21,7 @@ class FileTest : public ShellTest {
           ("larkbeam_ui_" + std::to_string(::getpid()) + "_" + info->name());
     fs::create_directories(dir);
     path = (dir / "beacon.lb1").string();
-    StartWithBeaconOnCom3();
-    Press(Command::ReadVersion);
-    Timers(7);
-    ASSERT_EQ(device.generation(), DeviceGeneration::Gen2);
+    ASSERT_NO_FATAL_FAILURE(IdentifyBeaconOnCom3());
   }
   void TearDown() override { fs::remove_all(dir); }
 

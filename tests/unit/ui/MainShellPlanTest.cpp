@@ -17,10 +17,7 @@ namespace fs = std::filesystem;
 class PlanTest : public DesktopShellTest {
  protected:
   void SetUp() override {
-    StartWithBeaconOnCom3();
-    Press(Command::ReadVersion);
-    Timers(7);
-    ASSERT_EQ(device.generation(), DeviceGeneration::Gen2);
+    ASSERT_NO_FATAL_FAILURE(IdentifyBeaconOnCom3());
     old.morseText = "OLD TEXT";
     driver.RespondTo(kRead, ImageOf(old), 0, 0, 1);  // the read for the backup
     host.texts[IDC_MORSE_TEXT] = "NEW TEXT";

@@ -69,6 +69,14 @@ class ShellTestBase : public ::testing::Test {
     shell.OnInitDialog();
   }
 
+  // That beacon, identified by Read Version.
+  void IdentifyBeaconOnCom3() {
+    StartWithBeaconOnCom3();
+    Press(Command::ReadVersion);
+    Timers(7);
+    ASSERT_EQ(device.generation(), DeviceGeneration::Gen2);
+  }
+
   // One message of the transfer timer; returns the status line it wrote.
   std::string Timer() {
     shell.OnTimer(MainShell::kTransferTimerId);
