@@ -24,6 +24,8 @@
 #include "cli/OnlineSession.h"
 #include "cli/Parallel.h"
 #include "cli/WriteRun.h"
+#include "device/ImageFit.h"
+#include "device/IntentCheck.h"
 #include "files/BackupStore.h"
 #include "files/ConfigFile.h"
 #include "fleet/FleetPlan.h"
@@ -83,18 +85,12 @@ class FleetCommand final : public Command {
     if (!ReadFleetPlan(text, planPath_, !port_.empty(), plan_, error))
       return UsageError(console, planPath_ + ": " + error);
 
-    if (!plan_.fromPath.empty()) {
-      Outcome failure = Outcome::None;
-      Image image{};
-      if (!ReadConfigFile(plan_.fromPath, image, failure))
-        return UsageError(console, plan_.fromPath + ": " + StatusText(failure));
-      fromImage_ = image;
-    }
     outcomes_.clear();
+    recheck_.assign(plan_.beacons.size(), false);
     for (const FleetEntry& entry : plan_.beacons)
       outcomes_.push_back(Fresh(entry.name, port_.empty() ? entry.port : port_));
     std::vector<bool> todo(plan_.beacons.size(), true);
-    if (!retryPath_.empty() && !CarryOver(console, todo)) return kExitUsage;
+    if (!retryPath_.empty() && !CarryOver(console)) return kExitUsage;
 
     if (!noBackup_) {
       backupFolder_ = BackupFolder(error);
@@ -120,8 +116,10 @@ class FleetCommand final : public Command {
   }
 
  private:
-  // Takes the beacons an earlier report verified over as they were.
-  bool CarryOver(Console& console, std::vector<bool>& todo) {
+  // The beacons an earlier report calls verified are read back before
+  // anything is written to them, and skipped only when they hold what this
+  // plan writes: a report is a file anyone can edit.
+  bool CarryOver(Console& console) {
     std::string text, error, digest;
     std::vector<BeaconOutcome> earlier;
     if (!ReadTextInput(retryPath_, console, text, error)) {
@@ -136,10 +134,7 @@ class FleetCommand final : public Command {
     for (const BeaconOutcome& old : earlier) {
       std::size_t i = 0;
       while (plan_.beacons[i].name != old.name) ++i;  // each is in the plan, checked above
-      if (old.result == BeaconResult::Verified) {
-        outcomes_[i] = old;
-        todo[i] = false;
-      }
+      if (old.result == BeaconResult::Verified) recheck_[i] = true;
     }
     return true;
   }
@@ -150,9 +145,9 @@ class FleetCommand final : public Command {
     request.backup = !noBackup_;
     request.backupFolder = backupFolder_;
     request.noLimit = plan_.noLimit;
-    if (fromImage_) {
+    if (plan_.fromImage) {
       // The file's image, with the entry's own fields over it.
-      request.source.fileImage = fromImage_;
+      request.source.baseImage = plan_.fromImage;
       request.source.force = force_;
       request.source.build = [&entry](DeviceGeneration, BeaconConfig& config, std::string& error) {
         return ApplyConfigJson(entry.setJson, config, error);
@@ -167,6 +162,27 @@ class FleetCommand final : public Command {
   }
 
   WriteWording Wording() const { return {plan_.fromPath, false}; }
+
+  // Whether the beacon just read holds what the plan writes to `entry`: its
+  // image, decoded in its own layout, is the entry's record.
+  bool HoldsPlan(const FleetEntry& entry, const BeaconDevice& device) const {
+    BeaconConfig asked;
+    std::string error;
+    if (!BuildEntryConfig(plan_, entry, device.generation(), asked, error)) return false;
+    if (asked.disableRx != 0 && asked.autoStart == 0) asked.autoStart = 1;  // as the write sets it
+    const ImageFit fit = FitImage(asked, device.generation(), plan_.noLimit);
+    if (fit.HasCuts()) return false;
+    return !CheckIntent(device.rxImage(), device.generation(), asked, fit);
+  }
+
+  // A beacon an earlier report verified that holds the plan still: verified,
+  // and nothing written.
+  void HeldAlready(BeaconOutcome& outcome, const BeaconDevice& device) const {
+    outcome.generation = device.generation();
+    outcome.result = BeaconResult::Verified;
+    outcome.status = "read back: already holds this plan's configuration; nothing was written";
+    outcome.backup.reset();
+  }
 
   // Fills the outcome of one beacon from its write.
   void Record(BeaconOutcome& outcome, const BeaconDevice& device, const WriteRequest& request,
@@ -220,9 +236,19 @@ class FleetCommand final : public Command {
           outcomes_[i].status = "this build has no serial port driver";
           return;
         }
-        const WriteRequest request = MakeRequest(entry, entry.port);
-        const WriteResult write = RunWritePlan(session, beacon.console, request, Wording());
+        WriteRequest request = MakeRequest(entry, entry.port);
+        bool held = false;
+        std::function<bool(const BeaconDevice&)> accept;
+        if (recheck_[i]) {
+          request.askAccept = true;
+          accept = [&](const BeaconDevice& device) {
+            held = HoldsPlan(entry, device);
+            return !held;
+          };
+        }
+        const WriteResult write = RunWritePlan(session, beacon.console, request, Wording(), accept);
         Record(outcomes_[i], session.device(), request, write);
+        if (held) HeldAlready(outcomes_[i], session.device());
         beacon.err.flush();
         Show(progress, row, i, write);
       });
@@ -266,7 +292,7 @@ class FleetCommand final : public Command {
   void RunOneByOne(Console& console, FleetProgress& progress, const std::vector<bool>& todo) {
     programmed_.clear();
     for (std::size_t i = 0; i < plan_.beacons.size(); ++i)
-      if (!todo[i])
+      if (recheck_[i])
         programmed_[MorseAsSent(plan_.beacons[i].config.morseText)] = plan_.beacons[i].name;
     for (std::size_t i = 0; i < plan_.beacons.size(); ++i) {
       if (!todo[i]) continue;
@@ -294,6 +320,7 @@ class FleetCommand final : public Command {
 
       bool declined = false;
       bool asked = false;  // the beacon attached was read and looked at
+      bool held = false;   // ... and held this plan's configuration already
       WriteResult write;
       progress.Begin({entry.name});
       {
@@ -309,8 +336,12 @@ class FleetCommand final : public Command {
         request.askAccept = true;
         const auto accept = [&](const BeaconDevice& device) {
           asked = true;
+          if (recheck_[i] && HoldsPlan(entry, device)) {
+            held = true;
+            return false;
+          }
           const std::string* earlier = AlreadyProgrammed(device);
-          if (earlier == nullptr) return true;
+          if (earlier == nullptr || *earlier == entry.name) return true;
           beacon.err.flush();
           progress.End();
           const std::string found = "The beacon on " + port_ + " holds " +
@@ -331,8 +362,14 @@ class FleetCommand final : public Command {
         write = RunWritePlan(session, beacon.console, request, Wording(), accept);
         beacon.err.flush();
         Record(outcome, session.device(), request, write);
+        if (held) HeldAlready(outcome, session.device());
       }
       progress.End();
+      if (held) {
+        console.err << entry.name << ": " << ResultName(outcome.result) << " (" << outcome.status
+                    << ")\n";
+        return true;
+      }
       if (declined) {
         outcome = Fresh(entry.name, port_);
         continue;
@@ -350,15 +387,11 @@ class FleetCommand final : public Command {
         continue;
       }
       if (write.end == WriteEnd::Verified || (write.end == WriteEnd::Failed && write.writeBegun))
-        programmed_[BuiltText(entry)] = entry.name;
+        programmed_[MorseAsSent(write.asked.morseText)] =
+            entry.name;  // as this beacon's layout holds it
       console.err << entry.name << ": " << ResultName(outcome.result) << "\n";
       return true;
     }
-  }
-
-  // The Morse text the plan writes to `entry`.
-  static std::string BuiltText(const FleetEntry& entry) {
-    return MorseAsSent(entry.config.morseText);
   }
 
   // A quiet identification: does a beacon answer on the port?
@@ -379,7 +412,7 @@ class FleetCommand final : public Command {
   FleetPlan plan_;
   std::vector<BeaconOutcome> outcomes_;
   std::map<std::string, std::string> programmed_;  // Morse text as sent -> beacon name
-  std::optional<Image> fromImage_;
+  std::vector<bool> recheck_;  // verified by the retried report: read back first
   std::string backupFolder_;
   std::string planPath_;
   std::string port_;

@@ -80,7 +80,7 @@ class WriteCommand final : public Command {
     } else {
       // As Load then Write Config: the file's image in this beacon's layout,
       // sent as it is unless a --set changes it.
-      request.source.fileImage = fileImage_;
+      request.source.baseImage = fileImage_;
       request.source.force = force_;
       request.source.build = [&](DeviceGeneration, BeaconConfig& built, std::string& problem) {
         return ApplySettings(assignments_, built, problem);  // checked above

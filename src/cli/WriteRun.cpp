@@ -80,7 +80,9 @@ std::string WriteEndText(const WriteResult& result, const WriteRequest& request,
       break;
   }
   if (result.stop == StopReason::Interrupted) text = "interrupted";
-  if (result.end == WriteEnd::Failed && result.writeBegun) {
+  // A write that fails the intent check is whole: the status names the field.
+  if (result.end == WriteEnd::Failed && result.writeBegun &&
+      result.failure != WriteFailure::NotAsAsked) {
     if (!text.empty()) text += "; ";
     text += "the beacon may hold a partly written configuration";
   }

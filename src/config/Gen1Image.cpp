@@ -125,4 +125,37 @@ bool DecodeGen1Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
   return true;
 }
 
+ImageBits FieldBitsGen1(std::string_view field) {
+  ImageBits bits{};
+  const auto bytes = [&bits](std::size_t first, std::size_t count) {
+    std::fill_n(bits.begin() + static_cast<std::ptrdiff_t>(first), count, 0xFF);
+  };
+  if (field == "morseText" || field == "tones" || field == "toneCount") {
+    // The text and the tones share one area and its two offsets: moving the
+    // end of one moves the start of the other.
+    bytes(kTonesOffset, 1);
+    bytes(kTextOffset, 1);
+    bytes(kTextStart, kImageSize - kTextStart);
+  } else if (field == "toneSpeed") {
+    bytes(kToneSpeed, 1);
+  } else if (field == "tonesDuration") {
+    bytes(kTonesDuration, 2);
+  } else if (field == "speed") {
+    bytes(kSpeed, 1);
+  } else if (field == "tone") {
+    bytes(kTone, 1);
+  } else if (field == "loopTime") {
+    bytes(kLoopTime, 2);
+  } else if (field == "txFrequency") {
+    bytes(kTxFrequency, 2);
+  } else if (field == "calibration") {
+    bytes(kCalibration, 2);
+  } else if (field == "ledEnabled") {
+    bytes(kLed, 1);
+  } else if (field == "preTonesDelay") {
+    bytes(kPreTonesDelay, 2);
+  }
+  return bits;
+}
+
 }  // namespace larkbeam

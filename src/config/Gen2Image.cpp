@@ -190,4 +190,47 @@ bool DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
   return true;
 }
 
+ImageBits FieldBitsGen2(std::string_view field) {
+  ImageBits bits{};
+  const auto bytes = [&bits](std::size_t first, std::size_t count) {
+    std::fill_n(bits.begin() + static_cast<std::ptrdiff_t>(first), count, 0xFF);
+  };
+  struct Placed {
+    std::string_view field;
+    std::size_t offset;
+    std::size_t count;
+  };
+  // Each area up to its capacity, the end marker's place included.
+  static constexpr Placed kPlaces[] = {
+      {"preTonesDelay", kPreTonesDelay, 2},
+      {"tonesDuration", kTonesDuration, 2},
+      {"loopTime", kLoopTime, 2},
+      {"initialDelay", kInitialDelay, 2},
+      {"totalRuntime", kTotalRuntime, 2},
+      {"txFrequency", kTxFrequency, 2},
+      {"rxFrequency", kRxFrequency, 2},
+      {"unlockCode", kUnlockCode, 2},
+      {"calibration", kCalibration, 2},
+      {"toneSpeed", kToneSpeed, 1},
+      {"speed", kSpeed, 1},
+      {"tone", kTone, 1},
+      {"morseText", kTextStart, kTextLast + 2 - kTextStart},
+      {"tones", kTonesStart, kTonesLast + 2 - kTonesStart},
+      {"toneCount", kTonesStart, kTonesLast + 2 - kTonesStart},
+  };
+  struct Flagged {
+    std::string_view field;
+    std::uint8_t mask;
+  };
+  static constexpr Flagged kFlagBits[] = {
+      {"randomTones", kRandomTones}, {"randomSpeed", kRandomSpeed}, {"randomMorse", kRandomMorse},
+      {"autoStart", kAutoStart},     {"ledEnabled", kLedOff},       {"disableRx", kDisableRx},
+  };
+  for (const Placed& place : kPlaces)
+    if (place.field == field) bytes(place.offset, place.count);
+  for (const Flagged& flag : kFlagBits)
+    if (flag.field == field) bits[kFlags] = flag.mask;
+  return bits;
+}
+
 }  // namespace larkbeam

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "config/BeaconConfig.h"
 #include "config/Image.h"
@@ -18,5 +19,9 @@ bool EncodeGen2Image(BeaconConfig& config, bool noLimit, Image& image);
 // Fills `config` from `image` when rxLength is 256 and returns true; any other
 // length leaves `config` alone and returns false (a corrupted EEPROM).
 bool DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& config);
+
+// The bits of the image that hold the record field named `field` (as the
+// record names it); none for a field this layout does not carry.
+ImageBits FieldBitsGen2(std::string_view field);
 
 }  // namespace larkbeam

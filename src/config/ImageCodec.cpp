@@ -40,4 +40,16 @@ Outcome DecodeByGeneration(DeviceGeneration generation, const Image& image, std:
   return decoded ? Outcome::ReadOk : Outcome::CorruptedEeprom;
 }
 
+ImageBits FieldBits(DeviceGeneration generation, std::string_view field) {
+  switch (generation) {
+    case DeviceGeneration::Gen1:
+      return FieldBitsGen1(field);
+    case DeviceGeneration::Gen2:
+    case DeviceGeneration::Gen3:
+      return FieldBitsGen2(field);
+    default:
+      return {};
+  }
+}
+
 }  // namespace larkbeam

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "config/BeaconConfig.h"
 #include "config/DeviceGeneration.h"
@@ -30,5 +31,10 @@ EncodeResult EncodeByGeneration(DeviceGeneration generation, BeaconConfig& confi
 // `config` untouched) or ReadVersionFirst (no generation; `config` untouched).
 Outcome DecodeByGeneration(DeviceGeneration generation, const Image& image, std::int32_t length,
                            BeaconConfig& config);
+
+// The bits of an image in the layout of `generation` that hold the record
+// field named `field`; none for a field the layout does not carry (or no
+// generation).
+ImageBits FieldBits(DeviceGeneration generation, std::string_view field);
 
 }  // namespace larkbeam

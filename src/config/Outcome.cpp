@@ -29,6 +29,9 @@ constexpr Entry kTexts[] = {
     {Outcome::VerifyFailedSize, "Verify FAILED SIZE", "", false},
     {Outcome::VerifyFailed, "Verify Failed", "", false},
     {Outcome::ReadVersionFirst, "Read Version First", "", false},
+    {Outcome::BeaconChanged, "Another beacon answered before the write (", "): nothing was written",
+     false},
+    {Outcome::NotAsAsked, "Written, but the beacon does not hold what was asked: ", "", false},
     {Outcome::FileSaved, "File Saved", "", true},
     {Outcome::FileLoaded, "File Loaded", "", true},
     {Outcome::FileOpenFailed, "Failed to open file", "", false},
@@ -45,6 +48,8 @@ bool HasDetail(Outcome outcome) {
     case Outcome::NotFound:
     case Outcome::Incompatible:
     case Outcome::PortOpenFailed:
+    case Outcome::BeaconChanged:
+    case Outcome::NotAsAsked:
       return true;
     default:
       return false;

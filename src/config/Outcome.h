@@ -32,6 +32,8 @@ enum class Outcome {
   VerifyFailedSize,  // the read-back had the wrong length
   VerifyFailed,      // the read-back differed
   ReadVersionFirst,  // no generation identified, so no layout to use
+  BeaconChanged,     // the write's identification found another beacon; detail: its reply
+  NotAsAsked,        // written and read back, but a field differs from the request; detail: which
 
   // Configuration files.
   FileSaved,

@@ -111,6 +111,7 @@ void BeaconDevice::VerifyImage() {
 }
 
 WriteStart BeaconDevice::PrepareWrite() {
+  writeGeneration_ = DeviceGeneration::None;
   if (EncodeByGeneration(generation_, config_, noLimit_, txImage_) == EncodeResult::Encoded) {
     return StartFreshIdentify(TransferState::IdentifyThenWrite) ? WriteStart::Started
                                                                 : WriteStart::PortNotOpened;
@@ -126,6 +127,8 @@ WriteStart BeaconDevice::PrepareWrite() {
 
 bool BeaconDevice::StartWriteImage(const Image& image) {
   txImage_ = image;
+  writeGeneration_ = generation_;
+  writeVersionText_ = versionText_;
   return StartFreshIdentify(TransferState::IdentifyThenWrite);
 }
 

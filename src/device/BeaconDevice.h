@@ -69,9 +69,12 @@ class BeaconDevice {
   // identify-then-write. After a cut or with no generation nothing starts and
   // the record is decoded from the image as it would be stored.
   WriteStart PrepareWrite();
-  // Takes `image` as the outgoing image and starts a fresh
-  // identify-then-write that sends it as it is. True when it started; false
-  // when the port could not be opened (outcome PortOpenFailed).
+  // Takes `image`, built for the beacon identified last, as the outgoing
+  // image and starts a fresh identify-then-write that sends it as it is.
+  // The write's identification must find that same beacon (generation and
+  // identification text); any other reply ends it with BeaconChanged before
+  // the write command. True when it started; false when the port could not
+  // be opened (outcome PortOpenFailed).
   bool StartWriteImage(const Image& image);
   // Ends the transfer under way where it stands (a front end that stops, or
   // a port that failed): the port is closed and the state is Idle; the
@@ -136,6 +139,10 @@ class BeaconDevice {
   DeviceGeneration generation_ = DeviceGeneration::None;
   BeaconConfig config_;
   std::string versionText_;
+  // The beacon an image from StartWriteImage was built for; empty for
+  // PrepareWrite, which writes to whatever answers.
+  DeviceGeneration writeGeneration_ = DeviceGeneration::None;
+  std::string writeVersionText_;
   Image rxImage_{};
   Image txImage_{};
   bool noLimit_ = false;

@@ -48,6 +48,13 @@ bool BeaconDevice::IdentifyStep() {
         state_ = TransferState::Reading;
         rxLength_ = 0;
         SendCommand(protocol::kReadCommand.data(), protocol::kReadCommand.size());
+      } else if (state_ == TransferState::IdentifyThenWrite &&
+                 writeGeneration_ != DeviceGeneration::None &&
+                 (found.generation != writeGeneration_ || versionText_ != writeVersionText_)) {
+        // The image was built for another beacon's layout and contents: a
+        // beacon swapped in since must not be sent it.
+        Report(Outcome::BeaconChanged, versionText_);
+        state_ = TransferState::Idle;
       } else if (state_ == TransferState::IdentifyThenWrite) {
         writeProgress_.clear();
         Report(Outcome::WritingConfig, writeProgress_);

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "config/ImageCodec.h"
+#include "device/ImageEdit.h"
 #include "device/ImagePlausibility.h"
+#include "device/IntentCheck.h"
 #include "files/BackupStore.h"
 #include "record/ConfigFields.h"
 #include "record/ConfigJson.h"
@@ -28,18 +30,15 @@ bool VerificationFailed(Outcome outcome) {
          outcome == Outcome::ConfigNotRead;
 }
 
+// Generations 2 and 3 share one layout.
+bool SameLayout(DeviceGeneration a, DeviceGeneration b) {
+  const auto layout = [](DeviceGeneration g) { return g == DeviceGeneration::Gen1 ? 1 : 2; };
+  return a != DeviceGeneration::None && b != DeviceGeneration::None && layout(a) == layout(b);
+}
+
 bool IdentificationFailed(Outcome outcome) {
   return outcome == Outcome::PortOpenFailed || outcome == Outcome::NotFound ||
          outcome == Outcome::Incompatible;
-}
-
-// `file` with the bytes where `before` and `after` differ taken from
-// `after`: the fields that were changed, and nothing else.
-Image Overlay(const Image& file, const Image& before, const Image& after) {
-  Image image = file;
-  for (std::size_t i = 0; i < image.size(); ++i)
-    if (before[i] != after[i]) image[i] = after[i];
-  return image;
 }
 
 bool SameField(const record::Field& field, const BeaconConfig& a, const BeaconConfig& b) {
@@ -47,8 +46,8 @@ bool SameField(const record::Field& field, const BeaconConfig& a, const BeaconCo
   return record::FieldToJson(field, a) == record::FieldToJson(field, b);
 }
 
-// Only what was set over a file is reported: its other bytes go out as the
-// file holds them.
+// Only what was changed over a base image is reported: its other bytes go out
+// as the image holds them.
 void KeepFindingsOfChanges(ImageFit& fit, const BeaconConfig& file, const BeaconConfig& changed) {
   std::erase_if(fit.findings, [&](const FitFinding& finding) {
     const record::Field* field = record::FindField(finding.field);
@@ -216,18 +215,25 @@ bool WritePlan::Build(bool& askFirst) {
   const WriteSource& source = request_.source;
   const bool noLimit = request_.noLimit;
   BeaconConfig config;
-  std::optional<BeaconConfig> fileRecord;  // when its bytes are kept
-  if (source.fileImage) {
-    const auto madeFor = LooksMadeFor(*source.fileImage, generation);
-    if (madeFor && !source.force) {
-      result_.refusal = Refusal::MadeForOtherGeneration;
-      result_.madeFor = madeFor;
-      Finish(WriteEnd::Refused);
-      return false;
+  std::optional<BeaconConfig> baseRecord;  // when the base image's bytes are kept
+  if (source.baseImage) {
+    bool useBase = true;
+    if (source.baseGeneration) {
+      useBase = SameLayout(*source.baseGeneration, generation);
+    } else if (const auto madeFor = LooksMadeFor(*source.baseImage, generation)) {
+      if (!source.force) {
+        result_.refusal = Refusal::MadeForOtherGeneration;
+        result_.madeFor = madeFor;
+        Finish(WriteEnd::Refused);
+        return false;
+      }
+      useBase = false;  // decoded in the beacon's layout and encoded again
     }
-    DecodeByGeneration(generation, *source.fileImage,
-                       static_cast<std::int32_t>(source.fileImage->size()), config);
-    if (!madeFor) fileRecord = config;
+    if (useBase || !source.baseGeneration) {
+      DecodeByGeneration(generation, *source.baseImage,
+                         static_cast<std::int32_t>(source.baseImage->size()), config);
+    }
+    if (useBase) baseRecord = config;
   }
   std::string error;
   if (source.build && !source.build(generation, config, error)) {
@@ -237,41 +243,36 @@ bool WritePlan::Build(bool& askFirst) {
     return false;
   }
 
-  Image before{};
-  if (fileRecord) {
-    BeaconConfig copy = *fileRecord;
-    EncodeByGeneration(generation, copy, noLimit, before);
-    BeaconConfig changed = config;
-    Image after{};
-    EncodeByGeneration(generation, changed, noLimit, after);
-    if (after == before) {
-      // Nothing set on top changes a byte: the file goes out as it is.
-      device_.SetConfig(*fileRecord);
-      outgoing_ = *source.fileImage;
-      return true;
-    }
-  }
-
-  // A beacon that neither listens nor starts by itself could not be started.
-  if (config.disableRx != 0 && config.autoStart == 0) {
+  // A beacon that neither listens nor starts by itself could not be started;
+  // a base image that holds such a pair already is left as it is.
+  const bool pairAsInBase = baseRecord && baseRecord->disableRx == config.disableRx &&
+                            baseRecord->autoStart == config.autoStart;
+  if (config.disableRx != 0 && config.autoStart == 0 && !pairAsInBase) {
     config.autoStart = 1;
     Emit({WriteEvent::Kind::AutoStartSet, {}, {}});
   }
   ImageFit fit = FitImage(config, generation, noLimit);
-  if (fileRecord) KeepFindingsOfChanges(fit, *fileRecord, config);
+  if (baseRecord) KeepFindingsOfChanges(fit, *baseRecord, config);
   const bool clean = fit.findings.empty();
   result_.fit = fit;
   if (!clean) Emit({WriteEvent::Kind::Fit, {}, fit});
-  if (fit.HasCuts() && !request_.truncate) {
-    result_.refusal = Refusal::DoesNotFit;
-    Finish(WriteEnd::Refused);
-    return false;
+  if (fit.HasCuts()) {
+    if (!request_.truncate) {
+      result_.refusal = Refusal::DoesNotFit;
+      Finish(WriteEnd::Refused);
+      return false;
+    }
+    config = fit.cutConfig;
   }
-  config = fit.cutConfig;
-  Image image{};
-  EncodeByGeneration(generation, config, noLimit, image);
+  if (baseRecord) {
+    outgoing_ = EditImage(*source.baseImage, config, generation, noLimit).image;
+  } else {
+    BeaconConfig encoded = config;
+    EncodeByGeneration(generation, encoded, noLimit, outgoing_);
+  }
   device_.SetConfig(config);
-  outgoing_ = fileRecord ? Overlay(*source.fileImage, before, image) : image;
+  result_.asked = config;
+  intentFit_ = FitImage(config, generation, noLimit);
   askFirst = request_.confirmFindings && !clean;
   return true;
 }
@@ -292,7 +293,22 @@ void WritePlan::StartWrite() {
 void WritePlan::AfterWrite() {
   const Outcome outcome = device_.outcome();
   if (outcome == Outcome::WrittenOk) {
+    // The bytes match what was sent; whether they are what was asked is
+    // decided on what the beacon holds, in its own layout.
+    if (const auto mismatch =
+            CheckIntent(device_.rxImage(), device_.generation(), result_.asked, intentFit_)) {
+      result_.detail = MismatchText(*mismatch);
+      device_.Report(Outcome::NotAsAsked, result_.detail);
+      result_.failure = WriteFailure::NotAsAsked;
+      Finish(WriteEnd::Failed);
+      return;
+    }
     Finish(WriteEnd::Verified);
+    return;
+  }
+  if (outcome == Outcome::BeaconChanged) {
+    result_.failure = WriteFailure::BeaconChanged;
+    Finish(WriteEnd::Failed);
     return;
   }
   if (phase_ == Phase::Writing && result_.writeBegun && VerificationFailed(outcome)) {

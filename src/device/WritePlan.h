@@ -13,7 +13,10 @@
 //      for) and report each value the layout cannot hold as given;
 //   5. write, read back and verify it; a verification that fails is read
 //      back once more after a pause with the port closed, and the second
-//      result counts.
+//      result counts. The write's own identification must find the beacon
+//      the image was built for;
+//   6. decode what the beacon now holds and compare it, field by field, with
+//      the record asked for (IntentCheck.h): only then is it verified.
 //
 // The plan is a state machine advanced by Tick(), called by the front end's
 // own 100 ms timer (the device's tick); no call waits beyond the serial
@@ -36,16 +39,26 @@
 
 namespace larkbeam {
 
-// What is written: a record, or a configuration file's image.
+// What is written: a record the user asked for, built over the image the
+// write starts from when there is one.
 struct WriteSource {
-  // The file's image; nothing for a record.
-  std::optional<Image> fileImage;
+  // The image the write starts from: a configuration file's, a backup's, or
+  // the one the form was read, loaded or restored from. Only the areas of
+  // the fields the request changes are replaced (ImageEdit.h); with nothing
+  // changed it goes out byte for byte. Nothing: the record is encoded whole.
+  std::optional<Image> baseImage;
+  // The generation whose layout `baseImage` is in, when that is known (what
+  // a window read or restored): used only on a beacon of the same layout,
+  // and otherwise the record is encoded whole. Unknown for a file, which is
+  // checked for looking made for the other layout instead.
+  std::optional<DeviceGeneration> baseGeneration;
   // Write a file that looks made for the other generation anyway (decoded in
   // the beacon's layout and encoded again).
   bool force = false;
-  // Fills `config` for `generation`; for a file, `config` comes in as the
-  // file decoded in that generation's layout and this adds what is set on
-  // top. False with a message stops the plan before anything is sent.
+  // Fills `config`, the record asked for, for `generation`; for a base image
+  // `config` comes in as that image decoded in the beacon's layout and this
+  // adds what is set on top. False with a message stops the plan before
+  // anything is sent.
   std::function<bool(DeviceGeneration generation, BeaconConfig& config, std::string& error)> build;
 };
 
@@ -87,11 +100,14 @@ enum class Refusal {
 
 enum class WriteFailure {
   None,
-  NoBeacon,  // identification failed (outcome: PortOpenFailed, NotFound, Incompatible)
-  NotRead,   // identified, but the configuration could not be read (no backup either)
-  Outcome,   // the write ended with a failed outcome (a failed verification)
-  PortLost,  // the port failed (detail: the port's message)
-  LineBusy,  // the line never fell silent
+  NoBeacon,       // identification failed (outcome: PortOpenFailed, NotFound, Incompatible)
+  NotRead,        // identified, but the configuration could not be read (no backup either)
+  Outcome,        // the write ended with a failed outcome (a failed verification)
+  BeaconChanged,  // the write's identification found another beacon: nothing was sent
+  NotAsAsked,     // read back as sent, but the beacon holds a field otherwise than asked
+                  // (detail: which, what was asked and what it holds)
+  PortLost,       // the port failed (detail: the port's message)
+  LineBusy,       // the line never fell silent
 };
 
 enum class StopReason { None, Declined, Interrupted };
@@ -107,6 +123,9 @@ struct WriteResult {
   std::string detail;
   std::optional<DeviceGeneration> madeFor;
   ImageFit fit;  // what the fit check found (the cuts of a DoesNotFit among them)
+  // The record asked for, as checked against the beacon (after the cuts and
+  // the autoStart rule the user was told of).
+  BeaconConfig asked;
 };
 
 struct WriteEvent {
@@ -178,6 +197,7 @@ class WritePlan {
   WriteResult result_;
   std::vector<WriteEvent> events_;
   Image outgoing_{};
+  ImageFit intentFit_;  // the fit check of result_.asked, for the intent check
   bool stopRequested_ = false;
   bool stopNoted_ = false;
   std::int32_t settleTicks_ = 0;

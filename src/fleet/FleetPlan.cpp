@@ -6,7 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "files/ConfigFileImage.h"
+#include "config/ImageCodec.h"
+#include "files/ConfigFile.h"
 #include "fleet/MorseAsSent.h"
 #include "record/ConfigJson.h"
 #include "record/FieldValues.h"
@@ -165,17 +166,23 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
     return false;
   }
   if (!plan.fromPath.empty()) {
-    std::string status;
-    // The real decode follows each beacon's identification; this one checks
-    // the file and gives the text that duplicates are looked for in.
-    if (!LooksLikeConfigFile(plan.fromPath) ||
-        !DecodeConfigFile(plan.fromPath, DeviceGeneration::Gen2, base, status)) {
+    // Read once: the beacons get these bytes, whatever happens to the file.
+    Image image{};
+    Outcome failure = Outcome::None;
+    if (!ReadConfigFile(plan.fromPath, image, failure)) {
       error = "from: " + plan.fromPath + ": " +
-              (status.empty() ? std::string("not a configuration file") : status);
+              (failure == Outcome::InvalidFileFormat ? std::string("not a configuration file")
+               : failure == Outcome::FileOpenFailed
+                   ? std::string("cannot be opened (no such file, or not readable)")
+                   : StatusText(failure));
       return false;
     }
+    plan.fromImage = image;
+    // The real decode follows each beacon's identification; this one gives
+    // the text that duplicates are looked for in.
+    DecodeByGeneration(DeviceGeneration::Gen2, image, static_cast<std::int32_t>(image.size()),
+                       base);
   }
-
   std::vector<std::string_view> elements;
   if (beaconsText.empty() || !JsonArrayElements(beaconsText, elements)) {
     error = "beacons: expected an array of beacons";
@@ -185,7 +192,7 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
     error = "beacons: the plan names no beacon";
     return false;
   }
-  std::map<std::string, std::size_t> names, ports, texts;
+  std::map<std::string, std::size_t> names, ports, texts, textsGen1;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     FleetEntry entry;
     if (!ReadEntry(elements[i], i, entry, error)) return false;
@@ -211,11 +218,24 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
         return false;
       }
     }
-    if (const auto [it, fresh] = texts.emplace(MorseAsSent(entry.config.morseText), i); !fresh) {
-      error = label + ": would write the same Morse text " +
-              Quoted(Utf8FromLatin1(entry.config.morseText)) + " as " +
-              EntryLabel(it->second, plan.beacons[it->second].name);
-      return false;
+    // A "from" file goes out in each beacon's own layout; the same text in
+    // either layout is a clash.
+    for (const DeviceGeneration layout : {DeviceGeneration::Gen2, DeviceGeneration::Gen1}) {
+      if (layout == DeviceGeneration::Gen1 && !plan.fromImage) break;
+      BeaconConfig inLayout = entry.config;
+      if (layout == DeviceGeneration::Gen1 &&
+          !BuildEntryConfig(plan, entry, layout, inLayout, problem)) {
+        error = label + ": set: " + problem;
+        return false;
+      }
+      auto& seen = layout == DeviceGeneration::Gen1 ? textsGen1 : texts;
+      if (const auto [it, fresh] = seen.emplace(MorseAsSent(inLayout.morseText), i); !fresh) {
+        error = label + ": would write the same Morse text " +
+                Quoted(Utf8FromLatin1(inLayout.morseText)) + " as " +
+                EntryLabel(it->second, plan.beacons[it->second].name) +
+                (layout == DeviceGeneration::Gen1 ? " (on a generation 1 beacon)" : "");
+        return false;
+      }
     }
     plan.beacons.push_back(std::move(entry));
   }
@@ -225,12 +245,9 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
 bool BuildEntryConfig(const FleetPlan& plan, const FleetEntry& entry, DeviceGeneration generation,
                       BeaconConfig& config, std::string& error) {
   BeaconConfig built;
-  if (!plan.fromPath.empty()) {
-    std::string status;
-    if (!DecodeConfigFile(plan.fromPath, generation, built, status)) {
-      error = plan.fromPath + ": " + status;
-      return false;
-    }
+  if (plan.fromImage) {
+    const Image& image = *plan.fromImage;
+    DecodeByGeneration(generation, image, static_cast<std::int32_t>(image.size()), built);
   } else if (!plan.baseJson.empty() && !ApplyConfigJson(plan.baseJson, built, error)) {
     return false;
   }

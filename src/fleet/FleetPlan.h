@@ -15,12 +15,14 @@
 // every error names the entry it is in.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/BeaconConfig.h"
 #include "config/DeviceGeneration.h"
+#include "config/Image.h"
 
 namespace larkbeam::fleet {
 
@@ -28,12 +30,17 @@ struct FleetEntry {
   std::string name;
   std::string port;     // empty when the plan gives none
   std::string setJson;  // the entry's "set" object as written, "{}" when absent
-  BeaconConfig config;  // base + set, as checked (the base file in the second-generation layout)
+  // base + set, as checked (a "from" file in the second-generation layout;
+  // the checks also read it in the first's)
+  BeaconConfig config;
 };
 
 struct FleetPlan {
   std::string baseJson;  // "base" as written; empty when absent
   std::string fromPath;  // "from", resolved against the plan's folder; empty when absent
+  // The "from" file's image, read once when the plan is read: what is checked
+  // is what is written, and the plan's fingerprint covers its bytes.
+  std::optional<Image> fromImage;
   bool noLimit = false;
   std::vector<FleetEntry> beacons;
 };

@@ -53,6 +53,9 @@ struct FormSnapshot {
   std::array<std::string, kFormFieldCount> texts;  // empty for check boxes
   std::array<bool, kFormFieldCount> checks{};      // false for text fields
   std::array<bool, kFormFieldCount> enabled = AllEnabled();
+  // Text fields whose typed text held characters no byte stands for (beyond
+  // U+00FF); the front end put '?' in their place.
+  std::array<bool, kFormFieldCount> unheld{};
   std::string portName;  // the text of the port list's edit field
 
   std::string& Text(FormField f) { return texts[Index(f)]; }

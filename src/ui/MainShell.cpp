@@ -5,6 +5,8 @@
 
 #include "config/ImageCodec.h"
 #include "device/ConfigFileOnDevice.h"
+#include "device/ImagePlausibility.h"
+#include "files/ConfigFile.h"
 #include "ui/FormTransfer.h"
 #include "ui/TruncationNotice.h"
 #include "ui/WriteCheck.h"
@@ -107,6 +109,8 @@ void MainShell::OnTimer(std::uintptr_t timerId) {
     const bool wasReading = device_.state() == TransferState::Reading;
     if (device_.Tick()) {
       said_.clear();
+      if (device_.state() == TransferState::Idle && device_.outcome() == Outcome::ReadOk)
+        KeepBase(device_.rxImage(), device_.generation());
       Refresh();
     }
     if (!options_.asWindowsProgram) ReportLostPort(wasWriting, wasReading);
@@ -170,6 +174,14 @@ void MainShell::ReadFormIntoRecord(const CommandRequest& request) {
 }
 
 CommandReply MainShell::WriteConfig(const CommandRequest& request) {
+  // Text that is not wholly what its field takes would be written as a
+  // different value; the Windows program reads it as it always has.
+  if (!options_.asWindowsProgram && device_.generation() != DeviceGeneration::None) {
+    if (auto refusal = TypedTextRefusal(request.form)) {
+      Say(*refusal);
+      return {};
+    }
+  }
   ReadFormIntoRecord(request);
   device_.port().SetPortName(GetPortName(request.form));
   const bool checked = !options_.asWindowsProgram && device_.generation() != DeviceGeneration::None;
@@ -182,8 +194,8 @@ CommandReply MainShell::WriteConfig(const CommandRequest& request) {
   }
   if (RefusedAsCut()) return {};
   if (checked && !request.confirmed) {
-    std::vector<std::string> changes =
-        ChangesOnWrite(request.form, device_.config(), device_.generation(), device_.noLimit());
+    std::vector<std::string> changes = ChangesOnWrite(
+        request.form, device_.config(), device_.generation(), device_.noLimit(), BaseRecord());
     if (!changes.empty()) {
       CommandReply ask;
       ask.next = CommandReply::Next::ConfirmWrite;
@@ -232,6 +244,12 @@ CommandReply MainShell::Save(const CommandRequest& request) {
     ask.defaultName = kDefaultConfigFileName;
     return ask;
   }
+  if (!options_.asWindowsProgram && device_.generation() != DeviceGeneration::None) {
+    if (auto refusal = TypedTextRefusal(request.form)) {
+      Say(refusal->substr(0, refusal->rfind("; nothing was written")) + "; nothing was saved");
+      return {};
+    }
+  }
   ReadFormIntoRecord(request);
   if (device_.generation() != DeviceGeneration::None) {
     BeaconConfig cut = device_.config();
@@ -251,9 +269,64 @@ CommandReply MainShell::Load(const CommandRequest& request) {
     ask.next = CommandReply::Next::AskOpenPath;
     return ask;
   }
-  LoadConfigFile(device_, *request.path);
+  if (options_.asWindowsProgram) {
+    LoadConfigFile(device_, *request.path);
+    Refresh();
+    return {};
+  }
+  // A file that is refused leaves the form, and any edits in it, as it was.
+  if (device_.generation() == DeviceGeneration::None) {
+    device_.Report(Outcome::ReadVersionFirst);
+    return {};
+  }
+  Image image{};
+  Outcome failure = Outcome::None;
+  if (!ReadConfigFile(*request.path, image, failure)) {
+    device_.Report(failure);
+    return {};
+  }
+  if (const auto madeFor = LooksMadeFor(image, device_.generation())) {
+    Say(std::string(kMadeForOtherStatus) + (*madeFor == DeviceGeneration::Gen1 ? "1" : "2 or 3") +
+        std::string(kMadeForOtherEnd));
+    return {};
+  }
+  device_.AcceptImage(image);
+  device_.Report(Outcome::FileLoaded);
+  KeepBase(image, device_.generation());
   Refresh();
   return {};
+}
+
+void MainShell::Restore(const Image& image, DeviceGeneration generation) {
+  if (Refused(Command::Load)) {
+    ShowNotice(kWriteBusyStatus);
+    return;
+  }
+  BeaconConfig config = device_.config();
+  if (DecodeByGeneration(generation, image, static_cast<std::int32_t>(image.size()), config) !=
+      Outcome::ReadOk)
+    return;
+  device_.SetConfig(config);
+  KeepBase(image, generation);
+  FormSnapshot form;
+  FillForm(form, config);
+  host_.ShowForm(form, FormParts::Values);
+}
+
+std::optional<BeaconConfig> MainShell::BaseRecord() const {
+  // Generations 2 and 3 share a layout.
+  const auto layout = [](DeviceGeneration g) { return g == DeviceGeneration::Gen1 ? 1 : 2; };
+  if (!baseImage_ || layout(baseGeneration_) != layout(device_.generation())) return std::nullopt;
+  BeaconConfig base = device_.config();
+  DecodeByGeneration(baseGeneration_, *baseImage_, static_cast<std::int32_t>(baseImage_->size()),
+                     base);
+  return base;
+}
+
+void MainShell::KeepBase(const Image& image, DeviceGeneration generation) {
+  if (options_.asWindowsProgram) return;
+  baseImage_ = image;
+  baseGeneration_ = generation;
 }
 
 void MainShell::StartPlan(const BeaconConfig& config) {
@@ -263,6 +336,12 @@ void MainShell::StartPlan(const BeaconConfig& config) {
   request.keepBackup = options_.keepBackup;
   request.noLimit = device_.noLimit();
   // The window has shown the findings and refused a cut already.
+  // Only the fields the form changes replace bytes of the image it was
+  // read, loaded or restored from (on a beacon of that layout).
+  if (baseImage_) {
+    request.source.baseImage = baseImage_;
+    request.source.baseGeneration = baseGeneration_;
+  }
   request.source.build = [config](DeviceGeneration, BeaconConfig& built, std::string&) {
     built = config;
     return true;
@@ -285,6 +364,7 @@ void MainShell::EndPlan(WriteResult result) {
   plan_.reset();
   // The form keeps what was typed unless the beacon now holds it.
   if (result.end == WriteEnd::Verified) {
+    KeepBase(device_.rxImage(), device_.generation());
     Refresh();
     return;
   }
@@ -300,7 +380,9 @@ void MainShell::EndPlan(WriteResult result) {
     if (result.writeBegun) host_.SetHint(restore);
   } else if (result.failure == WriteFailure::NotRead) {
     Say(kNotReadForBackupStatus);
-  } else if (result.failure == WriteFailure::Outcome && result.writeBegun) {
+  } else if ((result.failure == WriteFailure::Outcome ||
+              result.failure == WriteFailure::NotAsAsked) &&
+             result.writeBegun) {
     host_.SetHint(restore);  // the status says how the verification failed
   }
 }

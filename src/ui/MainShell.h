@@ -80,6 +80,11 @@ class MainShell {
   static constexpr std::string_view kNotReadForBackupStatus =
       "Config not read, so no backup could be kept: nothing was written";
   static constexpr std::string_view kBackupHint = "Backup of the beacon's configuration: ";
+  // A file whose image makes sense only in the other generation's layout
+  // (not in the Windows program): + "1" or "2 or 3" + kMadeForOtherEnd.
+  static constexpr std::string_view kMadeForOtherStatus =
+      "Not loaded: the file looks made for a generation ";
+  static constexpr std::string_view kMadeForOtherEnd = " beacon";
   static constexpr std::string_view kRestoreHint =
       "To restore the beacon's previous configuration, write the backup ";
 
@@ -99,12 +104,17 @@ class MainShell {
   void OnTimer(std::uintptr_t timerId);
   // The close box: as Quit.
   void OnClose();
+  // Puts a kept image of `generation` (a backup) into the form; a write then
+  // starts from its bytes, so with nothing edited it goes out byte for byte.
+  void Restore(const Image& image, DeviceGeneration generation);
 
   // A quit request waits for the write under way to finish.
   bool QuitHeld() const { return quitHeld_; }
   // From the write command (the beacon then takes what follows as its image)
   // until the read-back has been verified.
   bool WriteUnderWay() const;
+  // From a write's start (its identification) to its end, verified or not.
+  bool PlanUnderWay() const { return plan_.has_value(); }
 
  private:
   // Whether a command must wait because a write is under way.
@@ -124,6 +134,11 @@ class MainShell {
   void ReadFormIntoRecord(const CommandRequest& request);
   // The write plan of the front ends other than the Windows program.
   void StartPlan(const BeaconConfig& config);
+  // The image the form was last read, loaded, restored or written from
+  // (not in the Windows program).
+  void KeepBase(const Image& image, DeviceGeneration generation);
+  // That image decoded, when a write to the identified beacon starts from it.
+  std::optional<BeaconConfig> BaseRecord() const;
   void PlanTick();
   // Takes the result by value: the plan it came from ends here.
   void EndPlan(WriteResult result);
@@ -139,6 +154,8 @@ class MainShell {
   int noticeTimerMessages_ = 0;
   std::string said_;
   std::optional<WritePlan> plan_;
+  std::optional<Image> baseImage_;
+  DeviceGeneration baseGeneration_ = DeviceGeneration::None;
   bool quitHeld_ = false;
   int commandDepth_ = 0;
 };

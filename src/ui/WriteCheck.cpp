@@ -10,6 +10,7 @@
 #include "config/Image.h"
 #include "config/ImageCodec.h"
 #include "record/ConfigFields.h"
+#include "record/ConfigJson.h"
 #include "ui/FormTransfer.h"
 #include "ui/ToneListText.h"
 
@@ -57,7 +58,87 @@ std::optional<std::string> TonesChange(const FormSnapshot& typed) {
   return std::nullopt;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits from `at`; how many.
+std::size_t Digits(std::string_view text, std::size_t& at) {
+  const std::size_t start = at;
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  return at - start;
+}
+
+// An optional sign and digits, nothing else.
+bool WholeInteger(std::string_view text) {
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  return Digits(text, at) > 0 && at == text.size();
+}
+
+// An optional sign, digits with an optional "." and fraction (a digit at
+// least), an optional exponent; nothing else.
+bool WholeReal(std::string_view text) {
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  std::size_t digits = Digits(text, at);
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    digits += Digits(text, at);
+  }
+  if (digits == 0) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (Digits(text, at) == 0) return false;
+  }
+  return at == text.size();
+}
+
+bool IsRealField(F field) {
+  return field == F::TxFrequency || field == F::RxFrequency || field == F::Calibration;
+}
+
+std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
 }  // namespace
+
+std::optional<std::string> TypedTextRefusal(const FormSnapshot& typed) {
+  const std::string nothing = "; nothing was written";
+  for (std::size_t i = 0; i < kFormFieldCount; ++i) {
+    const auto field = static_cast<F>(i);
+    if (IsCheckField(field) || !typed.Enabled(field)) continue;
+    const std::string label(FieldOf(field).label);
+    const std::string& text = typed.Text(field);
+    if (typed.unheld[i])
+      return label + ": " + Quote(text) + " holds characters the beacon cannot hold (shown as ?)" +
+             nothing;
+    if (field == F::MorseText) continue;
+    if (field == F::Tones) {
+      std::size_t at = 0, entry = 0;
+      const std::string_view separators = " ,\r\t\n";
+      while (at < text.size()) {
+        const std::size_t start = text.find_first_not_of(separators, at);
+        if (start == std::string::npos) break;
+        std::size_t end = text.find_first_of(separators, start);
+        if (end == std::string::npos) end = text.size();
+        ++entry;
+        const std::string_view token = std::string_view(text).substr(start, end - start);
+        if (!WholeInteger(token))
+          return label + ": entry " + std::to_string(entry) + " " + Quote(token) +
+                 " is not a whole number" + nothing;
+        at = end;
+      }
+      if (entry == 0) return label + ": the list is empty; give at least one tone" + nothing;
+      continue;
+    }
+    const std::string trimmed = Trimmed(text);
+    if (!(IsRealField(field) ? WholeReal(trimmed) : WholeInteger(trimmed)))
+      return label + ": " + Quote(text) +
+             (IsRealField(field) ? " is not a number (the decimal point is \".\")"
+                                 : " is not a whole number") +
+             nothing;
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> ToneListRefusal(const FormSnapshot& typed) {
   const std::vector<std::int32_t> values =
@@ -74,7 +155,8 @@ std::optional<std::string> ToneListRefusal(const FormSnapshot& typed) {
 }
 
 std::vector<std::string> ChangesOnWrite(const FormSnapshot& typed, const BeaconConfig& config,
-                                        DeviceGeneration generation, bool noLimit) {
+                                        DeviceGeneration generation, bool noLimit,
+                                        const std::optional<BeaconConfig>& base) {
   BeaconConfig encoded = config;
   Image image{};
   if (EncodeByGeneration(generation, encoded, noLimit, image) == EncodeResult::NoLayout) return {};
@@ -91,6 +173,14 @@ std::vector<std::string> ChangesOnWrite(const FormSnapshot& typed, const BeaconC
     const std::string label(FieldOf(field).label);
     // A field the generation has no control for cannot have been typed.
     if (!typed.Enabled(field)) continue;
+    if (base) {
+      const record::Field& recordField = FieldOf(field);
+      const bool kept =
+          recordField.kind == record::FieldKind::Float
+              ? (*base).*recordField.floatMember == config.*recordField.floatMember
+              : record::FieldToJson(recordField, *base) == record::FieldToJson(recordField, config);
+      if (kept) continue;
+    }
     if (field == F::Tones) {
       if (auto line = TonesChange(typed)) changes.push_back(*line);
     } else if (IsCheckField(field)) {

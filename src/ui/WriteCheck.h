@@ -15,13 +15,23 @@
 
 namespace larkbeam::ui {
 
+// The first text field whose typed text is not wholly what the field takes:
+// a number field that is not entirely a number of its kind ("146,565",
+// "47 11"), a tone list entry that is not a whole number ("2O", "12.5") or
+// an empty list, a character the beacon cannot hold. Worded with the field's
+// caption and the text as typed. Disabled fields are not looked at.
+std::optional<std::string> TypedTextRefusal(const FormSnapshot& typed);
+
 // Why the tone list cannot be written ("Tones: entry 2 is 0, ..."), if so.
 std::optional<std::string> ToneListRefusal(const FormSnapshot& typed);
 
 // One line per enabled field that `generation` will hold otherwise than
 // `typed` says, "Tone: 300 typed; the beacon will hold 255". `config` is the
 // record read from `typed`.
+// With `base`, the record of the image the write starts from, a field that
+// holds the base's value is left out: its bytes go out as the base has them.
 std::vector<std::string> ChangesOnWrite(const FormSnapshot& typed, const BeaconConfig& config,
-                                        DeviceGeneration generation, bool noLimit);
+                                        DeviceGeneration generation, bool noLimit,
+                                        const std::optional<BeaconConfig>& base = std::nullopt);
 
 }  // namespace larkbeam::ui

@@ -133,14 +133,20 @@ TEST_F(CliFleetTest, ASilentBeaconAndAMissingPortFailOnlyThemselves) {
   EXPECT_EQ(report["beacons"][3]["result"], "verified");
   EXPECT_EQ(Stored(2), Encoded(R"({"morseText": "C"})"));
 
-  // Retrying the failures touches none of the verified beacons.
+  // Retrying the failures only reads the verified beacons back: they still
+  // hold the plan's configuration, so nothing is written to them.
   const std::string earlier = dir_.Write("report.json", first.out);
-  const std::size_t before = sims_[0]->Received().size();
+  const Bytes before = sims_[0]->Received();
   const CliResult retry =
       RunCli({"fleet", plan, "--json", "--retry-failed", earlier, "--no-backup"}, "", {State()});
   EXPECT_EQ(retry.exitCode, 1) << retry.err;
-  EXPECT_EQ(sims_[0]->Received().size(), before);
-  EXPECT_EQ(Json::parse(retry.out)["beacons"][0], report["beacons"][0]);
+  const Bytes after = sims_[0]->Received();
+  EXPECT_EQ(Bytes(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()),
+            (Bytes{0x1B, 'V', 0x1B, 'U'}));
+  const Json row = Json::parse(retry.out)["beacons"][0];
+  EXPECT_EQ(row["result"], "verified");
+  EXPECT_EQ(row["status"],
+            "read back: already holds this plan's configuration; nothing was written");
   EXPECT_EQ(Json::parse(retry.out)["beacons"][1]["result"], "failed");
 }
 

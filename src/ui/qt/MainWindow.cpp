@@ -45,7 +45,12 @@ class UpperCaseValidator : public QValidator {
  public:
   using QValidator::QValidator;
   State validate(QString& input, int&) const override {
-    input = input.toUpper();
+    // Only where the capital has a byte too: "ÿ" stays, as its capital
+    // (U+0178) is a letter the beacon cannot hold.
+    for (QChar& c : input) {
+      const QChar upper = c.toUpper();
+      if (upper.unicode() <= 0xFF) c = upper;
+    }
     return Acceptable;
   }
 };
@@ -78,6 +83,13 @@ std::string Cut(std::string text, int capacity) {
 }
 
 std::string ToBytes(const QString& text) { return text.toLatin1().toStdString(); }
+
+// True when `text` has a character no byte stands for (toLatin1 makes it '?').
+bool HasUnheld(const QString& text) {
+  for (const QChar c : text)
+    if (c.unicode() > 0xFF) return true;
+  return false;
+}
 
 // What a number field of the Windows dialog accepts from the keyboard.
 bool IsDigitField(int id) {
@@ -328,6 +340,10 @@ FormSnapshot MainWindow::Snapshot() const {
       form.Checked(field) = box->isChecked();
     else
       form.Text(field) = Text(id, CapacityOf(field));
+    if (id == IDC_TONES)
+      form.unheld[i] = HasUnheld(tones_->toPlainText());
+    else if (auto* edit = qobject_cast<QLineEdit*>(Control(id)))
+      form.unheld[i] = HasUnheld(edit->text());
     form.Enabled(field) = Control(id)->isEnabled();
   }
   form.portName = PortListText(kPortNameCapacity);

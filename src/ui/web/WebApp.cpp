@@ -50,7 +50,8 @@ void WebApp::Start() {
 }
 
 bool WebApp::WriteUnderWay() const {
-  return shell_->WriteUnderWay() || device_.state() == TransferState::IdentifyThenWrite;
+  return shell_->WriteUnderWay() || shell_->PlanUnderWay() ||
+         device_.state() == TransferState::IdentifyThenWrite;
 }
 
 void WebApp::Command(ui::Command command, std::optional<std::string> path) {
@@ -104,13 +105,7 @@ std::string WebApp::ImportJson(const std::string& text) {
 }
 
 void WebApp::Restore(const Image& image, int generation) {
-  ui::FormSnapshot form = host_.Snapshot();
-  BeaconConfig config;
-  ui::ReadForm(form, config);
-  DecodeByGeneration(static_cast<DeviceGeneration>(generation), image,
-                     static_cast<std::int32_t>(image.size()), config);
-  ui::FillForm(form, config);
-  host_.ShowForm(form, ui::FormParts::Values);
+  shell_->Restore(image, static_cast<DeviceGeneration>(generation));
 }
 
 }  // namespace larkbeam::web

@@ -17,6 +17,7 @@ namespace {
 EM_JS(void, PageSetText, (int id, const char* bytes, int length),
       { Module.page.setText(id, Module.latin1ToString(bytes, length)); });
 EM_JS(char*, PageGetText, (int id), { return Module.stringToLatin1(Module.page.getText(id)); });
+EM_JS(int, PageTextUnheld, (int id), { return Module.page.textUnheld(id) ? 1 : 0; });
 EM_JS(int, PageIsChecked, (int id), { return Module.page.isChecked(id) ? 1 : 0; });
 EM_JS(void, PageSetCheck, (int id, int checked), { Module.page.setCheck(id, checked != 0); });
 EM_JS(void, PageEnable, (int id, int enabled), { Module.page.enable(id, enabled != 0); });
@@ -82,6 +83,7 @@ ui::FormSnapshot WebDialogHost::Snapshot() {
       form.Checked(field) = PageIsChecked(id) != 0;
     else
       form.Text(field) = TakeText(PageGetText(id), ui::CapacityOf(field));
+    if (!ui::IsCheckField(field)) form.unheld[i] = PageTextUnheld(id) != 0;
   }
   form.portName = TakeText(PagePortName(), ui::kPortNameCapacity);
   return form;

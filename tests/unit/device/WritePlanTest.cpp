@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "DeviceFixture.h"
@@ -26,7 +27,7 @@ constexpr std::size_t kPastTextEnd = 40;
 class WritePlanTest : public DeviceTest {
  protected:
   void SetUp() override {
-    BeaconAnswers("Larkbeam2 v2.10\r\n");
+    Answer();
     stored_ = SampleGen2Image();
     fake.onWrite = [this](FakeSerialDriver& f, std::uint8_t byte) { Beacon(f, byte); };
     char name[] = "/tmp/larkbeam-plan-XXXXXX";
@@ -34,6 +35,9 @@ class WritePlanTest : public DeviceTest {
     folder_ = name;
   }
   void TearDown() override { fs::remove_all(folder_); }
+
+  // How the beacon identifies itself.
+  virtual void Answer() { BeaconAnswers("Larkbeam2 v2.10\r\n"); }
 
   // Stores the 256 bytes after a write command; answers a read command with
   // the stored image (the first `garbled` answers with a wrong last byte).
@@ -217,7 +221,7 @@ TEST_F(WritePlanTest, AFileGoesOutByteForByteWithOnlyTheSetFieldsChanged) {
     const Image expectedBase = file;
     WriteRequest request = Request();
     request.backup = false;
-    request.source.fileImage = file;
+    request.source.baseImage = file;
     request.source.build = [&](DeviceGeneration, BeaconConfig& config, std::string&) {
       c.set(config);
       return true;
@@ -248,7 +252,9 @@ TEST_F(WritePlanTest, RefusesBeforeWritingWhatDoesNotFitOrLooksMadeForTheOtherGe
     Refusal refusal;
   } cases[] = {
       {"cut text", Record(longText), Refusal::DoesNotFit},
-      {"other generation's file", {gen1File, false, {}}, Refusal::MadeForOtherGeneration},
+      {"other generation's file",
+       {gen1File, std::nullopt, false, {}},
+       Refusal::MadeForOtherGeneration},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -341,6 +347,91 @@ TEST_F(WritePlanTest, ADeclinedBeaconIsNotWritten) {
   EXPECT_EQ(plan.Result().end, WriteEnd::Stopped);
   EXPECT_EQ(plan.Result().stop, StopReason::Declined);
   EXPECT_EQ(writes_, 0);
+}
+
+// A set over a file replaces the whole area of its field: bytes the old and
+// new encodings happen to share (a new end marker over a stale one, stale
+// text or tones past the end) must not survive inside the new value.
+TEST_F(WritePlanTest, ASetOverAFileReplacesTheWholeAreaOfItsField) {
+  constexpr std::size_t kText = 22, kTextEnd = 83, kTones = 83, kTonesEnd = 245;
+  Image file = SampleGen2Image();
+  std::fill(file.begin() + kText, file.begin() + kTextEnd, 0);
+  std::memcpy(&file[kText], "MOE\0XYZ", 7);
+  std::fill(file.begin() + kTones, file.begin() + kTonesEnd, 0);
+  const std::uint8_t tones[] = {5, 6, 7, 0, 9, 9, 9};
+  std::copy(std::begin(tones), std::end(tones), file.begin() + kTones);
+
+  const struct {
+    const char* name;
+    std::function<void(BeaconConfig&)> set;
+  } cases[] = {
+      {"text", [](BeaconConfig& c) { c.morseText = "MOEAB"; }},
+      {"tones",
+       [](BeaconConfig& c) {
+         c.toneCount = 2;
+         c.tones[0] = 5;
+         c.tones[1] = 6;
+         c.tones[2] = 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRequest request = Request();
+    request.backup = false;
+    request.source.baseImage = file;
+    request.source.build = [&](DeviceGeneration, BeaconConfig& config, std::string&) {
+      c.set(config);
+      return true;
+    };
+    WritePlan plan(dev, request);
+    Run(plan);
+    ASSERT_EQ(plan.Result().end, WriteEnd::Verified) << plan.Result().detail;
+    BeaconConfig asked;
+    ASSERT_TRUE(DecodeGen2Image(file, 256, asked));
+    c.set(asked);
+    BeaconConfig held;
+    ASSERT_TRUE(DecodeGen2Image(stored_, 256, held));
+    EXPECT_EQ(held.morseText, asked.morseText);
+    EXPECT_EQ(held.toneCount, asked.toneCount);
+    // Past the new end marker the area set is clear up to its capacity;
+    // the other area is the file's, stale bytes and all.
+    const bool text = std::string_view(c.name) == "text";
+    const std::size_t end =
+        text ? kText + held.morseText.size() : kTones + static_cast<std::size_t>(held.toneCount);
+    EXPECT_TRUE(std::all_of(stored_.begin() + end, stored_.begin() + (text ? kTextEnd : kTonesEnd),
+                            [](std::uint8_t b) { return b == 0; }));
+    const std::size_t kept = text ? kTones : kText, keptEnd = text ? kTonesEnd : kTextEnd;
+    EXPECT_TRUE(std::equal(stored_.begin() + kept, stored_.begin() + keptEnd, file.begin() + kept));
+  }
+}
+
+// A beacon swapped in between the plan's identification and the write's own
+// is sent nothing: the image was built for the first one's layout.
+class WritePlanSwapTest : public WritePlanTest {
+ protected:
+  void Answer() override {
+    BeaconAnswers("Larkbeam2 v2.10\r\n", 1);
+    BeaconAnswers("Larkbeam v1.3\r\n");
+  }
+};
+
+TEST_F(WritePlanSwapTest, AnotherBeaconAtTheWritesIdentificationGetsNothing) {
+  const Image before = stored_;
+  BeaconConfig config;
+  config.morseText = " MOE ";
+  WriteRequest request = Request();
+  request.source = Record(config);
+  WritePlan plan(dev, request);
+  Run(plan);
+  const WriteResult& result = plan.Result();
+  EXPECT_EQ(result.end, WriteEnd::Failed);
+  EXPECT_EQ(result.failure, WriteFailure::BeaconChanged);
+  EXPECT_FALSE(result.writeBegun);
+  EXPECT_EQ(Count(kWrite), 0);
+  EXPECT_EQ(stored_, before);
+  EXPECT_EQ(dev.status(),
+            "Another beacon answered before the write (Larkbeam v1.3\r\n): nothing "
+            "was written");
 }
 
 }  // namespace

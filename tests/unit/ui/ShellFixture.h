@@ -23,6 +23,7 @@ namespace larkbeam::ui {
 
 inline const std::vector<std::uint8_t> kIdentify = {0x1B, 'V'};
 inline const std::vector<std::uint8_t> kRead = {0x1B, 'U'};
+inline const std::vector<std::uint8_t> kWrite = {0x1B, 'D', 0xAA, 'U'};
 
 class ShellTestBase : public ::testing::Test {
  protected:

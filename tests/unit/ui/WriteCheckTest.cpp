@@ -88,5 +88,49 @@ TEST(ToneListRefusalTest, NamesTheEntryTheBeaconWouldTakeForTheEnd) {
   }
 }
 
+// Text is taken whole: each number field and tone entry must be entirely a
+// number of its kind, and a character with no byte (sent as '?') is refused.
+TEST(TypedTextRefusalTest, AcceptsOnlyWholeNumbersAndHeldCharacters) {
+  const struct {
+    F field;
+    std::string text;
+    bool unheld;
+    std::string refusal;  // its start; empty: none
+  } cases[] = {
+      {F::TxFrequency, " 146.565 ", false, ""},
+      {F::Calibration, "-1.5e0", false, ""},
+      {F::Calibration, "1,5", false, "Calibration: \"1,5\" is not a number"},
+      {F::TxFrequency, "", false, "TX Frequency: \"\" is not a number"},
+      {F::TxFrequency, ".", false, "TX Frequency: \".\" is not a number"},
+      {F::MorseSpeed, "+20", false, ""},
+      {F::MorseSpeed, "20wpm", false, "Speed: \"20wpm\" is not a whole number"},
+      {F::LoopTime, "3.0", false, "Loop Time: \"3.0\" is not a whole number"},
+      {F::Tones, "1, 2,\r\n3\t4", false, ""},
+      {F::Tones, "1,,2", false, ""},
+      {F::MorseText, "?MEGA", true, "Text: \"?MEGA\" holds characters the beacon cannot hold"},
+      {F::MorseText, "\xFF\xB5", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    FormSnapshot form;
+    FillForm(form, BeaconConfig{});
+    form.Text(c.field) = c.text;
+    form.unheld[FormSnapshot::Index(c.field)] = c.unheld;
+    const auto refusal = TypedTextRefusal(form);
+    if (c.refusal.empty()) {
+      EXPECT_FALSE(refusal) << *refusal;
+    } else {
+      ASSERT_TRUE(refusal);
+      EXPECT_EQ(refusal->rfind(c.refusal, 0), 0u) << *refusal;
+    }
+  }
+  // A disabled field is not looked at.
+  FormSnapshot form;
+  FillForm(form, BeaconConfig{});
+  EnableForGeneration(form, DeviceGeneration::Gen1);
+  form.Text(F::RxFrequency) = "n/a";
+  EXPECT_FALSE(TypedTextRefusal(form));
+}
+
 }  // namespace
 }  // namespace larkbeam::ui

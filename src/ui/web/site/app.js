@@ -82,6 +82,12 @@ class Page {
 
   refreshBusy() {
     this.writeUnderWay = this.module._lb_write_under_way() !== 0;
+    // A beacon or a file swapped in under a write would get an image made
+    // for something else.
+    for (const id of ['virtual-generation', 'import-json']) $(id).disabled = this.writeUnderWay;
+    for (const id of [IDC.SAVE, IDC.LOAD]) control(id).disabled = this.writeUnderWay;
+    for (const button of document.querySelectorAll('#backups button'))
+      button.disabled = this.writeUnderWay;
   }
 
   // DialogHost, as the C++ side calls it.
@@ -95,6 +101,11 @@ class Page {
     if (!element) return '';
     const text = latin1(element.value);
     return id === IDC.TONES ? text.replaceAll('\n', '\r\n') : text;
+  }
+  // Whether the control holds a character no byte stands for (sent as '?').
+  textUnheld(id) {
+    const element = control(id);
+    return !!element && [...element.value].some((ch) => ch.codePointAt(0) > 0xff);
   }
   isChecked(id) {
     return !!control(id)?.checked;
@@ -312,7 +323,14 @@ function keyboardRules() {
   const text = document.querySelector('input[data-upper]');
   text.addEventListener('input', () => {
     const { selectionStart, selectionEnd } = text;
-    const upper = text.value.toUpperCase();
+    // Only where the capital has a byte too: "ÿ" stays, as its capital
+    // (U+0178) is a letter the beacon cannot hold.
+    const upper = [...text.value]
+      .map((ch) => {
+        const up = ch.toUpperCase();
+        return up.length === 1 && up.codePointAt(0) <= 0xff ? up : ch;
+      })
+      .join('');
     if (upper !== text.value) {
       text.value = upper;
       text.setSelectionRange(selectionStart, selectionEnd);

@@ -1,0 +1,313 @@
+// The promise, tried at random: what `larkbeam write` and `larkbeam fleet`
+// report as verified is what the beacon holds. Random requests (JSON over the
+// defaults, files with stale bytes past their end markers and --set on top,
+// files made for the other generation, values the layout cannot hold, texts
+// that do not fit, fleets with a "from" file and a retry after a beacon was
+// changed behind the report's back) go to virtual beacons of every
+// generation. Each beacon is judged by the image it keeps in its own file,
+// decoded here: exit 0 means it holds the record asked for, each field as
+// given or as the fit check warned; any other end means it holds its previous
+// image, or the output said it may not.
+//
+// LARKBEAM_SOAK_SEED and LARKBEAM_SOAK_CASES change the seed and the number
+// of rounds (scripts/soak runs hundreds); the test command uses the fixed
+// defaults below.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+
+#include "CliSupport.h"
+#include "SimHarness.h"
+#include "config/ImageCodec.h"
+#include "device/ImageFit.h"
+#include "files/ConfigFile.h"
+#include "record/ConfigFields.h"
+#include "record/ConfigJson.h"
+#include "record/ConfigSetting.h"
+
+namespace larkbeam::test {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr unsigned kDefaultSeed = 20261213;
+constexpr int kDefaultRounds = 3;  // each round: four single writes at once, then a fleet
+
+unsigned EnvNumber(const char* name, unsigned fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0'
+             ? static_cast<unsigned>(std::strtoul(value, nullptr, 10))
+             : fallback;
+}
+
+DeviceGeneration Layout(int generation) { return static_cast<DeviceGeneration>(generation); }
+
+struct Random {
+  std::mt19937 rng;
+  int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+  bool Chance(int percent) { return Int(1, 100) <= percent; }
+
+  std::string Text(int most) {
+    static const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 /?=";
+    std::string text(static_cast<std::size_t>(Int(1, most)), ' ');
+    for (char& c : text) c = letters[static_cast<std::size_t>(Int(0, 39))];
+    return text;
+  }
+
+  // A record any beacon could hold (disableRx always with autoStart).
+  BeaconConfig Record(int generation) {
+    BeaconConfig c;
+    c.morseText = Text(generation == 1 ? 30 : 50);
+    c.speed = Int(3, 40);
+    c.tone = Int(0, 255);
+    c.toneSpeed = Int(0, 500);
+    c.tonesDuration = Int(0, 3000);
+    c.preTonesDelay = Int(0, 3000);
+    c.loopTime = Int(0, 3000);
+    c.txFrequency = static_cast<float>(Int(144000, 148000)) / 1000.0f;
+    c.rxFrequency = static_cast<float>(Int(140000, 149999)) / 1000.0f;
+    c.calibration = static_cast<float>(Int(-200, 200)) / 100.0f;
+    c.toneCount = Int(0, 60);
+    for (int i = 0; i < kMaxTones; ++i) c.tones[i] = static_cast<std::uint8_t>(Int(1, 255));
+    c.ledEnabled = static_cast<std::uint8_t>(Int(0, 1));
+    c.randomTones = static_cast<std::uint8_t>(Int(0, 1));
+    c.randomMorse = static_cast<std::uint8_t>(Int(0, 1));
+    c.disableRx = static_cast<std::uint8_t>(Int(0, 1));
+    c.autoStart = c.disableRx != 0 ? 1 : static_cast<std::uint8_t>(Int(0, 1));
+    c.unlockCode = Int(0, 9999);
+    c.initialDelay = Int(0, 600);
+    c.totalRuntime = Int(0, 600);
+    return c;
+  }
+
+  // The record encoded, with stale bytes past the text's and the tones' end
+  // markers (as an image written by something else may hold).
+  Image StaleImage(int generation) {
+    BeaconConfig record = Record(generation);
+    Image image{};
+    EncodeByGeneration(Layout(generation), record, false, image);
+    const bool gen1 = generation == 1;
+    const std::size_t textEnd = (gen1 ? 16u : 22u) + record.morseText.size();
+    const std::size_t textArea = gen1 ? image[0] - 1u : 83u;
+    const std::size_t tonesEnd =
+        (gen1 ? image[0] : 83u) + static_cast<std::size_t>(record.toneCount);
+    for (std::size_t i = textEnd + 1; i < textArea; ++i)
+      image[i] = static_cast<std::uint8_t>(Int('A', 'Z'));
+    for (std::size_t i = tonesEnd + 1; i < (gen1 ? 256u : 245u); ++i)
+      image[i] = static_cast<std::uint8_t>(Int(1, 255));
+    return image;
+  }
+
+  // One --set: text, tones, numbers, values out of range or band.
+  std::string Setting(int generation) {
+    switch (Int(0, 9)) {
+      case 0:
+        return "morseText=" + Text(Chance(10) ? 70 : (generation == 1 ? 20 : 45));
+      case 1: {
+        std::string tones = "tones=";
+        for (int n = Int(1, Chance(10) ? 200 : 20); n > 0; --n)
+          tones += std::to_string(Int(1, 255)) + (n > 1 ? "," : "");
+        return tones;
+      }
+      case 2:
+        return "speed=" + std::to_string(Int(0, 60));
+      case 3:
+        return "txFrequency=" + std::to_string(Int(143000, 149000) / 1000.0);
+      case 4:
+        return "unlockCode=" + std::to_string(Int(0, 12000));
+      case 5:
+        return "calibration=" + std::to_string(Int(-500, 500) / 100.0);
+      case 6:
+        return "loopTime=" + std::to_string(Int(-10, 70000));
+      case 7:
+        return "tone=" + std::to_string(Int(0, 400));
+      case 8:
+        return std::string("randomMorse=") + (Chance(50) ? "true" : "false");
+      default:
+        return "initialDelay=" + std::to_string(Int(0, 20000));
+    }
+  }
+};
+
+std::string FileBytes(const Image& image) {
+  const auto bytes = ConfigFileBytes(image);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The record `asked` as a beacon of `generation` is to hold it: each field as
+// given, or as the fit check says it will be held. Empty when it holds that;
+// otherwise what differs.
+std::string Judge(const Image& held, int generation, const BeaconConfig& asked) {
+  const ImageFit fit = FitImage(asked, Layout(generation), false);
+  BeaconConfig beacon;
+  if (DecodeByGeneration(Layout(generation), held, 256, beacon) != Outcome::ReadOk)
+    return "no image";
+  std::string differs;
+  for (const record::Field& field : record::ConfigFields()) {
+    const std::string wanted = record::FieldToJson(field, asked);
+    const std::string got = record::FieldToJson(field, beacon);
+    // Bytes kept from a base may hold a value as given that the fit check,
+    // encoding afresh, would have held otherwise: either is what was asked.
+    bool fine = got == wanted || FieldBits(Layout(generation), field.name) == ImageBits{};
+    for (const FitFinding& finding : fit.findings) {
+      if (finding.field != field.name) continue;
+      if (finding.kind == FitFinding::Kind::Changed && got == finding.held) fine = true;
+      if (finding.kind == FitFinding::Kind::NoSuchSetting) fine = true;
+    }
+    if (!fine) differs += std::string(field.name) + " " + got + " != " + wanted + "; ";
+  }
+  return differs;
+}
+
+class WriteIntentTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<SimHarness> Beacon(int generation, const Image& image) {
+    auto sim = std::make_unique<SimHarness>(
+        SimConfig().Generation(generation).WithEeprom(image).WithLink());
+    EXPECT_TRUE(sim->Start()) << sim->Error();
+    return sim;
+  }
+  std::string State() const { return "XDG_STATE_HOME=" + (dir_ / "state").string(); }
+
+  TempDir dir_;
+  int file_ = 0;
+};
+
+// One single write, as a user would ask for it.
+struct SingleWrite {
+  int generation = 2;
+  Image before{};
+  std::vector<std::string> args;
+  BeaconConfig asked;
+  bool otherLayout = false;  // a file made for the other generation: refused
+  std::unique_ptr<SimHarness> sim;
+  std::unique_ptr<CliProcess> cli;
+  std::string what;  // the request, for the failure message
+};
+
+TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
+  const unsigned seed = EnvNumber("LARKBEAM_SOAK_SEED", kDefaultSeed);
+  const int rounds = static_cast<int>(EnvNumber("LARKBEAM_SOAK_CASES", kDefaultRounds));
+  Random random{std::mt19937(seed)};
+  int verified = 0, refused = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
+    std::vector<SingleWrite> writes(4);
+    for (SingleWrite& w : writes) {
+      w.generation = random.Int(1, 3);
+      w.before = random.StaleImage(w.generation);
+      w.sim = Beacon(w.generation, w.before);
+      const int kind = random.Int(0, 2);
+      std::vector<std::string> sets;
+      for (int n = random.Int(kind == 0 ? 0 : 0, 3); n > 0; --n)
+        sets.push_back(random.Setting(w.generation));
+      std::string error;
+      if (kind == 0) {
+        // JSON over the defaults.
+        BeaconConfig record = random.Record(w.generation);
+        const std::string json = record::ConfigToJson(record);
+        w.args = {"write", "--port", w.sim->LinkPath().string(),
+                  dir_.Write("c" + std::to_string(++file_) + ".json", json)};
+        w.asked = record;
+        w.what = json;
+      } else {
+        // A file, of this generation or (now and then) of the other.
+        w.otherLayout = kind == 2 && random.Chance(30);
+        const int fileGeneration = w.otherLayout ? (w.generation == 1 ? 2 : 1) : w.generation;
+        const Image file = random.StaleImage(fileGeneration);
+        w.args = {"write", "--port", w.sim->LinkPath().string(), "--from",
+                  dir_.Write("f" + std::to_string(++file_) + ".lb1", FileBytes(file))};
+        DecodeByGeneration(Layout(w.generation), file, 256, w.asked);
+        w.what = "file of generation " + std::to_string(fileGeneration);
+      }
+      for (const std::string& set : sets) {
+        w.args.push_back("--set");
+        w.args.push_back(set);
+        w.what += " --set " + set;
+        ASSERT_TRUE(record::ApplySetting(set, w.asked, error)) << error;
+      }
+      if (random.Chance(30)) w.args.push_back("--no-backup");
+      w.cli = std::make_unique<CliProcess>();
+      w.cli->SetEnv(State());
+      ASSERT_TRUE(w.cli->Start(w.args));
+    }
+    for (SingleWrite& w : writes) {
+      SCOPED_TRACE("generation " + std::to_string(w.generation) + ": " + w.what);
+      const CliResult result = w.cli->Wait();
+      w.sim->Stop();
+      const auto held = w.sim->ReadEeprom();
+      ASSERT_TRUE(held);
+      const bool fits = !FitImage(w.asked, Layout(w.generation), false).HasCuts();
+      if (result.exitCode == 0) {
+        ++verified;
+        EXPECT_FALSE(w.otherLayout) << "a file made for the other generation was written";
+        EXPECT_EQ(Judge(*held, w.generation, w.asked), "") << result.err;
+      } else {
+        ++refused;
+        // Nothing here fails on the way, so a refusal leaves the beacon as it was.
+        EXPECT_EQ(*held, w.before) << result.err;
+        EXPECT_TRUE(w.otherLayout || !fits) << "exit " << result.exitCode << ": " << result.err;
+      }
+    }
+
+    // A fleet from a file, then a retry after one beacon was changed behind
+    // the report's back: it is read back and written again.
+    const int fileGeneration = random.Int(1, 2);
+    const Image file = random.StaleImage(fileGeneration);
+    const std::string from = dir_.Write("fleet" + std::to_string(round) + ".lb1", FileBytes(file));
+    std::vector<std::unique_ptr<SimHarness>> beacons;
+    Json plan;
+    plan["from"] = from;
+    plan["beacons"] = Json::array();
+    std::vector<std::string> texts;
+    std::vector<int> generations;
+    for (int i = 0; i < 2; ++i) {
+      // Beacons of the file's layout (generation 2 or 3 share one).
+      generations.push_back(fileGeneration == 1 ? 1 : random.Int(2, 3));
+      beacons.push_back(Beacon(generations.back(), random.StaleImage(generations.back())));
+      texts.push_back(" B" + std::to_string(round) + "X" + std::to_string(i) + " ");
+      plan["beacons"].push_back({{"name", "b" + std::to_string(i)},
+                                 {"port", beacons.back()->LinkPath().string()},
+                                 {"set", {{"morseText", texts.back()}, {"initialDelay", i + 1}}}});
+    }
+    const std::string planPath = dir_.Write("plan" + std::to_string(round) + ".json", plan.dump());
+    const CliResult first = RunCli({"fleet", planPath, "--json", "--no-backup"}, "", {State()});
+    ASSERT_EQ(first.exitCode, 0) << first.err << first.out;
+    const std::string report = dir_.Write("report" + std::to_string(round) + ".json", first.out);
+    // Behind the report's back: beacon 0 now holds something else.
+    beacons[0]->Stop();
+    {
+      const Image other = random.StaleImage(generations[0]);
+      std::ofstream(beacons[0]->EepromPath(), std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(other.data()), 256);
+    }
+    ASSERT_TRUE(beacons[0]->Start()) << beacons[0]->Error();
+    const CliResult retry = RunCli(
+        {"fleet", planPath, "--json", "--no-backup", "--retry-failed", report}, "", {State()});
+    EXPECT_EQ(retry.exitCode, 0) << retry.err << retry.out;
+    EXPECT_TRUE(Contains(retry.out, "already holds")) << retry.out;
+    for (std::size_t i = 0; i < beacons.size(); ++i) {
+      SCOPED_TRACE("fleet beacon " + std::to_string(i) + " of generation " +
+                   std::to_string(generations[i]));
+      beacons[i]->Stop();
+      const auto held = beacons[i]->ReadEeprom();
+      ASSERT_TRUE(held);
+      BeaconConfig asked;
+      DecodeByGeneration(Layout(generations[i]), file, 256, asked);
+      asked.morseText = texts[i];
+      asked.initialDelay = static_cast<std::int32_t>(i + 1);
+      EXPECT_EQ(Judge(*held, generations[i], asked), "") << retry.err;
+    }
+  }
+  std::cout << "[ soak ] seed " << seed << ": " << verified << " verified, " << refused
+            << " refused, " << rounds << " fleets with a retry\n";
+}
+
+}  // namespace
+}  // namespace larkbeam::test

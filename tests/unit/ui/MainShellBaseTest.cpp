@@ -1,0 +1,157 @@
+// The Linux window's and the page's writes start from the image the form
+// came from (read, loaded or restored): an edit replaces only its own
+// field's bytes, nothing edited goes out byte for byte, a file made for the
+// other generation is not loaded, and typed text that is not wholly what its
+// field takes is refused before anything is sent.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ShellFixture.h"
+#include "config/Gen1Image.h"
+#include "files/ConfigFile.h"
+#include "ui/ControlIds.h"
+
+namespace larkbeam::ui {
+namespace {
+
+// A beacon image written by something else: stale text past the end marker,
+// a speed byte the encoder never makes, the unused flag bits set.
+Image StaleImage() {
+  BeaconConfig config;
+  config.morseText = "OLD";
+  Image image{};
+  EncodeGen2Image(config, false, image);
+  const char stale[] = "XYZXYZ";
+  std::copy(stale, stale + 6, image.begin() + 26);
+  image[19] = 2;      // speed byte: 120 wpm as the beacon reads it
+  image[21] |= 0x60;  // bits no setting uses
+  return image;
+}
+
+std::vector<std::uint8_t> Bytes(const Image& image) { return {image.begin(), image.end()}; }
+
+class BaseImageTest : public DesktopShellTest {
+ protected:
+  // A beacon that keeps what it is written and answers reads with it.
+  void SetUp() override {
+    driver.onWrite = [this](test::FakeSerialDriver& f, std::uint8_t byte) {
+      if (capturing_ > 0) {
+        stored_[stored_.size() - capturing_--] = byte;
+        return;
+      }
+      const auto ends = [&](const std::vector<std::uint8_t>& command) {
+        return f.written.size() >= command.size() &&
+               std::equal(command.begin(), command.end(), f.written.end() - command.size());
+      };
+      if (ends(kWrite)) capturing_ = stored_.size();
+      if (ends(kRead)) f.FeedAt(f.nowMs + 5, Bytes(stored_), 4);
+    };
+    ASSERT_NO_FATAL_FAILURE(IdentifyBeaconOnCom3());
+  }
+
+  void ReadBeaconHolding(const Image& image) {
+    stored_ = image;
+    Press(Command::ReadConfig);
+    Timers(15);
+    ASSERT_EQ(host.StatusLine(), "Read Config Successful");
+  }
+  // Write Config to its end; what the beacon then holds.
+  Image Write() {
+    Press(Command::WriteConfig);
+    for (int i = 0; i < 300 && (shell.PlanUnderWay() || device.state() != TransferState::Idle); ++i)
+      Timer();
+    Timer();
+    EXPECT_EQ(host.StatusLine(), "Config Written Successfully!");
+    return stored_;
+  }
+
+  Image stored_{};
+  std::size_t capturing_ = 0;
+  bool WriteCommandSent() const {
+    for (std::size_t i = 0; i + 1 < driver.written.size(); ++i)
+      if (driver.written[i] == 0x1B && driver.written[i + 1] == 'D') return true;
+    return false;
+  }
+};
+
+TEST_F(BaseImageTest, AnEditAfterReadConfigChangesOnlyItsOwnFieldsBytes) {
+  const Image held = StaleImage();
+  ASSERT_NO_FATAL_FAILURE(ReadBeaconHolding(held));
+  host.texts[IDC_LOOP_TIME] = "300";
+  Image expected = held;
+  expected[4] = 0;  // 300 s: 0 s and 5 min
+  expected[5] = 5;
+  EXPECT_EQ(Write(), expected);
+}
+
+TEST_F(BaseImageTest, NothingEditedGoesOutByteForByteAfterReadAndAfterRestore) {
+  const Image held = StaleImage();
+  ASSERT_NO_FATAL_FAILURE(ReadBeaconHolding(held));
+  EXPECT_EQ(Write(), held);
+
+  // A backup restored into the form, then written as it is.
+  Image backup = StaleImage();
+  backup[30] = 'Q';
+  shell.Restore(backup, DeviceGeneration::Gen2);
+  EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "OLD");
+  EXPECT_EQ(Write(), backup);
+}
+
+TEST_F(BaseImageTest, AFileMadeForTheOtherGenerationIsNotLoadedAndTheEditsStay) {
+  BeaconConfig gen1;
+  gen1.morseText = " CQ GEN ONE ";
+  Image image{};
+  EncodeGen1Image(gen1, false, image);
+  const auto path = std::filesystem::temp_directory_path() / "larkbeam_gen1_file.lb1";
+  {
+    const auto bytes = ConfigFileBytes(image);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  host.texts[IDC_MORSE_TEXT] = "EDIT";
+  host.openAnswers.push_back(path.string());
+  Press(Command::Load);
+  std::filesystem::remove(path);
+  EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "EDIT");
+  EXPECT_EQ(Timer(), "Not loaded: the file looks made for a generation 1 beacon");
+
+  // A refused file of any kind leaves the edits too.
+  host.openAnswers.push_back("/nonexistent/larkbeam.lb1");
+  Press(Command::Load);
+  EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "EDIT");
+  EXPECT_EQ(Timer(), "Failed to open file");
+}
+
+TEST_F(BaseImageTest, TypedTextThatIsNotWhollyItsFieldsKindIsRefusedBeforeAnythingIsSent) {
+  const struct {
+    int control;
+    std::string text;
+    std::string status;
+  } cases[] = {
+      {IDC_TX_FREQUENCY, "146,565",
+       "TX Frequency: \"146,565\" is not a number (the decimal point is \".\"); nothing was "
+       "written"},
+      {IDC_UNLOCK_CODE, "47 11",
+       "Unlock Code: \"47 11\" is not a whole number; nothing was written"},
+      {IDC_TONES, "10, 2O, 30", "Tones: entry 2 \"2O\" is not a whole number; nothing was written"},
+      {IDC_TONES, "12.5, 7", "Tones: entry 1 \"12.5\" is not a whole number; nothing was written"},
+      {IDC_TONES, "1;2;3", "Tones: entry 1 \"1;2;3\" is not a whole number; nothing was written"},
+      {IDC_TONES, " \r\n", "Tones: the list is empty; give at least one tone; nothing was written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string before = host.texts[c.control];
+    host.texts[c.control] = c.text;
+    Press(Command::WriteConfig);
+    EXPECT_EQ(Timer(), c.status);
+    host.texts[c.control] = before;
+  }
+  EXPECT_FALSE(WriteCommandSent());
+  EXPECT_FALSE(shell.PlanUnderWay());
+}
+
+}  // namespace
+}  // namespace larkbeam::ui
