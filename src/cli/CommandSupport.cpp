@@ -88,10 +88,8 @@ bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& as
 }
 
 void ApplyAutoStartRule(Console& console, BeaconConfig& config) {
-  if (config.disableRx != 0 && config.autoStart == 0) {
-    config.autoStart = 1;
+  if (larkbeam::ApplyAutoStartRule(config))
     console.err << "larkbeam: note: autoStart set, as disableRx requires it\n";
-  }
 }
 
 namespace {

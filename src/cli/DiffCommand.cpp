@@ -92,13 +92,12 @@ class DiffCommand final : public Command {
       // Taken from the beacon, the layout may not be the one the file was made
       // for: its decode would be garbage, compared field by field.
       if (const auto madeFor = LooksMadeFor(side.image, layout); madeFor && generation_ == 0)
-        return UsageError(
-            console, side.name + " looks made for a generation " +
-                         (*madeFor == DeviceGeneration::Gen1 ? "1" : "2 or 3") +
-                         " beacon (its text or frequencies make no sense for this generation " +
-                         GenerationName(layout) + " beacon); --generation " +
-                         (*madeFor == DeviceGeneration::Gen1 ? "1" : "2") +
-                         " compares it in that layout");
+        return UsageError(console,
+                          side.name + " " + LooksMadeForText(*madeFor) +
+                              " (its text or frequencies make no sense for this generation " +
+                              GenerationName(layout) + " beacon); --generation " +
+                              (*madeFor == DeviceGeneration::Gen1 ? "1" : "2") +
+                              " compares it in that layout");
       const Outcome decoded = DecodeByGeneration(
           layout, side.image, static_cast<std::int32_t>(kImageSize), side.config);
       if (!Succeeded(decoded)) return Failure(console, side.name + ": " + StatusText(decoded));

@@ -169,7 +169,7 @@ class FleetCommand final : public Command {
     BeaconConfig asked;
     std::string error;
     if (!BuildEntryConfig(plan_, entry, device.generation(), asked, error)) return false;
-    if (asked.disableRx != 0 && asked.autoStart == 0) asked.autoStart = 1;  // as the write sets it
+    ApplyAutoStartRule(asked);  // as the write sets it
     const ImageFit fit = FitImage(asked, device.generation(), plan_.noLimit);
     if (fit.HasCuts()) return false;
     return !CheckIntent(device.rxImage(), device.generation(), asked, fit);

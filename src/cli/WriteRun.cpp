@@ -3,14 +3,11 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/Interrupt.h"
+#include "device/ImagePlausibility.h"
 #include "serial/OpenFailureHint.h"
 
 namespace larkbeam::cli {
 namespace {
-
-std::string GenerationName(DeviceGeneration generation) {
-  return generation == DeviceGeneration::Gen1 ? "1" : "2 or 3";
-}
 
 void Word(Console& console, StatusEcho& echo, const WriteEvent& event, const WriteRequest& request,
           const WriteWording& wording) {
@@ -52,9 +49,9 @@ std::string WriteEndText(const WriteResult& result, const WriteRequest& request,
     case Refusal::NotBuilt:
       return result.detail + "; nothing was written";
     case Refusal::MadeForOtherGeneration:
-      return wording.sourceName + " looks made for a generation " +
-             GenerationName(result.madeFor.value_or(DeviceGeneration::Gen1)) +
-             " beacon (its text or frequencies make no sense for this beacon's generation); "
+      return wording.sourceName + " " +
+             LooksMadeForText(result.madeFor.value_or(DeviceGeneration::Gen1)) +
+             " (its text or frequencies make no sense for this beacon's generation); "
              "--force writes it anyway; nothing was written";
     case Refusal::DoesNotFit:
       for (const FitFinding& finding : result.fit.findings)

@@ -19,4 +19,10 @@ ToneArray DefaultTones() {
   return tones;
 }
 
+bool ApplyAutoStartRule(BeaconConfig& config) {
+  if (config.disableRx == 0 || config.autoStart != 0) return false;
+  config.autoStart = 1;
+  return true;
+}
+
 }  // namespace larkbeam

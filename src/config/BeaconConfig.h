@@ -45,4 +45,8 @@ struct BeaconConfig {
   bool operator==(const BeaconConfig&) const = default;
 };
 
+// A beacon that neither listens (disableRx) nor starts by itself could never
+// be started: such a record gets autoStart. True when it set it.
+bool ApplyAutoStartRule(BeaconConfig& config);
+
 }  // namespace larkbeam

@@ -67,6 +67,7 @@ ImageFit FitImage(const BeaconConfig& config, DeviceGeneration generation, bool 
     }
   }
 
+  fit.held = back;
   fit.cutConfig = config;
   fit.cutConfig.morseText = back.morseText;
   fit.cutConfig.tones = back.tones;

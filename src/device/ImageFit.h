@@ -34,6 +34,9 @@ struct ImageFit {
   std::vector<FitFinding> findings;
   // The record with its Morse text and tone list cut as the image cuts them.
   BeaconConfig cutConfig;
+  // The record as the beacon will hold it: the image decoded over the given
+  // record (a field the layout lacks keeps its given value).
+  BeaconConfig held;
 
   bool HasCuts() const;
 };

@@ -44,4 +44,9 @@ std::optional<DeviceGeneration> LooksMadeFor(const Image& image, DeviceGeneratio
   return other;
 }
 
+std::string LooksMadeForText(DeviceGeneration madeFor) {
+  return std::string("looks made for a generation ") +
+         (madeFor == DeviceGeneration::Gen1 ? "1" : "2 or 3") + " beacon";
+}
+
 }  // namespace larkbeam

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "config/DeviceGeneration.h"
 #include "config/Image.h"
@@ -18,5 +19,9 @@ bool LooksPlausible(const Image& image, DeviceGeneration generation);
 // The generation whose layout the image fits when it makes no sense in the
 // layout of `generation` but does in the other; nothing otherwise.
 std::optional<DeviceGeneration> LooksMadeFor(const Image& image, DeviceGeneration generation);
+
+// How every front end says it: "looks made for a generation 1 beacon", or
+// "... a generation 2 or 3 beacon" (they share a layout).
+std::string LooksMadeForText(DeviceGeneration madeFor);
 
 }  // namespace larkbeam

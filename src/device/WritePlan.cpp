@@ -247,10 +247,7 @@ bool WritePlan::Build(bool& askFirst) {
   // a base image that holds such a pair already is left as it is.
   const bool pairAsInBase = baseRecord && baseRecord->disableRx == config.disableRx &&
                             baseRecord->autoStart == config.autoStart;
-  if (config.disableRx != 0 && config.autoStart == 0 && !pairAsInBase) {
-    config.autoStart = 1;
-    Emit({WriteEvent::Kind::AutoStartSet, {}, {}});
-  }
+  if (!pairAsInBase && ApplyAutoStartRule(config)) Emit({WriteEvent::Kind::AutoStartSet, {}, {}});
   ImageFit fit = FitImage(config, generation, noLimit);
   if (baseRecord) KeepFindingsOfChanges(fit, *baseRecord, config);
   const bool clean = fit.findings.empty();

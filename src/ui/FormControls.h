@@ -4,8 +4,10 @@
 // identifiers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "ui/ControlIds.h"
 #include "ui/FormSnapshot.h"
@@ -20,6 +22,25 @@ inline constexpr int kFieldControls[kFormFieldCount] = {
     IDC_DISABLE_RX, IDC_INITIAL_DELAY, IDC_TOTAL_RUNTIME, IDC_PRE_TONES_DELAY, IDC_TONES};
 
 constexpr int ControlOf(FormField field) { return kFieldControls[FormSnapshot::Index(field)]; }
+
+// The record field each form field fills (the record's own names, as the
+// field table in record/ConfigFields.h holds them with their captions).
+inline constexpr std::string_view kFieldRecordNames[kFormFieldCount] = {
+    "morseText",  "speed",        "tone",         "toneSpeed",     "tonesDuration",
+    "loopTime",   "unlockCode",   "txFrequency",  "rxFrequency",   "calibration",
+    "ledEnabled", "randomTones",  "randomSpeed",  "randomMorse",   "autoStart",
+    "disableRx",  "initialDelay", "totalRuntime", "preTonesDelay", "tones"};
+
+constexpr std::string_view RecordNameOf(FormField field) {
+  return kFieldRecordNames[FormSnapshot::Index(field)];
+}
+
+// The form field of a control identifier, if it is one.
+constexpr std::optional<FormField> FormFieldOfControl(int id) {
+  for (std::size_t i = 0; i < kFormFieldCount; ++i)
+    if (kFieldControls[i] == id) return static_cast<FormField>(i);
+  return std::nullopt;
+}
 
 // Text crosses out of a control through a buffer of this capacity (the
 // terminating zero included), so it carries one character less.

@@ -286,8 +286,7 @@ CommandReply MainShell::Load(const CommandRequest& request) {
     return {};
   }
   if (const auto madeFor = LooksMadeFor(image, device_.generation())) {
-    Say(std::string(kMadeForOtherStatus) + (*madeFor == DeviceGeneration::Gen1 ? "1" : "2 or 3") +
-        std::string(kMadeForOtherEnd));
+    Say(std::string(kNotLoadedStatus) + LooksMadeForText(*madeFor));
     return {};
   }
   device_.AcceptImage(image);

@@ -81,10 +81,8 @@ class MainShell {
       "Config not read, so no backup could be kept: nothing was written";
   static constexpr std::string_view kBackupHint = "Backup of the beacon's configuration: ";
   // A file whose image makes sense only in the other generation's layout
-  // (not in the Windows program): + "1" or "2 or 3" + kMadeForOtherEnd.
-  static constexpr std::string_view kMadeForOtherStatus =
-      "Not loaded: the file looks made for a generation ";
-  static constexpr std::string_view kMadeForOtherEnd = " beacon";
+  // (not in the Windows program): + LooksMadeForText.
+  static constexpr std::string_view kNotLoadedStatus = "Not loaded: the file ";
   static constexpr std::string_view kRestoreHint =
       "To restore the beacon's previous configuration, write the backup ";
 

@@ -8,9 +8,10 @@
 #include <string_view>
 
 #include "config/Image.h"
-#include "config/ImageCodec.h"
+#include "device/ImageFit.h"
 #include "record/ConfigFields.h"
 #include "record/ConfigJson.h"
+#include "ui/FormControls.h"
 #include "ui/FormTransfer.h"
 #include "ui/ToneListText.h"
 
@@ -19,16 +20,7 @@ namespace {
 
 using F = FormField;
 
-// The record's name of each form field, for its label and unit.
-constexpr std::string_view kRecordNames[kFormFieldCount] = {
-    "morseText",  "speed",        "tone",         "toneSpeed",     "tonesDuration",
-    "loopTime",   "unlockCode",   "txFrequency",  "rxFrequency",   "calibration",
-    "ledEnabled", "randomTones",  "randomSpeed",  "randomMorse",   "autoStart",
-    "disableRx",  "initialDelay", "totalRuntime", "preTonesDelay", "tones"};
-
-const record::Field& FieldOf(F field) {
-  return *record::FindField(kRecordNames[FormSnapshot::Index(field)]);
-}
+const record::Field& FieldOf(F field) { return *record::FindField(RecordNameOf(field)); }
 
 std::string Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -157,37 +149,40 @@ std::optional<std::string> ToneListRefusal(const FormSnapshot& typed) {
 std::vector<std::string> ChangesOnWrite(const FormSnapshot& typed, const BeaconConfig& config,
                                         DeviceGeneration generation, bool noLimit,
                                         const std::optional<BeaconConfig>& base) {
-  BeaconConfig encoded = config;
-  Image image{};
-  if (EncodeByGeneration(generation, encoded, noLimit, image) == EncodeResult::NoLayout) return {};
-  // Decoded over the record, so a field the layout lacks comes back as given.
-  BeaconConfig held = config;
-  DecodeByGeneration(generation, image, static_cast<std::int32_t>(image.size()), held);
-
-  FormSnapshot asRead, asHeld;
-  FillForm(asRead, config);
-  FillForm(asHeld, held);
+  if (generation == DeviceGeneration::None) return {};
+  // The one fit check names the fields; the form words them as it shows them.
+  const ImageFit fit = FitImage(config, generation, noLimit);
+  FormSnapshot asHeld;
+  FillForm(asHeld, fit.held);
   std::vector<std::string> changes;
   for (std::size_t i = 0; i < kFormFieldCount; ++i) {
     const auto field = static_cast<F>(i);
-    const std::string label(FieldOf(field).label);
     // A field the generation has no control for cannot have been typed.
     if (!typed.Enabled(field)) continue;
+    if (field == F::Tones) {
+      // Entries the typed list gives otherwise than the record takes them.
+      if (auto line = TonesChange(typed)) changes.push_back(*line);
+      continue;
+    }
+    const record::Field& recordField = FieldOf(field);
     if (base) {
-      const record::Field& recordField = FieldOf(field);
+      // Kept as the image the write starts from holds it.
       const bool kept =
           recordField.kind == record::FieldKind::Float
               ? (*base).*recordField.floatMember == config.*recordField.floatMember
               : record::FieldToJson(recordField, *base) == record::FieldToJson(recordField, config);
       if (kept) continue;
     }
-    if (field == F::Tones) {
-      if (auto line = TonesChange(typed)) changes.push_back(*line);
-    } else if (IsCheckField(field)) {
-      if (asRead.Checked(field) != asHeld.Checked(field))
-        changes.push_back(label + ": the beacon will hold it " +
-                          (asHeld.Checked(field) ? "checked" : "unchecked"));
-    } else if (asRead.Text(field) != asHeld.Text(field)) {
+    bool changed = false;
+    for (const FitFinding& finding : fit.findings)
+      changed = changed ||
+                (finding.field == recordField.name && finding.kind == FitFinding::Kind::Changed);
+    if (!changed) continue;
+    const std::string label(recordField.label);
+    if (IsCheckField(field)) {
+      changes.push_back(label + ": the beacon will hold it " +
+                        (asHeld.Checked(field) ? "checked" : "unchecked"));
+    } else {
       changes.push_back(label + ": " + Trimmed(typed.Text(field)) +
                         " typed; the beacon will hold " + WithUnit(asHeld.Text(field), field));
     }

@@ -36,9 +36,11 @@ namespace larkbeam::ui {
 
 namespace {
 
-// The caption and unit of the record field `name`, as the field table holds
-// them (the Windows dialog's resource shows the same texts).
-const record::Field& Captioned(std::string_view name) { return *record::FindField(name); }
+// The caption and unit of the record field a control fills, as the field
+// table holds them (the Windows dialog's resource shows the same texts).
+const record::Field& Captioned(int id) {
+  return *record::FindField(RecordNameOf(*FormFieldOfControl(id)));
+}
 
 // Letters typed into the Morse text become capitals, as they go in.
 class UpperCaseValidator : public QValidator {
@@ -147,9 +149,8 @@ void MainWindow::Build() {
   auto* root = new QVBoxLayout(this);
 
   // A number or text field with its label (and unit) placed in a grid row.
-  auto field = [this](QGridLayout* grid, int row, int col, int id, std::string_view name,
-                      Qt::Alignment align) {
-    const record::Field& captioned = Captioned(name);
+  auto field = [this](QGridLayout* grid, int row, int col, int id, Qt::Alignment align) {
+    const record::Field& captioned = Captioned(id);
     const QString label = FromBytes(captioned.label);
     const QString unit = FromBytes(captioned.unit);
     auto* edit = new QLineEdit(this);
@@ -173,8 +174,8 @@ void MainWindow::Build() {
     controls_[id] = edit;
     return edit;
   };
-  auto check = [this](int id, std::string_view name) {
-    const QString text = FromBytes(Captioned(name).label);
+  auto check = [this](int id) {
+    const QString text = FromBytes(Captioned(id).label);
     auto* box = new QCheckBox(text, this);
     box->setAccessibleName(text);
     controls_[id] = box;
@@ -194,14 +195,14 @@ void MainWindow::Build() {
   // calibration on the right.
   auto* top = new QGridLayout;
   root->addLayout(top);
-  field(top, 0, 0, IDC_PRE_TONES_DELAY, "preTonesDelay", Qt::AlignRight);
-  field(top, 1, 0, IDC_TONES_DURATION, "tonesDuration", Qt::AlignRight);
-  field(top, 2, 0, IDC_LOOP_TIME, "loopTime", Qt::AlignRight);
-  field(top, 3, 0, IDC_TONE_SPEED, "toneSpeed", Qt::AlignRight);
-  field(top, 4, 0, IDC_INITIAL_DELAY, "initialDelay", Qt::AlignRight);
-  field(top, 5, 0, IDC_TOTAL_RUNTIME, "totalRuntime", Qt::AlignRight);
-  field(top, 6, 0, IDC_TX_FREQUENCY, "txFrequency", Qt::AlignRight);
-  field(top, 7, 0, IDC_RX_FREQUENCY, "rxFrequency", Qt::AlignRight);
+  field(top, 0, 0, IDC_PRE_TONES_DELAY, Qt::AlignRight);
+  field(top, 1, 0, IDC_TONES_DURATION, Qt::AlignRight);
+  field(top, 2, 0, IDC_LOOP_TIME, Qt::AlignRight);
+  field(top, 3, 0, IDC_TONE_SPEED, Qt::AlignRight);
+  field(top, 4, 0, IDC_INITIAL_DELAY, Qt::AlignRight);
+  field(top, 5, 0, IDC_TOTAL_RUNTIME, Qt::AlignRight);
+  field(top, 6, 0, IDC_TX_FREQUENCY, Qt::AlignRight);
+  field(top, 7, 0, IDC_RX_FREQUENCY, Qt::AlignRight);
   top->setColumnMinimumWidth(3, fontMetrics().horizontalAdvance(QStringLiteral("000")));
 
   status_ = new StatusLine(QStringLiteral("Static"), this);
@@ -213,7 +214,7 @@ void MainWindow::Build() {
       fontMetrics().horizontalAdvance(QStringLiteral("Writing Config : ********  ")));
   top->addWidget(status_, 0, 4, 1, 3);
 
-  const QString tonesCaption = FromBytes(Captioned("tones").label);
+  const QString tonesCaption = FromBytes(Captioned(IDC_TONES).label);
   auto* tonesLabel = new QLabel(tonesCaption, this);
   top->addWidget(tonesLabel, 1, 4, 1, 3);
   tones_ = new QPlainTextEdit(this);
@@ -227,8 +228,8 @@ void MainWindow::Build() {
   tonesLabel->setBuddy(tones_);
   controls_[IDC_TONES] = tones_;
   top->addWidget(tones_, 2, 4, 4, 3);
-  field(top, 6, 4, IDC_UNLOCK_CODE, "unlockCode", Qt::AlignRight);
-  field(top, 7, 4, IDC_CALIBRATION, "calibration", Qt::AlignRight);
+  field(top, 6, 4, IDC_UNLOCK_CODE, Qt::AlignRight);
+  field(top, 7, 4, IDC_CALIBRATION, Qt::AlignRight);
   top->setColumnStretch(4, 1);
 
   // The Morse identification and the flags.
@@ -236,21 +237,21 @@ void MainWindow::Build() {
   root->addLayout(middle);
   auto* morse = new QGroupBox("Morse Code ID", this);
   auto* morseGrid = new QGridLayout(morse);
-  auto* text = field(morseGrid, 0, 0, IDC_MORSE_TEXT, "morseText", Qt::AlignLeft);
+  auto* text = field(morseGrid, 0, 0, IDC_MORSE_TEXT, Qt::AlignLeft);
   morseGrid->removeWidget(text);
   morseGrid->addWidget(text, 0, 1, 1, 4);
   text->setValidator(new UpperCaseValidator(text));
-  field(morseGrid, 1, 0, IDC_MORSE_SPEED, "speed", Qt::AlignLeft);
-  field(morseGrid, 1, 3, IDC_MORSE_TONE, "tone", Qt::AlignLeft);
+  field(morseGrid, 1, 0, IDC_MORSE_SPEED, Qt::AlignLeft);
+  field(morseGrid, 1, 3, IDC_MORSE_TONE, Qt::AlignLeft);
   morseGrid->setColumnStretch(5, 1);
 
   auto* flags = new QVBoxLayout;
-  flags->addWidget(check(IDC_ENABLE_LED, "ledEnabled"));
-  flags->addWidget(check(IDC_RANDOM_TONES, "randomTones"));
-  flags->addWidget(check(IDC_RANDOM_SPEED, "randomSpeed"));
-  flags->addWidget(check(IDC_RANDOM_MORSE, "randomMorse"));
-  flags->addWidget(check(IDC_AUTO_START, "autoStart"));
-  flags->addWidget(check(IDC_DISABLE_RX, "disableRx"));
+  flags->addWidget(check(IDC_ENABLE_LED));
+  flags->addWidget(check(IDC_RANDOM_TONES));
+  flags->addWidget(check(IDC_RANDOM_SPEED));
+  flags->addWidget(check(IDC_RANDOM_MORSE));
+  flags->addWidget(check(IDC_AUTO_START));
+  flags->addWidget(check(IDC_DISABLE_RX));
   flags->addStretch(1);
 
   // The port and the transfer commands, the files, and Quit.
