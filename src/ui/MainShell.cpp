@@ -8,6 +8,7 @@
 #include "device/ImagePlausibility.h"
 #include "files/ConfigFile.h"
 #include "ui/FormTransfer.h"
+#include "ui/ToneListText.h"
 #include "ui/TruncationNotice.h"
 #include "ui/WriteCheck.h"
 
@@ -169,6 +170,10 @@ void MainShell::ReadFormIntoRecord(const CommandRequest& request) {
   FormSnapshot form = request.form;
   BeaconConfig record = device_.config();
   const bool corrected = ReadForm(form, record);
+  // An empty tone list is no tones (a beacon may hold none), not the one
+  // tone the Windows program reads it as.
+  if (!options_.asWindowsProgram && ToneListValues(form.Text(FormField::Tones)).empty())
+    record.toneCount = 0;
   device_.SetConfig(record);
   if (corrected) host_.ShowForm(form, FormParts::Checks);
 }

@@ -119,7 +119,6 @@ std::optional<std::string> TypedTextRefusal(const FormSnapshot& typed) {
                  " is not a whole number" + nothing;
         at = end;
       }
-      if (entry == 0) return label + ": the list is empty; give at least one tone" + nothing;
       continue;
     }
     const std::string trimmed = Trimmed(text);

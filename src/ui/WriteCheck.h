@@ -17,8 +17,8 @@ namespace larkbeam::ui {
 
 // The first text field whose typed text is not wholly what the field takes:
 // a number field that is not entirely a number of its kind ("146,565",
-// "47 11"), a tone list entry that is not a whole number ("2O", "12.5") or
-// an empty list, a character the beacon cannot hold. Worded with the field's
+// "47 11"), a tone list entry that is not a whole number ("2O", "12.5"), a
+// character the beacon cannot hold. (An empty tone list is no tones.) Worded with the field's
 // caption and the text as typed. Disabled fields are not looked at.
 std::optional<std::string> TypedTextRefusal(const FormSnapshot& typed);
 

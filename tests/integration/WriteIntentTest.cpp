@@ -165,6 +165,16 @@ std::string Judge(const Image& held, int generation, const BeaconConfig& asked) 
   return differs;
 }
 
+// Generous: a loaded machine may take several times a write's 7 s.
+constexpr std::chrono::minutes kBound(5);
+
+CliResult Run(const std::vector<std::string>& args, const std::string& env) {
+  CliProcess process;
+  process.SetEnv(env);
+  if (!process.Start(args)) return {};
+  return process.Wait(kBound);
+}
+
 class WriteIntentTest : public ::testing::Test {
  protected:
   std::unique_ptr<SimHarness> Beacon(int generation, const Image& image) {
@@ -239,7 +249,7 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
     }
     for (SingleWrite& w : writes) {
       SCOPED_TRACE("generation " + std::to_string(w.generation) + ": " + w.what);
-      const CliResult result = w.cli->Wait();
+      const CliResult result = w.cli->Wait(kBound);
       w.sim->Stop();
       const auto held = w.sim->ReadEeprom();
       ASSERT_TRUE(held);
@@ -277,7 +287,7 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
                                  {"set", {{"morseText", texts.back()}, {"initialDelay", i + 1}}}});
     }
     const std::string planPath = dir_.Write("plan" + std::to_string(round) + ".json", plan.dump());
-    const CliResult first = RunCli({"fleet", planPath, "--json", "--no-backup"}, "", {State()});
+    const CliResult first = Run({"fleet", planPath, "--json", "--no-backup"}, State());
     ASSERT_EQ(first.exitCode, 0) << first.err << first.out;
     const std::string report = dir_.Write("report" + std::to_string(round) + ".json", first.out);
     // Behind the report's back: beacon 0 now holds something else.
@@ -288,8 +298,8 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
           .write(reinterpret_cast<const char*>(other.data()), 256);
     }
     ASSERT_TRUE(beacons[0]->Start()) << beacons[0]->Error();
-    const CliResult retry = RunCli(
-        {"fleet", planPath, "--json", "--no-backup", "--retry-failed", report}, "", {State()});
+    const CliResult retry =
+        Run({"fleet", planPath, "--json", "--no-backup", "--retry-failed", report}, State());
     EXPECT_EQ(retry.exitCode, 0) << retry.err << retry.out;
     EXPECT_TRUE(Contains(retry.out, "already holds")) << retry.out;
     for (std::size_t i = 0; i < beacons.size(); ++i) {

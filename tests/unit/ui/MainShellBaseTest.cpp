@@ -99,6 +99,16 @@ TEST_F(BaseImageTest, NothingEditedGoesOutByteForByteAfterReadAndAfterRestore) {
   EXPECT_EQ(Write(), backup);
 }
 
+// An emptied tone list is no tones, as a beacon may hold, not one tone.
+TEST_F(BaseImageTest, AnEmptiedToneListWritesNoTones) {
+  ASSERT_NO_FATAL_FAILURE(ReadBeaconHolding(StaleImage()));
+  host.texts[IDC_TONES] = " \r\n";
+  Write();
+  BeaconConfig held;
+  ASSERT_TRUE(DecodeGen2Image(stored_, 256, held));
+  EXPECT_EQ(held.toneCount, 0);
+}
+
 TEST_F(BaseImageTest, AFileMadeForTheOtherGenerationIsNotLoadedAndTheEditsStay) {
   BeaconConfig gen1;
   gen1.morseText = " CQ GEN ONE ";
@@ -139,7 +149,6 @@ TEST_F(BaseImageTest, TypedTextThatIsNotWhollyItsFieldsKindIsRefusedBeforeAnythi
       {IDC_TONES, "10, 2O, 30", "Tones: entry 2 \"2O\" is not a whole number; nothing was written"},
       {IDC_TONES, "12.5, 7", "Tones: entry 1 \"12.5\" is not a whole number; nothing was written"},
       {IDC_TONES, "1;2;3", "Tones: entry 1 \"1;2;3\" is not a whole number; nothing was written"},
-      {IDC_TONES, " \r\n", "Tones: the list is empty; give at least one tone; nothing was written"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -135,7 +135,6 @@ TEST_F(TypedWriteTest, AWriteThatSucceedsHoldsTheTextAsTypedAndTheRestSendNothin
           values.push_back(std::stoi(token));
         at = end;
       }
-      if (values.empty()) whole = false;
       asked.toneCount = static_cast<std::int32_t>(std::min<std::size_t>(values.size(), 200));
       for (int i = 0; i < asked.toneCount; ++i)
         asked.tones[i] = static_cast<std::uint8_t>(values[i]);
