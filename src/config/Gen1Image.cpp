@@ -4,17 +4,14 @@
 // - the decoder follows the offsets in bytes 0 and 1 wherever they point, but
 //   stops each scan at the end of the image, and the tone scan after the 200
 //   entries the record holds;
-// - a calibration word of 0 decodes as if it were 1, the largest calibration
-//   the word can express, instead of an infinity;
 // - a negative transmit frequency (possible with the no-limit flag) is stored
-//   as 0 steps, and a NaN one as 0 too; a NaN calibration is stored as 0 %;
+//   as 0 steps, and a NaN one as 0 too;
 // - converted values beyond the 32-bit range saturate (see RoundHalfUp), so a
-//   calibration of exactly -100 % gives the word 0xFFFF, and a huge frequency
-//   the step count 0xFFFF.
+//   huge frequency gives the step count 0xFFFF; the calibration word's bounds
+//   are CalibrationWord's.
 #include "config/Gen1Image.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "config/ImageArithmetic.h"
 #include "config/TxBand.h"
@@ -51,17 +48,6 @@ void PutFrequency(Image& image, float mhz) {
   PutWord(image, kTxFrequency, static_cast<std::uint32_t>(steps));
 }
 
-void PutCalibration(Image& image, float calibration) {
-  const double percent = std::isnan(calibration) ? 0.0 : static_cast<double>(calibration);
-  const float q = ToFloat(kNominalCalibrationWord / (percent / 100.0 + 1.0));
-  PutWord(image, kCalibration, static_cast<std::uint32_t>(RoundHalfUp(q)));
-}
-
-float GetCalibration(const Image& image) {
-  const std::uint32_t word = std::max(GetWord(image, kCalibration), 1u);
-  return ToFloat((kNominalCalibrationWord / word - 1.0) * 100.0);
-}
-
 }  // namespace
 
 bool EncodeGen1Image(BeaconConfig& config, bool noLimit, Image& image) {
@@ -78,7 +64,7 @@ bool EncodeGen1Image(BeaconConfig& config, bool noLimit, Image& image) {
   PutTime(image, kPreTonesDelay, config.preTonesDelay);
 
   PutFrequency(image, TxFrequencyForImage(config.txFrequency, noLimit));
-  PutCalibration(image, config.calibration);
+  PutWord(image, kCalibration, CalibrationWord(kNominalCalibrationWord, config.calibration));
   image[kLed] = config.ledEnabled != 0 ? 1 : 0;
   image[kTextOffset] = kTextStart;
 
@@ -88,10 +74,7 @@ bool EncodeGen1Image(BeaconConfig& config, bool noLimit, Image& image) {
   if (pos < kImageSize - 1) ++pos;
   image[kTonesOffset] = static_cast<std::uint8_t>(pos);
 
-  // toneCount is a plain field: never read past the 200 entries the record holds.
-  const std::int32_t toneCount = Clamp(config.toneCount, 0, kMaxTones);
-  PutRun(image, pos, kLastEntry, std::span(config.tones).first(static_cast<std::size_t>(toneCount)),
-         truncated);
+  PutRun(image, pos, kLastEntry, ToneBytes(config), truncated);
 
   return truncated;
 }
@@ -101,9 +84,7 @@ bool DecodeGen1Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
     return false;
   }
 
-  const std::size_t textStart = image[kTextOffset];
-  const std::size_t textLength = RunLength(image, textStart, kImageSize, kImageSize);
-  config.morseText.assign(reinterpret_cast<const char*>(image.data() + textStart), textLength);
+  config.morseText = GetText(image, image[kTextOffset], kImageSize);
 
   config.speed = image[kSpeed] != 0 ? 600 / image[kSpeed] : 0;
   config.tone = image[kTone];
@@ -115,12 +96,9 @@ bool DecodeGen1Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
 
   config.txFrequency = ToFloat(GetWord(image, kTxFrequency) * kStepKhz / 1000.0);
   config.ledEnabled = image[kLed] & 0x01;
-  config.calibration = GetCalibration(image);
+  config.calibration = CalibrationPercent(kNominalCalibrationWord, GetWord(image, kCalibration));
 
-  const std::size_t tonesStart = image[kTonesOffset];
-  const std::size_t toneCount = RunLength(image, tonesStart, kImageSize, kMaxTones);
-  std::copy_n(image.data() + tonesStart, toneCount, config.tones.begin());
-  config.toneCount = static_cast<std::int32_t>(toneCount);
+  GetTones(image, image[kTonesOffset], kImageSize, config);
 
   return true;
 }

@@ -4,16 +4,14 @@
 // - the decoder reads the text only from its field (bytes 22..81, at most 60
 //   characters) and the tones only from theirs (bytes 83..243, at most 161
 //   entries), so an image without terminators cannot run into the next field;
-// - a calibration word of 0 decodes as if it were 1, the largest calibration
-//   the word can express, instead of an infinity;
 // - negative frequencies and unlock codes are stored as 0 (140.000 MHz, code
-//   0000), NaN frequencies as 0 too, a NaN calibration as 0 %;
-// - converted values beyond the 32-bit range saturate (see RoundHalfUp), so a
-//   calibration of exactly -100 % gives the word 0xFFFF.
+//   0000), NaN frequencies as 0 too;
+// - converted values beyond the 32-bit range saturate (see RoundHalfUp); the
+//   calibration word's bounds are CalibrationWord's.
 #include "config/Gen2Image.h"
 
 #include <algorithm>
-#include <cmath>
+#include <string_view>
 
 #include "config/ImageArithmetic.h"
 #include "config/TxBand.h"
@@ -99,18 +97,6 @@ std::int32_t GetUnlockCode(const Image& image) {
          (low & 0x0F) % 10;
 }
 
-void PutCalibration(Image& image, float calibration) {
-  const double percent = std::isnan(calibration) ? 0.0 : static_cast<double>(calibration);
-  const float q = ToFloat(kNominalCalibrationWord / (percent / 100.0 + 1.0));
-  // Only the low 16 bits are kept: a word beyond 65535 wraps, as the beacon reads it.
-  PutWord(image, kCalibration, static_cast<std::uint32_t>(RoundHalfUp(q)));
-}
-
-float GetCalibration(const Image& image) {
-  const std::uint32_t word = std::max(GetWord(image, kCalibration), 1u);
-  return ToFloat((kNominalCalibrationWord / word - 1.0) * 100.0);
-}
-
 std::uint8_t Flag(std::uint8_t field, std::uint8_t mask) { return field != 0 ? mask : 0; }
 std::uint8_t Bit(std::uint8_t flags, std::uint8_t mask) { return (flags & mask) != 0 ? 1 : 0; }
 
@@ -134,7 +120,7 @@ bool EncodeGen2Image(BeaconConfig& config, bool noLimit, Image& image) {
   PutUnlockCode(image, config.unlockCode);
   PutFrequency(image, kTxFrequency, TxFrequencyForImage(config.txFrequency, noLimit));
   PutFrequency(image, kRxFrequency, config.rxFrequency);  // never limited
-  PutCalibration(image, config.calibration);
+  PutWord(image, kCalibration, CalibrationWord(kNominalCalibrationWord, config.calibration));
 
   image[kFlags] = Flag(config.randomTones, kRandomTones) | Flag(config.randomSpeed, kRandomSpeed) |
                   Flag(config.randomMorse, kRandomMorse) | Flag(config.autoStart, kAutoStart) |
@@ -142,10 +128,7 @@ bool EncodeGen2Image(BeaconConfig& config, bool noLimit, Image& image) {
 
   PutRun(image, kTextStart, kTextLast, TextBytes(config.morseText), truncated);
 
-  // toneCount is a plain field: never read past the 200 entries the record holds.
-  const std::int32_t toneCount = Clamp(config.toneCount, 0, kMaxTones);
-  PutRun(image, kTonesStart, kTonesLast,
-         std::span(config.tones).first(static_cast<std::size_t>(toneCount)), truncated);
+  PutRun(image, kTonesStart, kTonesLast, ToneBytes(config), truncated);
 
   image[kConstant] = kConstantValue;
 
@@ -157,8 +140,7 @@ bool DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
     return false;
   }
 
-  const std::size_t textLength = RunLength(image, kTextStart, kTextLast + 1, kTextLast + 1);
-  config.morseText.assign(reinterpret_cast<const char*>(&image[kTextStart]), textLength);
+  config.morseText = GetText(image, kTextStart, kTextLast + 1);
 
   config.speed = image[kSpeed] != 0 ? 240 / image[kSpeed] : 0;
   config.tone = image[kTone];
@@ -173,7 +155,7 @@ bool DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
   config.unlockCode = GetUnlockCode(image);
   config.txFrequency = GetFrequency(image, kTxFrequency);
   config.rxFrequency = GetFrequency(image, kRxFrequency);
-  config.calibration = GetCalibration(image);
+  config.calibration = CalibrationPercent(kNominalCalibrationWord, GetWord(image, kCalibration));
 
   const std::uint8_t flags = image[kFlags];
   config.randomTones = Bit(flags, kRandomTones);
@@ -183,9 +165,7 @@ bool DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
   config.ledEnabled = Bit(flags, kLedOff) ? 0 : 1;
   config.disableRx = Bit(flags, kDisableRx);
 
-  const std::size_t toneCount = RunLength(image, kTonesStart, kTonesLast + 1, kMaxTones);
-  std::copy_n(&image[kTonesStart], toneCount, config.tones.begin());
-  config.toneCount = static_cast<std::int32_t>(toneCount);
+  GetTones(image, kTonesStart, kTonesLast + 1, config);
 
   return true;
 }
