@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "config/ImageArithmetic.h"
+#include "config/LayoutCapacity.h"
 #include "config/TxBand.h"
 
 namespace larkbeam {
@@ -33,7 +34,11 @@ constexpr std::size_t kCalibration = 11;
 constexpr std::size_t kLed = 13;
 constexpr std::size_t kPreTonesDelay = 14;
 constexpr std::size_t kTextStart = 16;
-constexpr std::size_t kLastEntry = 254;  // last text or tone position; a zero may follow at 255
+// The last text or tone position; a zero may follow at 255.
+constexpr std::size_t kLastEntry = kTextStart + kGen1TextCapacity - 1;
+static_assert(kLastEntry == kImageSize - 2);
+// Text and tones together take the places up to kLastEntry but one: the text's zero.
+static_assert(kLastEntry - kTextStart == static_cast<std::size_t>(kGen1SharedCapacity));
 
 constexpr double kNominalCalibrationWord = 31250.0;
 constexpr double kStepKhz = 5.0;

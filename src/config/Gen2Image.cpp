@@ -1,9 +1,9 @@
 // Encoder and decoder of the generation 2/3 image (see Gen2Image.h).
 //
 // Bounds this codec sets where an image or a record can hold anything:
-// - the decoder reads the text only from its field (bytes 22..81, at most 60
-//   characters) and the tones only from theirs (bytes 83..243, at most 161
-//   entries), so an image without terminators cannot run into the next field;
+// - the decoder reads the text only from its field and the tones only from
+//   theirs (at most their capacities), so an image without terminators cannot
+//   run into the next field;
 // - negative frequencies and unlock codes are stored as 0 (140.000 MHz, code
 //   0000), NaN frequencies as 0 too;
 // - converted values beyond the 32-bit range saturate (see RoundHalfUp); the
@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "config/ImageArithmetic.h"
+#include "config/LayoutCapacity.h"
 #include "config/TxBand.h"
 
 namespace larkbeam {
@@ -35,11 +36,14 @@ constexpr std::size_t kSpeed = 19;
 constexpr std::size_t kTone = 20;
 constexpr std::size_t kFlags = 21;
 constexpr std::size_t kTextStart = 22;
-constexpr std::size_t kTextLast = 81;  // last character position; its zero may follow at 82
+// The last character position; its zero may follow at 82.
+constexpr std::size_t kTextLast = kTextStart + kGen2TextCapacity - 1;
 constexpr std::size_t kTonesStart = 83;
-constexpr std::size_t kTonesLast = 243;  // last entry position; its zero may follow at 244
+// The last entry position; its zero may follow at 244.
+constexpr std::size_t kTonesLast = kTonesStart + kGen2ToneCapacity - 1;
 constexpr std::size_t kConstant = 245;
 constexpr std::uint8_t kConstantValue = 0xA8;
+static_assert(kTextLast + 1 < kTonesStart && kTonesLast + 1 < kConstant);
 
 constexpr std::int32_t kMaxPairValue = 255 * 60 + 59;
 constexpr double kNominalCalibrationWord = 20000.0;
