@@ -11,14 +11,11 @@ inline constexpr int kGen2TextCapacity = 60;   // characters
 inline constexpr int kGen2ToneCapacity = 161;  // entries
 
 // Generation 1: the text and the tone list share one area, each followed by a
-// zero byte. A text alone takes up to 239 characters; text and tones together
-// take up to 238 entries, so a text of L characters leaves 238 - L tones
-// (none from L = 238 on). The record never holds more than kMaxTones tones.
-inline constexpr int kGen1TextCapacity = 239;  // characters
-inline constexpr int kGen1SharedCapacity = 238;
-
-constexpr int Gen1ToneCapacity(int textLength) {
-  return textLength < kGen1SharedCapacity ? kGen1SharedCapacity - textLength : 0;
-}
+// zero byte. A text alone takes up to kGen1TextCapacity characters; text and
+// tones together take up to kGen1SharedCapacity places, so a text of L
+// characters leaves kGen1SharedCapacity - L tones (none when L reaches it).
+// The record never holds more than kMaxTones tones.
+inline constexpr int kGen1TextCapacity = 239;    // characters
+inline constexpr int kGen1SharedCapacity = 238;  // characters and tones together
 
 }  // namespace larkbeam
