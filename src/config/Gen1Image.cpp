@@ -110,33 +110,30 @@ bool DecodeGen1Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
 
 ImageBits FieldBitsGen1(std::string_view field) {
   ImageBits bits{};
-  const auto bytes = [&bits](std::size_t first, std::size_t count) {
-    std::fill_n(bits.begin() + static_cast<std::ptrdiff_t>(first), count, 0xFF);
-  };
   if (field == "morseText" || field == "tones" || field == "toneCount") {
     // The text and the tones share one area and its two offsets: moving the
     // end of one moves the start of the other.
-    bytes(kTonesOffset, 1);
-    bytes(kTextOffset, 1);
-    bytes(kTextStart, kImageSize - kTextStart);
+    MarkBytes(bits, kTonesOffset, 1);
+    MarkBytes(bits, kTextOffset, 1);
+    MarkBytes(bits, kTextStart, kImageSize - kTextStart);
   } else if (field == "toneSpeed") {
-    bytes(kToneSpeed, 1);
+    MarkBytes(bits, kToneSpeed, 1);
   } else if (field == "tonesDuration") {
-    bytes(kTonesDuration, 2);
+    MarkBytes(bits, kTonesDuration, 2);
   } else if (field == "speed") {
-    bytes(kSpeed, 1);
+    MarkBytes(bits, kSpeed, 1);
   } else if (field == "tone") {
-    bytes(kTone, 1);
+    MarkBytes(bits, kTone, 1);
   } else if (field == "loopTime") {
-    bytes(kLoopTime, 2);
+    MarkBytes(bits, kLoopTime, 2);
   } else if (field == "txFrequency") {
-    bytes(kTxFrequency, 2);
+    MarkBytes(bits, kTxFrequency, 2);
   } else if (field == "calibration") {
-    bytes(kCalibration, 2);
+    MarkBytes(bits, kCalibration, 2);
   } else if (field == "ledEnabled") {
-    bytes(kLed, 1);
+    MarkBytes(bits, kLed, 1);
   } else if (field == "preTonesDelay") {
-    bytes(kPreTonesDelay, 2);
+    MarkBytes(bits, kPreTonesDelay, 2);
   }
   return bits;
 }

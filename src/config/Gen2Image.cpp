@@ -176,9 +176,6 @@ bool DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
 
 ImageBits FieldBitsGen2(std::string_view field) {
   ImageBits bits{};
-  const auto bytes = [&bits](std::size_t first, std::size_t count) {
-    std::fill_n(bits.begin() + static_cast<std::ptrdiff_t>(first), count, 0xFF);
-  };
   struct Placed {
     std::string_view field;
     std::size_t offset;
@@ -211,7 +208,7 @@ ImageBits FieldBitsGen2(std::string_view field) {
       {"autoStart", kAutoStart},     {"ledEnabled", kLedOff},       {"disableRx", kDisableRx},
   };
   for (const Placed& place : kPlaces)
-    if (place.field == field) bytes(place.offset, place.count);
+    if (place.field == field) MarkBytes(bits, place.offset, place.count);
   for (const Flagged& flag : kFlagBits)
     if (flag.field == field) bits[kFlags] = flag.mask;
   return bits;

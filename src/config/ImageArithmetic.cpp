@@ -96,4 +96,8 @@ std::size_t PutRun(Image& image, std::size_t start, std::size_t last,
   return pos;
 }
 
+void MarkBytes(ImageBits& bits, std::size_t first, std::size_t count) {
+  std::fill_n(bits.begin() + static_cast<std::ptrdiff_t>(first), count, 0xFF);
+}
+
 }  // namespace larkbeam::image_math

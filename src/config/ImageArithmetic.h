@@ -70,4 +70,7 @@ void GetTones(const Image& image, std::size_t start, std::size_t end, BeaconConf
 std::size_t PutRun(Image& image, std::size_t start, std::size_t last,
                    std::span<const std::uint8_t> bytes, bool& truncated);
 
+// Marks all bits of `count` bytes from `first` as a field's.
+void MarkBytes(ImageBits& bits, std::size_t first, std::size_t count);
+
 }  // namespace larkbeam::image_math
