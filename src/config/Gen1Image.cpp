@@ -4,19 +4,17 @@
 // - the decoder follows the offsets in bytes 0 and 1 wherever they point, but
 //   stops each scan at the end of the image, and the tone scan after the 200
 //   entries the record holds;
-// - a calibration word of 0 decodes as if it were 1, the largest calibration
-//   the word can express, instead of an infinity;
 // - a negative transmit frequency (possible with the no-limit flag) is stored
-//   as 0 steps, and a NaN one as 0 too; a NaN calibration is stored as 0 %;
+//   as 0 steps, and a NaN one as 0 too;
 // - converted values beyond the 32-bit range saturate (see RoundHalfUp), so a
-//   calibration of exactly -100 % gives the word 0xFFFF, and a huge frequency
-//   the step count 0xFFFF.
+//   huge frequency gives the step count 0xFFFF; the calibration word's bounds
+//   are CalibrationWord's.
 #include "config/Gen1Image.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "config/ImageArithmetic.h"
+#include "config/LayoutCapacity.h"
 #include "config/TxBand.h"
 
 namespace larkbeam {
@@ -36,7 +34,11 @@ constexpr std::size_t kCalibration = 11;
 constexpr std::size_t kLed = 13;
 constexpr std::size_t kPreTonesDelay = 14;
 constexpr std::size_t kTextStart = 16;
-constexpr std::size_t kLastEntry = 254;  // last text or tone position; a zero may follow at 255
+// The last text or tone position; a zero may follow at 255.
+constexpr std::size_t kLastEntry = kTextStart + kGen1TextCapacity - 1;
+static_assert(kLastEntry == kImageSize - 2);
+// Text and tones together take the places up to kLastEntry but one: the text's zero.
+static_assert(kLastEntry - kTextStart == static_cast<std::size_t>(kGen1SharedCapacity));
 
 constexpr double kNominalCalibrationWord = 31250.0;
 constexpr double kStepKhz = 5.0;
@@ -49,17 +51,6 @@ void PutTime(Image& image, std::size_t offset, std::int32_t seconds) {
 void PutFrequency(Image& image, float mhz) {
   const std::int32_t steps = std::max(RoundHalfUp(static_cast<double>(mhz) * 1000.0 / kStepKhz), 0);
   PutWord(image, kTxFrequency, static_cast<std::uint32_t>(steps));
-}
-
-void PutCalibration(Image& image, float calibration) {
-  const double percent = std::isnan(calibration) ? 0.0 : static_cast<double>(calibration);
-  const float q = ToFloat(kNominalCalibrationWord / (percent / 100.0 + 1.0));
-  PutWord(image, kCalibration, static_cast<std::uint32_t>(RoundHalfUp(q)));
-}
-
-float GetCalibration(const Image& image) {
-  const std::uint32_t word = std::max(GetWord(image, kCalibration), 1u);
-  return ToFloat((kNominalCalibrationWord / word - 1.0) * 100.0);
 }
 
 }  // namespace
@@ -78,7 +69,7 @@ bool EncodeGen1Image(BeaconConfig& config, bool noLimit, Image& image) {
   PutTime(image, kPreTonesDelay, config.preTonesDelay);
 
   PutFrequency(image, TxFrequencyForImage(config.txFrequency, noLimit));
-  PutCalibration(image, config.calibration);
+  PutWord(image, kCalibration, CalibrationWord(kNominalCalibrationWord, config.calibration));
   image[kLed] = config.ledEnabled != 0 ? 1 : 0;
   image[kTextOffset] = kTextStart;
 
@@ -88,10 +79,7 @@ bool EncodeGen1Image(BeaconConfig& config, bool noLimit, Image& image) {
   if (pos < kImageSize - 1) ++pos;
   image[kTonesOffset] = static_cast<std::uint8_t>(pos);
 
-  // toneCount is a plain field: never read past the 200 entries the record holds.
-  const std::int32_t toneCount = Clamp(config.toneCount, 0, kMaxTones);
-  PutRun(image, pos, kLastEntry, std::span(config.tones).first(static_cast<std::size_t>(toneCount)),
-         truncated);
+  PutRun(image, pos, kLastEntry, ToneBytes(config), truncated);
 
   return truncated;
 }
@@ -101,9 +89,7 @@ bool DecodeGen1Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
     return false;
   }
 
-  const std::size_t textStart = image[kTextOffset];
-  const std::size_t textLength = RunLength(image, textStart, kImageSize, kImageSize);
-  config.morseText.assign(reinterpret_cast<const char*>(image.data() + textStart), textLength);
+  config.morseText = GetText(image, image[kTextOffset], kImageSize);
 
   config.speed = image[kSpeed] != 0 ? 600 / image[kSpeed] : 0;
   config.tone = image[kTone];
@@ -115,45 +101,39 @@ bool DecodeGen1Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
 
   config.txFrequency = ToFloat(GetWord(image, kTxFrequency) * kStepKhz / 1000.0);
   config.ledEnabled = image[kLed] & 0x01;
-  config.calibration = GetCalibration(image);
+  config.calibration = CalibrationPercent(kNominalCalibrationWord, GetWord(image, kCalibration));
 
-  const std::size_t tonesStart = image[kTonesOffset];
-  const std::size_t toneCount = RunLength(image, tonesStart, kImageSize, kMaxTones);
-  std::copy_n(image.data() + tonesStart, toneCount, config.tones.begin());
-  config.toneCount = static_cast<std::int32_t>(toneCount);
+  GetTones(image, image[kTonesOffset], kImageSize, config);
 
   return true;
 }
 
 ImageBits FieldBitsGen1(std::string_view field) {
   ImageBits bits{};
-  const auto bytes = [&bits](std::size_t first, std::size_t count) {
-    std::fill_n(bits.begin() + static_cast<std::ptrdiff_t>(first), count, 0xFF);
-  };
   if (field == "morseText" || field == "tones" || field == "toneCount") {
     // The text and the tones share one area and its two offsets: moving the
     // end of one moves the start of the other.
-    bytes(kTonesOffset, 1);
-    bytes(kTextOffset, 1);
-    bytes(kTextStart, kImageSize - kTextStart);
+    MarkBytes(bits, kTonesOffset, 1);
+    MarkBytes(bits, kTextOffset, 1);
+    MarkBytes(bits, kTextStart, kImageSize - kTextStart);
   } else if (field == "toneSpeed") {
-    bytes(kToneSpeed, 1);
+    MarkBytes(bits, kToneSpeed, 1);
   } else if (field == "tonesDuration") {
-    bytes(kTonesDuration, 2);
+    MarkBytes(bits, kTonesDuration, 2);
   } else if (field == "speed") {
-    bytes(kSpeed, 1);
+    MarkBytes(bits, kSpeed, 1);
   } else if (field == "tone") {
-    bytes(kTone, 1);
+    MarkBytes(bits, kTone, 1);
   } else if (field == "loopTime") {
-    bytes(kLoopTime, 2);
+    MarkBytes(bits, kLoopTime, 2);
   } else if (field == "txFrequency") {
-    bytes(kTxFrequency, 2);
+    MarkBytes(bits, kTxFrequency, 2);
   } else if (field == "calibration") {
-    bytes(kCalibration, 2);
+    MarkBytes(bits, kCalibration, 2);
   } else if (field == "ledEnabled") {
-    bytes(kLed, 1);
+    MarkBytes(bits, kLed, 1);
   } else if (field == "preTonesDelay") {
-    bytes(kPreTonesDelay, 2);
+    MarkBytes(bits, kPreTonesDelay, 2);
   }
   return bits;
 }

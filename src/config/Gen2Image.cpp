@@ -1,21 +1,20 @@
 // Encoder and decoder of the generation 2/3 image (see Gen2Image.h).
 //
 // Bounds this codec sets where an image or a record can hold anything:
-// - the decoder reads the text only from its field (bytes 22..81, at most 60
-//   characters) and the tones only from theirs (bytes 83..243, at most 161
-//   entries), so an image without terminators cannot run into the next field;
-// - a calibration word of 0 decodes as if it were 1, the largest calibration
-//   the word can express, instead of an infinity;
+// - the decoder reads the text only from its field and the tones only from
+//   theirs (at most their capacities), so an image without terminators cannot
+//   run into the next field;
 // - negative frequencies and unlock codes are stored as 0 (140.000 MHz, code
-//   0000), NaN frequencies as 0 too, a NaN calibration as 0 %;
-// - converted values beyond the 32-bit range saturate (see RoundHalfUp), so a
-//   calibration of exactly -100 % gives the word 0xFFFF.
+//   0000), NaN frequencies as 0 too;
+// - converted values beyond the 32-bit range saturate (see RoundHalfUp); the
+//   calibration word's bounds are CalibrationWord's.
 #include "config/Gen2Image.h"
 
 #include <algorithm>
-#include <cmath>
+#include <string_view>
 
 #include "config/ImageArithmetic.h"
+#include "config/LayoutCapacity.h"
 #include "config/TxBand.h"
 
 namespace larkbeam {
@@ -37,11 +36,14 @@ constexpr std::size_t kSpeed = 19;
 constexpr std::size_t kTone = 20;
 constexpr std::size_t kFlags = 21;
 constexpr std::size_t kTextStart = 22;
-constexpr std::size_t kTextLast = 81;  // last character position; its zero may follow at 82
+// The last character position; its zero may follow at 82.
+constexpr std::size_t kTextLast = kTextStart + kGen2TextCapacity - 1;
 constexpr std::size_t kTonesStart = 83;
-constexpr std::size_t kTonesLast = 243;  // last entry position; its zero may follow at 244
+// The last entry position; its zero may follow at 244.
+constexpr std::size_t kTonesLast = kTonesStart + kGen2ToneCapacity - 1;
 constexpr std::size_t kConstant = 245;
 constexpr std::uint8_t kConstantValue = 0xA8;
+static_assert(kTextLast + 1 < kTonesStart && kTonesLast + 1 < kConstant);
 
 constexpr std::int32_t kMaxPairValue = 255 * 60 + 59;
 constexpr double kNominalCalibrationWord = 20000.0;
@@ -99,18 +101,6 @@ std::int32_t GetUnlockCode(const Image& image) {
          (low & 0x0F) % 10;
 }
 
-void PutCalibration(Image& image, float calibration) {
-  const double percent = std::isnan(calibration) ? 0.0 : static_cast<double>(calibration);
-  const float q = ToFloat(kNominalCalibrationWord / (percent / 100.0 + 1.0));
-  // Only the low 16 bits are kept: a word beyond 65535 wraps, as the beacon reads it.
-  PutWord(image, kCalibration, static_cast<std::uint32_t>(RoundHalfUp(q)));
-}
-
-float GetCalibration(const Image& image) {
-  const std::uint32_t word = std::max(GetWord(image, kCalibration), 1u);
-  return ToFloat((kNominalCalibrationWord / word - 1.0) * 100.0);
-}
-
 std::uint8_t Flag(std::uint8_t field, std::uint8_t mask) { return field != 0 ? mask : 0; }
 std::uint8_t Bit(std::uint8_t flags, std::uint8_t mask) { return (flags & mask) != 0 ? 1 : 0; }
 
@@ -134,7 +124,7 @@ bool EncodeGen2Image(BeaconConfig& config, bool noLimit, Image& image) {
   PutUnlockCode(image, config.unlockCode);
   PutFrequency(image, kTxFrequency, TxFrequencyForImage(config.txFrequency, noLimit));
   PutFrequency(image, kRxFrequency, config.rxFrequency);  // never limited
-  PutCalibration(image, config.calibration);
+  PutWord(image, kCalibration, CalibrationWord(kNominalCalibrationWord, config.calibration));
 
   image[kFlags] = Flag(config.randomTones, kRandomTones) | Flag(config.randomSpeed, kRandomSpeed) |
                   Flag(config.randomMorse, kRandomMorse) | Flag(config.autoStart, kAutoStart) |
@@ -142,10 +132,7 @@ bool EncodeGen2Image(BeaconConfig& config, bool noLimit, Image& image) {
 
   PutRun(image, kTextStart, kTextLast, TextBytes(config.morseText), truncated);
 
-  // toneCount is a plain field: never read past the 200 entries the record holds.
-  const std::int32_t toneCount = Clamp(config.toneCount, 0, kMaxTones);
-  PutRun(image, kTonesStart, kTonesLast,
-         std::span(config.tones).first(static_cast<std::size_t>(toneCount)), truncated);
+  PutRun(image, kTonesStart, kTonesLast, ToneBytes(config), truncated);
 
   image[kConstant] = kConstantValue;
 
@@ -157,8 +144,7 @@ bool DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
     return false;
   }
 
-  const std::size_t textLength = RunLength(image, kTextStart, kTextLast + 1, kTextLast + 1);
-  config.morseText.assign(reinterpret_cast<const char*>(&image[kTextStart]), textLength);
+  config.morseText = GetText(image, kTextStart, kTextLast + 1);
 
   config.speed = image[kSpeed] != 0 ? 240 / image[kSpeed] : 0;
   config.tone = image[kTone];
@@ -173,7 +159,7 @@ bool DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
   config.unlockCode = GetUnlockCode(image);
   config.txFrequency = GetFrequency(image, kTxFrequency);
   config.rxFrequency = GetFrequency(image, kRxFrequency);
-  config.calibration = GetCalibration(image);
+  config.calibration = CalibrationPercent(kNominalCalibrationWord, GetWord(image, kCalibration));
 
   const std::uint8_t flags = image[kFlags];
   config.randomTones = Bit(flags, kRandomTones);
@@ -183,18 +169,13 @@ bool DecodeGen2Image(const Image& image, std::int32_t rxLength, BeaconConfig& co
   config.ledEnabled = Bit(flags, kLedOff) ? 0 : 1;
   config.disableRx = Bit(flags, kDisableRx);
 
-  const std::size_t toneCount = RunLength(image, kTonesStart, kTonesLast + 1, kMaxTones);
-  std::copy_n(&image[kTonesStart], toneCount, config.tones.begin());
-  config.toneCount = static_cast<std::int32_t>(toneCount);
+  GetTones(image, kTonesStart, kTonesLast + 1, config);
 
   return true;
 }
 
 ImageBits FieldBitsGen2(std::string_view field) {
   ImageBits bits{};
-  const auto bytes = [&bits](std::size_t first, std::size_t count) {
-    std::fill_n(bits.begin() + static_cast<std::ptrdiff_t>(first), count, 0xFF);
-  };
   struct Placed {
     std::string_view field;
     std::size_t offset;
@@ -227,7 +208,7 @@ ImageBits FieldBitsGen2(std::string_view field) {
       {"autoStart", kAutoStart},     {"ledEnabled", kLedOff},       {"disableRx", kDisableRx},
   };
   for (const Placed& place : kPlaces)
-    if (place.field == field) bytes(place.offset, place.count);
+    if (place.field == field) MarkBytes(bits, place.offset, place.count);
   for (const Flagged& flag : kFlagBits)
     if (flag.field == field) bits[kFlags] = flag.mask;
   return bits;

@@ -40,6 +40,16 @@ std::uint32_t GetWord(const Image& image, std::size_t offset) {
   return image[offset] + 256u * image[offset + 1];
 }
 
+std::uint32_t CalibrationWord(double nominal, float percent) {
+  const double p = std::isnan(percent) ? 0.0 : static_cast<double>(percent);
+  const float q = ToFloat(nominal / (p / 100.0 + 1.0));
+  return static_cast<std::uint32_t>(RoundHalfUp(q));
+}
+
+float CalibrationPercent(double nominal, std::uint32_t word) {
+  return ToFloat((nominal / std::max(word, 1u) - 1.0) * 100.0);
+}
+
 std::size_t RunLength(const Image& image, std::size_t start, std::size_t end,
                       std::size_t maxLength) {
   end = std::min(end, image.size());
@@ -55,6 +65,23 @@ std::span<const std::uint8_t> TextBytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), length};
 }
 
+std::span<const std::uint8_t> ToneBytes(const BeaconConfig& config) {
+  const std::int32_t count = Clamp(config.toneCount, 0, kMaxTones);
+  return std::span(config.tones).first(static_cast<std::size_t>(count));
+}
+
+std::string GetText(const Image& image, std::size_t start, std::size_t end) {
+  const std::size_t length = RunLength(image, start, end, image.size());
+  if (length == 0) return {};
+  return {reinterpret_cast<const char*>(image.data() + start), length};
+}
+
+void GetTones(const Image& image, std::size_t start, std::size_t end, BeaconConfig& config) {
+  const std::size_t count = RunLength(image, start, end, kMaxTones);
+  std::copy_n(image.data() + start, count, config.tones.begin());
+  config.toneCount = static_cast<std::int32_t>(count);
+}
+
 std::size_t PutRun(Image& image, std::size_t start, std::size_t last,
                    std::span<const std::uint8_t> bytes, bool& truncated) {
   std::size_t pos = start;
@@ -67,6 +94,10 @@ std::size_t PutRun(Image& image, std::size_t start, std::size_t last,
   }
   image[pos] = 0;
   return pos;
+}
+
+void MarkBytes(ImageBits& bits, std::size_t first, std::size_t count) {
+  std::fill_n(bits.begin() + static_cast<std::ptrdiff_t>(first), count, 0xFF);
 }
 
 }  // namespace larkbeam::image_math

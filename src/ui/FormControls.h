@@ -11,6 +11,7 @@
 
 #include "ui/ControlIds.h"
 #include "ui/FormSnapshot.h"
+#include "ui/FormTransfer.h"
 #include "ui/ShellCommand.h"
 
 namespace larkbeam::ui {
@@ -45,9 +46,10 @@ constexpr std::optional<FormField> FormFieldOfControl(int id) {
 // Text crosses out of a control through a buffer of this capacity (the
 // terminating zero included), so it carries one character less.
 constexpr int CapacityOf(FormField field) {
-  return field == FormField::MorseText || field == FormField::Tones ? 1000 : 100;
+  return field == FormField::MorseText || field == FormField::Tones ? kLongTextCapacity
+                                                                    : kNumberTextCapacity;
 }
-inline constexpr int kPortNameCapacity = 100;  // the port list's text
+inline constexpr int kPortNameCapacity = kPortTextCapacity;  // the port list's text
 
 // A WM_COMMAND's whole wParam: a command only when the notification code
 // (the high word) is zero, as for a button click.

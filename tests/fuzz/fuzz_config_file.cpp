@@ -19,6 +19,7 @@
 #include "config/BeaconConfig.h"
 #include "config/Gen1Image.h"
 #include "config/Gen2Image.h"
+#include "config/LayoutCapacity.h"
 #include "files/ConfigFile.h"
 
 namespace {
@@ -93,7 +94,8 @@ void DecodeBoth(const Image& image) {
   BeaconConfig gen2;
   DecodeGen2Image(image, 256, gen2);
   CheckRecord(gen2);
-  Check(gen2.morseText.size() <= 60 && gen2.toneCount <= 161);
+  Check(gen2.morseText.size() <= static_cast<std::size_t>(kGen2TextCapacity) &&
+        gen2.toneCount <= kGen2ToneCapacity);
   EncodeBoth(gen1);
   EncodeBoth(gen2);
 }

@@ -1,92 +1,44 @@
-// The generation 1 image: the factory-default image byte for byte, the 16-bit
-// fields and their clamps, the text and tone list sharing bytes 16..255, and
-// the bounds that keep offsets pointing anywhere inside the image.
+// The generation 1 layout: its description for the shared codec harness, and
+// its own cases: the 16-bit fields and their clamps, the text and tone list
+// sharing bytes 16..255, and the bounds that keep offsets pointing anywhere
+// inside the image.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <limits>
-#include <ostream>
 #include <string>
+#include <tuple>
 
-#include "CodecTestSupport.h"
+#include "ImageCodecHarness.h"
 #include "config/BeaconConfig.h"
 #include "config/Gen1Image.h"
+#include "config/LayoutCapacity.h"
 
-namespace larkbeam {
-namespace {
+namespace larkbeam::testing {
 
-using testing::ByteList;
-using testing::DefaultGen1Image;
-using testing::ExpectBytes;
-using testing::ExpectImage;
-using testing::ImageWith;
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
-
-BeaconConfig Scrambled() { return testing::ScrambledRecord(); }
-
-TEST(Gen1ImageTest, FactoryDefaultsEncodeToTheReferenceImage) {
-  BeaconConfig config;
-  Image image;
-  image.fill(0xEE);  // every byte must be overwritten
-  EXPECT_FALSE(EncodeGen1Image(config, false, image));
-  ExpectImage(image, DefaultGen1Image());
-  EXPECT_EQ(config, BeaconConfig{});
-}
-
-TEST(Gen1ImageTest, ReferenceImageGivesCarriedDefaultsAndKeepsTheRest) {
-  const BeaconConfig before = Scrambled();
-  BeaconConfig config = before;
-  EXPECT_TRUE(DecodeGen1Image(DefaultGen1Image(), 256, config));
-
-  BeaconConfig expected;  // carried fields: the defaults
-  expected.rxFrequency = before.rxFrequency;
-  expected.randomTones = before.randomTones;
-  expected.randomSpeed = before.randomSpeed;
-  expected.randomMorse = before.randomMorse;
-  expected.autoStart = before.autoStart;
-  expected.disableRx = before.disableRx;
-  expected.unlockCode = before.unlockCode;
-  expected.initialDelay = before.initialDelay;
-  expected.totalRuntime = before.totalRuntime;
-  EXPECT_EQ(config, expected);
-  EXPECT_EQ(static_cast<double>(config.txFrequency), 146.56500244140625);
-}
-
-class Gen1LengthTest : public ::testing::TestWithParam<std::int32_t> {};
-
-TEST_P(Gen1LengthTest, AnyLengthButAWholeImageIsRejected) {
-  BeaconConfig config = Scrambled();
-  EXPECT_FALSE(DecodeGen1Image(DefaultGen1Image(), GetParam(), config));
-  EXPECT_EQ(config, Scrambled());
-}
-
-INSTANTIATE_TEST_SUITE_P(Lengths, Gen1LengthTest, ::testing::Values(0, 1, 255, 257, 264, -1));
-
-struct EncodeCase {
-  const char* name;
-  std::function<void(BeaconConfig&)> edit;
-  bool noLimit;
-  ByteList bytes;
-  std::function<void(const BeaconConfig& encoded, const BeaconConfig& decoded)> check;
-  bool truncated = false;
-  bool stable = true;  // decoding and encoding again gives the same image
+const Layout kGen1Layout = {
+    "Gen1",
+    {DeviceGeneration::Gen1},
+    EncodeGen1Image,
+    DecodeGen1Image,
+    DefaultGen1Image(),
+    {{1, 16}},  // the text's offset
+    [](BeaconConfig& expected, const BeaconConfig& before) {
+      expected.rxFrequency = before.rxFrequency;
+      expected.randomTones = before.randomTones;
+      expected.randomSpeed = before.randomSpeed;
+      expected.randomMorse = before.randomMorse;
+      expected.autoStart = before.autoStart;
+      expected.disableRx = before.disableRx;
+      expected.unlockCode = before.unlockCode;
+      expected.initialDelay = before.initialDelay;
+      expected.totalRuntime = before.totalRuntime;
+    },
+    kGen1TextCapacity,
+    [](int textLength) {
+      return textLength < kGen1SharedCapacity ? kGen1SharedCapacity - textLength : 0;
+    },
 };
-void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
 
-std::string LongText(std::size_t n) {
-  std::string text;
-  for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('A' + i % 26);
-  return text;
-}
-
-// Tones 1, 2, ... 200 (never 0), `count` of them valid.
-void SetTones(BeaconConfig& c, int count) {
-  for (int i = 0; i < kMaxTones; ++i) c.tones[i] = static_cast<std::uint8_t>(1 + i);
-  c.toneCount = count;
-}
+namespace {
 
 const EncodeCase kEncodeCases[] = {
     // Speed: raised to 3 in the record, 600 / speed clamped to 3..85.
@@ -156,24 +108,6 @@ const EncodeCase kEncodeCases[] = {
      false,
      {{9, 0x80}, {10, 0x70}},
      [](const BeaconConfig&, const BeaconConfig& d) { EXPECT_EQ(d.txFrequency, 144.0f); }},
-    {"TxBelowBandReplaced",
-     [](BeaconConfig& c) { c.txFrequency = 143.999f; },
-     false,
-     {{9, 0x81}, {10, 0x72}},
-     [](const BeaconConfig& e, const BeaconConfig& d) {
-       EXPECT_EQ(e.txFrequency, 143.999f);
-       EXPECT_EQ(d.txFrequency, kDefaultFrequency);
-     }},
-    {"TxAboveBandReplaced",
-     [](BeaconConfig& c) { c.txFrequency = 148.001f; },
-     false,
-     {{9, 0x81}, {10, 0x72}},
-     nullptr},
-    {"TxNaNReplaced",
-     [](BeaconConfig& c) { c.txFrequency = kNaN; },
-     false,
-     {{9, 0x81}, {10, 0x72}},
-     nullptr},
     {"TxNoLimitTopOfRange",
      [](BeaconConfig& c) { c.txFrequency = 327.675f; },
      true,
@@ -219,11 +153,6 @@ const EncodeCase kEncodeCases[] = {
      [](const BeaconConfig&, const BeaconConfig& d) {
        EXPECT_FLOAT_EQ(d.calibration, static_cast<float>((31250.0 / 65535 - 1) * 100));
      }},
-    {"CalibrationNaNIsNominal",
-     [](BeaconConfig& c) { c.calibration = kNaN; },
-     false,
-     {{11, 0x12}, {12, 0x7A}},
-     nullptr},
     {"CalibrationHugeGivesWordZero",
      [](BeaconConfig& c) { c.calibration = 1e30f; },
      false,
@@ -237,8 +166,6 @@ const EncodeCase kEncodeCases[] = {
      false,
      {{13, 0}},
      [](const BeaconConfig&, const BeaconConfig& d) { EXPECT_EQ(d.ledEnabled, 0); }},
-    {"LedAnyNonZeroIsOn", [](BeaconConfig& c) { c.ledEnabled = 9; }, false, {{13, 1}}, nullptr},
-    // Shared text and tone space.
     {"EmptyTextPutsTonesAt17",
      [](BeaconConfig& c) { c.morseText.clear(); },
      false,
@@ -310,11 +237,6 @@ const EncodeCase kEncodeCases[] = {
        EXPECT_EQ(d.morseText, LongText(239));
      },
      true},
-    {"TextEndsAtZeroCharacter",
-     [](BeaconConfig& c) { c.morseText = std::string("A\0B", 3); },
-     false,
-     {{16, 'A'}, {17, 0}, {0, 18}},
-     [](const BeaconConfig&, const BeaconConfig& d) { EXPECT_EQ(d.morseText, "A"); }},
     {"ToneCountBeyondArrayStopsAt200",
      [](BeaconConfig& c) {
        c.morseText.clear();
@@ -329,12 +251,7 @@ const EncodeCase kEncodeCases[] = {
      {{0, 27}, {27, 0}},
      [](const BeaconConfig&, const BeaconConfig& d) { EXPECT_EQ(d.toneCount, 0); }},
     {"ZeroToneWrittenButEndsListOnReading",
-     [](BeaconConfig& c) {
-       c.toneCount = 3;
-       c.tones[0] = 5;
-       c.tones[1] = 0;
-       c.tones[2] = 7;
-     },
+     ZeroInsideTones,
      false,
      {{27, 5}, {28, 0}, {29, 7}, {30, 0}},
      [](const BeaconConfig&, const BeaconConfig& d) { EXPECT_EQ(d.toneCount, 1); },
@@ -342,57 +259,18 @@ const EncodeCase kEncodeCases[] = {
      false},
 };
 
-class Gen1EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
-
-TEST_P(Gen1EncodeTest, StoresAndDecodesBack) {
-  const EncodeCase& c = GetParam();
-  BeaconConfig config;
-  c.edit(config);
-  Image image;
-  image.fill(0xEE);
-  EXPECT_EQ(EncodeGen1Image(config, c.noLimit, image), c.truncated);
-  ExpectBytes(image, c.bytes);
-  EXPECT_EQ(image[1], 16);
-
-  BeaconConfig decoded = Scrambled();
-  EXPECT_TRUE(DecodeGen1Image(image, 256, decoded));
-  if (c.check) c.check(config, decoded);
-
-  if (c.stable) {
-    Image again;
-    EncodeGen1Image(decoded, c.noLimit, again);
-    ExpectImage(again, image);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Fields, Gen1EncodeTest, ::testing::ValuesIn(kEncodeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-struct DecodeCase {
-  const char* name;
-  Image image;
-  std::function<void(const BeaconConfig&)> check;
-};
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
-
-Image ReferenceWith(const ByteList& bytes) {
-  Image image = DefaultGen1Image();
-  for (auto [offset, value] : bytes) image.at(offset) = static_cast<std::uint8_t>(value);
-  return image;
-}
-
 const DecodeCase kDecodeCases[] = {
-    {"SpeedByteZeroGivesZero", ReferenceWith({{5, 0}}),
+    {"SpeedByteZeroGivesZero", Overlay(DefaultGen1Image(), {{5, 0}}),
      [](const BeaconConfig& d) { EXPECT_EQ(d.speed, 0); }},
-    {"CalibrationWordZeroIsFinite", ReferenceWith({{11, 0}, {12, 0}}),
+    {"CalibrationWordZeroIsFinite", Overlay(DefaultGen1Image(), {{11, 0}, {12, 0}}),
      [](const BeaconConfig& d) { EXPECT_EQ(d.calibration, 3124900.0f); }},
-    {"LedIsBitZeroOnly", ReferenceWith({{13, 0xFE}}),
+    {"LedIsBitZeroOnly", Overlay(DefaultGen1Image(), {{13, 0xFE}}),
      [](const BeaconConfig& d) { EXPECT_EQ(d.ledEnabled, 0); }},
-    {"LedBitZeroAmongOthers", ReferenceWith({{13, 0x03}}),
+    {"LedBitZeroAmongOthers", Overlay(DefaultGen1Image(), {{13, 0x03}}),
      [](const BeaconConfig& d) { EXPECT_EQ(d.ledEnabled, 1); }},
-    {"TextOffsetFollowed", ReferenceWith({{1, 20}}),
+    {"TextOffsetFollowed", Overlay(DefaultGen1Image(), {{1, 20}}),
      [](const BeaconConfig& d) { EXPECT_EQ(d.morseText, "KBEAM "); }},
-    {"TextOffsetIntoTheHeader", ReferenceWith({{1, 2}}),
+    {"TextOffsetIntoTheHeader", Overlay(DefaultGen1Image(), {{1, 2}}),
      [](const BeaconConfig& d) { EXPECT_EQ(d.morseText, "\x19\x0F"); }},
     {"UnterminatedTextStopsAtImageEnd",
      [] {
@@ -433,16 +311,15 @@ const DecodeCase kDecodeCases[] = {
      }},
 };
 
-class Gen1DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
-
-TEST_P(Gen1DecodeTest, ReadsBytes) {
-  BeaconConfig decoded;
-  EXPECT_TRUE(DecodeGen1Image(GetParam().image, 256, decoded));
-  GetParam().check(decoded);
-}
-
-INSTANTIATE_TEST_SUITE_P(Bytes, Gen1DecodeTest, ::testing::ValuesIn(kDecodeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 }  // namespace
-}  // namespace larkbeam
+
+INSTANTIATE_TEST_SUITE_P(Gen1, ImageEncodeTest,
+                         ::testing::Combine(::testing::Values(&kGen1Layout),
+                                            ::testing::ValuesIn(kEncodeCases)),
+                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Gen1, ImageDecodeTest,
+                         ::testing::Combine(::testing::Values(&kGen1Layout),
+                                            ::testing::ValuesIn(kDecodeCases)),
+                         CaseName{});
+
+}  // namespace larkbeam::testing

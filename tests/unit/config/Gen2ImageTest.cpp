@@ -1,89 +1,33 @@
-// The generation 2/3 image: the factory-default image byte for byte, how each
-// field is clamped or reduced on the way in, what each byte means on the way
-// out, and the bounds that keep arbitrary images and records safe.
+// The generation 2/3 layout: its description for the shared codec harness,
+// and its own cases: how each field is clamped or reduced on the way in, what
+// each byte means on the way out, and the bounds that keep arbitrary images
+// and records safe.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
 #include <limits>
-#include <ostream>
 #include <string>
+#include <tuple>
 
-#include "CodecTestSupport.h"
+#include "ImageCodecHarness.h"
 #include "config/BeaconConfig.h"
 #include "config/Gen2Image.h"
+#include "config/LayoutCapacity.h"
 
-namespace larkbeam {
-namespace {
+namespace larkbeam::testing {
 
-using testing::ByteList;
-using testing::DefaultGen2Image;
-using testing::ExpectBytes;
-using testing::ExpectImage;
-using testing::ImageWith;
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
-
-// Unlike the defaults in every field (with a tone speed of its own).
-BeaconConfig Scrambled() {
-  BeaconConfig c = testing::ScrambledRecord();
-  c.toneSpeed = 95;
-  return c;
-}
-
-TEST(Gen2ImageTest, FactoryDefaultsEncodeToTheReferenceImage) {
-  BeaconConfig config;
-  Image image;
-  image.fill(0xEE);  // every byte must be overwritten
-  EXPECT_FALSE(EncodeGen2Image(config, false, image));
-  ExpectImage(image, DefaultGen2Image());
-  EXPECT_EQ(config, BeaconConfig{});
-}
-
-TEST(Gen2ImageTest, ReferenceImageDecodesToEveryDefault) {
-  BeaconConfig config = Scrambled();
-  EXPECT_TRUE(DecodeGen2Image(DefaultGen2Image(), 256, config));
-  EXPECT_EQ(config, BeaconConfig{});
-  EXPECT_EQ(static_cast<double>(config.txFrequency), 146.56500244140625);
-}
-
-class Gen2LengthTest : public ::testing::TestWithParam<std::int32_t> {};
-
-TEST_P(Gen2LengthTest, AnyLengthButAWholeImageIsRejected) {
-  BeaconConfig config = Scrambled();
-  EXPECT_FALSE(DecodeGen2Image(DefaultGen2Image(), GetParam(), config));
-  EXPECT_EQ(config, Scrambled());
-}
-
-INSTANTIATE_TEST_SUITE_P(Lengths, Gen2LengthTest, ::testing::Values(0, 1, 255, 257, 264, -1));
-
-// One field set on the defaults, the bytes it must give, and what decoding
-// those bytes must give back.
-struct EncodeCase {
-  const char* name;
-  std::function<void(BeaconConfig&)> edit;
-  bool noLimit;
-  ByteList bytes;
-  // Checks the record after encoding and the record decoded from the image.
-  std::function<void(const BeaconConfig& encoded, const BeaconConfig& decoded)> check;
-  bool truncated = false;
-  // Decoding and encoding again gives the same image.
-  bool stable = true;
+const Layout kGen2Layout = {
+    "Gen2",
+    {DeviceGeneration::Gen2, DeviceGeneration::Gen3},
+    EncodeGen2Image,
+    DecodeGen2Image,
+    DefaultGen2Image(),
+    {{245, 0xA8}},                              // the constant
+    [](BeaconConfig&, const BeaconConfig&) {},  // every field is carried
+    kGen2TextCapacity,
+    [](int) { return kGen2ToneCapacity; },
 };
-void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
 
-std::string LongText(std::size_t n) {
-  std::string text;
-  for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('A' + i % 26);
-  return text;
-}
-
-void SetTones(BeaconConfig& c, int count) {
-  for (int i = 0; i < kMaxTones; ++i) c.tones[i] = static_cast<std::uint8_t>(1 + i % 250);
-  c.toneCount = count;
-}
+namespace {
 
 const EncodeCase kEncodeCases[] = {
     // Speed: raised to 3 in the record, 240 / speed stored, at least 8.
@@ -174,24 +118,6 @@ const EncodeCase kEncodeCases[] = {
      false,
      {{10, 0x00}, {11, 0x80}},
      [](const BeaconConfig&, const BeaconConfig& d) { EXPECT_EQ(d.txFrequency, 148.0f); }},
-    {"TxBelowBandReplaced",
-     [](BeaconConfig& c) { c.txFrequency = 143.999f; },
-     false,
-     {{10, 0x65}, {11, 0x65}},
-     [](const BeaconConfig& e, const BeaconConfig& d) {
-       EXPECT_EQ(e.txFrequency, 143.999f);  // the record keeps what was typed
-       EXPECT_EQ(d.txFrequency, kDefaultFrequency);
-     }},
-    {"TxAboveBandReplaced",
-     [](BeaconConfig& c) { c.txFrequency = 148.001f; },
-     false,
-     {{10, 0x65}, {11, 0x65}},
-     nullptr},
-    {"TxNaNReplaced",
-     [](BeaconConfig& c) { c.txFrequency = kNaN; },
-     false,
-     {{10, 0x65}, {11, 0x65}},
-     nullptr},
     {"TxNoLimitKeepsLowDigits",
      [](BeaconConfig& c) { c.txFrequency = 433.92f; },
      true,
@@ -282,11 +208,6 @@ const EncodeCase kEncodeCases[] = {
      false,
      {{16, 0xE1}, {17, 0xB1}},
      nullptr},  // -19999 in 16 bits
-    {"CalibrationNaNIsNominal",
-     [](BeaconConfig& c) { c.calibration = kNaN; },
-     false,
-     {{16, 0x20}, {17, 0x4E}},
-     nullptr},
     {"CalibrationHugeGivesWordZero",
      [](BeaconConfig& c) { c.calibration = 1e30f; },
      false,
@@ -316,12 +237,6 @@ const EncodeCase kEncodeCases[] = {
        EXPECT_EQ(d.disableRx, 1);
        EXPECT_EQ(d.ledEnabled, 0);
      }},
-    {"LedAnyNonZeroIsOn",
-     [](BeaconConfig& c) { c.ledEnabled = 7; },
-     false,
-     {{21, 0x00}},
-     [](const BeaconConfig&, const BeaconConfig& d) { EXPECT_EQ(d.ledEnabled, 1); }},
-    // Morse text: at most 60 characters at 22..81, its zero at most at 82.
     {"TextOfSixtyFits",
      [](BeaconConfig& c) { c.morseText = LongText(60); },
      false,
@@ -336,11 +251,6 @@ const EncodeCase kEncodeCases[] = {
        EXPECT_EQ(d.morseText, LongText(60));
      },
      true},
-    {"TextEndsAtZeroCharacter",
-     [](BeaconConfig& c) { c.morseText = std::string("AB\0CD", 5); },
-     false,
-     {{22, 'A'}, {23, 'B'}, {24, 0}, {25, 0}},
-     [](const BeaconConfig&, const BeaconConfig& d) { EXPECT_EQ(d.morseText, "AB"); }},
     {"TextEmpty",
      [](BeaconConfig& c) { c.morseText.clear(); },
      false,
@@ -378,12 +288,7 @@ const EncodeCase kEncodeCases[] = {
      {{83, 0}},
      [](const BeaconConfig&, const BeaconConfig& d) { EXPECT_EQ(d.toneCount, 0); }},
     {"ZeroToneWrittenButEndsListOnReading",
-     [](BeaconConfig& c) {
-       c.toneCount = 3;
-       c.tones[0] = 5;
-       c.tones[1] = 0;
-       c.tones[2] = 7;
-     },
+     ZeroInsideTones,
      false,
      {{83, 5}, {84, 0}, {85, 7}, {86, 0}},
      [](const BeaconConfig&, const BeaconConfig& d) {
@@ -394,125 +299,78 @@ const EncodeCase kEncodeCases[] = {
      false},
 };
 
-class Gen2EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
-
-TEST_P(Gen2EncodeTest, StoresAndDecodesBack) {
-  const EncodeCase& c = GetParam();
-  BeaconConfig config;
-  c.edit(config);
-  Image image;
-  image.fill(0xEE);
-  EXPECT_EQ(EncodeGen2Image(config, c.noLimit, image), c.truncated);
-  ExpectBytes(image, c.bytes);
-  EXPECT_EQ(image[245], 0xA8);
-
-  BeaconConfig decoded = Scrambled();
-  EXPECT_TRUE(DecodeGen2Image(image, 256, decoded));
-  if (c.check) c.check(config, decoded);
-
-  if (c.stable) {
-    Image again;
-    EncodeGen2Image(decoded, c.noLimit, again);
-    ExpectImage(again, image);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Fields, Gen2EncodeTest, ::testing::ValuesIn(kEncodeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Bytes laid over the reference image, and what decoding must make of them.
-struct DecodeCase {
-  const char* name;
-  ByteList bytes;
-  std::function<void(const BeaconConfig&)> check;
-};
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+// Bytes laid over the reference image.
+Image Over(const ByteList& bytes) { return Overlay(DefaultGen2Image(), bytes); }
 
 const DecodeCase kDecodeCases[] = {
-    {"SpeedByteZeroGivesZero", {{19, 0}}, [](const BeaconConfig& d) { EXPECT_EQ(d.speed, 0); }},
-    {"SpeedByteDivides", {{19, 7}}, [](const BeaconConfig& d) { EXPECT_EQ(d.speed, 34); }},
-    {"UnlockNibblesTakenModuloTen",
-     {{14, 0xA0}, {15, 0xFB}},
+    {"SpeedByteZeroGivesZero", Over({{19, 0}}),
+     [](const BeaconConfig& d) { EXPECT_EQ(d.speed, 0); }},
+    {"SpeedByteDivides", Over({{19, 7}}), [](const BeaconConfig& d) { EXPECT_EQ(d.speed, 34); }},
+    {"UnlockNibblesTakenModuloTen", Over({{14, 0xA0}, {15, 0xFB}}),
      [](const BeaconConfig& d) { EXPECT_EQ(d.unlockCode, 5100); }},
-    {"FrequencyNibblesAtFaceValue",
-     {{10, 0xFF}, {11, 0xFF}},
+    {"FrequencyNibblesAtFaceValue", Over({{10, 0xFF}, {11, 0xFF}}),
      [](const BeaconConfig& d) { EXPECT_EQ(d.txFrequency, 156.665f); }},
-    {"FrequencyAllZeroIs140",
-     {{12, 0x00}, {13, 0x00}},
+    {"FrequencyAllZeroIs140", Over({{12, 0x00}, {13, 0x00}}),
      [](const BeaconConfig& d) { EXPECT_EQ(d.rxFrequency, 140.0f); }},
-    {"TimePairBytesAtFaceValue",
-     {{2, 255}, {3, 255}},
+    {"TimePairBytesAtFaceValue", Over({{2, 255}, {3, 255}}),
      [](const BeaconConfig& d) { EXPECT_EQ(d.tonesDuration, 255 + 60 * 255); }},
-    {"CalibrationWordZeroIsFinite",
-     {{16, 0}, {17, 0}},
+    {"CalibrationWordZeroIsFinite", Over({{16, 0}, {17, 0}}),
      [](const BeaconConfig& d) { EXPECT_EQ(d.calibration, 1999900.0f); }},
-    {"CalibrationWordLargest",
-     {{16, 0xFF}, {17, 0xFF}},
+    {"CalibrationWordLargest", Over({{16, 0xFF}, {17, 0xFF}}),
      [](const BeaconConfig& d) {
        EXPECT_FLOAT_EQ(d.calibration, static_cast<float>((20000.0 / 65535 - 1) * 100));
      }},
-    {"LedBitSetMeansOff",
-     {{21, 0x10}},
+    {"LedBitSetMeansOff", Over({{21, 0x10}}),
      [](const BeaconConfig& d) {
        EXPECT_EQ(d.ledEnabled, 0);
        EXPECT_EQ(d.autoStart, 0);
      }},
-    {"UnusedFlagBitsIgnored",
-     {{21, 0x60}},
+    {"UnusedFlagBitsIgnored", Over({{21, 0x60}}),
      [](const BeaconConfig& d) {
        EXPECT_EQ(d.ledEnabled, 1);
        EXPECT_EQ(d.randomTones + d.randomSpeed + d.randomMorse + d.autoStart + d.disableRx, 0);
      }},
-    {"TailBytesIgnored",
-     {{245, 0}, {246, 1}, {255, 0xFF}},
+    {"TailBytesIgnored", Over({{245, 0}, {246, 1}, {255, 0xFF}}),
      [](const BeaconConfig& d) { EXPECT_EQ(d, BeaconConfig{}); }},
-    {"UnterminatedTextStopsAtItsField",
-     [] {
+    {"UnterminatedTextStopsAtItsField", Over([] {
        ByteList b;
        for (int i = 22; i <= 82; ++i) b.emplace_back(i, 'Q');
        return b;
-     }(),
+     }()),
      [](const BeaconConfig& d) { EXPECT_EQ(d.morseText, std::string(60, 'Q')); }},
-    {"UnterminatedTonesStopAtTheirField",
-     [] {
+    {"UnterminatedTonesStopAtTheirField", Over([] {
        ByteList b;
        for (int i = 83; i <= 255; ++i) b.emplace_back(i, 3);
        return b;
-     }(),
+     }()),
      [](const BeaconConfig& d) {
        EXPECT_EQ(d.toneCount, 161);
        EXPECT_EQ(d.tones[160], 3);
        EXPECT_EQ(d.tones[161], 0);  // untouched beyond the list
      }},
-    {"EmptyTextAndTones",
-     {{22, 0}, {83, 0}},
+    {"EmptyTextAndTones", Over({{22, 0}, {83, 0}}),
      [](const BeaconConfig& d) {
        EXPECT_EQ(d.morseText, "");
        EXPECT_EQ(d.toneCount, 0);
      }},
+    {"AllOnesImageStaysInBounds", ImageWith({}, 0xFF),
+     [](const BeaconConfig& d) {
+       EXPECT_EQ(d.morseText.size(), 60u);
+       EXPECT_EQ(d.toneCount, 161);
+       EXPECT_EQ(d.speed, 240 / 255);
+       EXPECT_EQ(d.unlockCode, 5555);
+     }},
 };
 
-class Gen2DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
-
-TEST_P(Gen2DecodeTest, ReadsBytes) {
-  Image image = DefaultGen2Image();
-  for (auto [offset, value] : GetParam().bytes) image.at(offset) = static_cast<std::uint8_t>(value);
-  BeaconConfig decoded;
-  EXPECT_TRUE(DecodeGen2Image(image, 256, decoded));
-  GetParam().check(decoded);
-}
-
-INSTANTIATE_TEST_SUITE_P(Bytes, Gen2DecodeTest, ::testing::ValuesIn(kDecodeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Gen2ImageTest, AllOnesImageStaysInBounds) {
-  BeaconConfig decoded;
-  DecodeGen2Image(ImageWith({}, 0xFF), 256, decoded);
-  EXPECT_EQ(decoded.morseText.size(), 60u);
-  EXPECT_EQ(decoded.toneCount, 161);
-  EXPECT_EQ(decoded.speed, 240 / 255);
-  EXPECT_EQ(decoded.unlockCode, 5555);
-}
-
 }  // namespace
-}  // namespace larkbeam
+
+INSTANTIATE_TEST_SUITE_P(Gen2, ImageEncodeTest,
+                         ::testing::Combine(::testing::Values(&kGen2Layout),
+                                            ::testing::ValuesIn(kEncodeCases)),
+                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Gen2, ImageDecodeTest,
+                         ::testing::Combine(::testing::Values(&kGen2Layout),
+                                            ::testing::ValuesIn(kDecodeCases)),
+                         CaseName{});
+
+}  // namespace larkbeam::testing

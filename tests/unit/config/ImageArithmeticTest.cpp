@@ -64,6 +64,47 @@ TEST(ImageArithmeticTest, WordsAreLowByteFirstAndKeepSixteenBits) {
   EXPECT_EQ(GetWord(image, 254), 0x2345u);
 }
 
+// The calibration word of both layouts: 31250 (generation 1) and 20000
+// (generations 2 and 3) stand for 0 %.
+struct CalibrationCase {
+  double nominal;
+  float percent;
+  std::uint32_t word;  // as stored: the low 16 bits
+};
+void PrintTo(const CalibrationCase& c, std::ostream* os) {
+  *os << c.nominal << " at " << c.percent << " %";
+}
+
+class CalibrationWordTest : public ::testing::TestWithParam<CalibrationCase> {};
+
+TEST_P(CalibrationWordTest, NominalOverOnePlusPercentRoundedHalfUp) {
+  const CalibrationCase& c = GetParam();
+  EXPECT_EQ(CalibrationWord(c.nominal, c.percent) & 0xFFFFu, c.word);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, CalibrationWordTest,
+    ::testing::Values(CalibrationCase{31250, 0.0f, 31250}, CalibrationCase{20000, 0.0f, 20000},
+                      CalibrationCase{31250, -50.0f, 62500}, CalibrationCase{20000, 100.0f, 10000},
+                      // Not clamped: 65651 keeps its low 16 bits, -19999 wraps.
+                      CalibrationCase{31250, -52.4f, 115}, CalibrationCase{20000, -200.0f, 0xB1E1},
+                      // Exactly -100 % saturates instead of dividing by zero.
+                      CalibrationCase{31250, -100.0f, 0xFFFF},
+                      CalibrationCase{20000, -100.0f, 0xFFFF},
+                      CalibrationCase{31250, std::numeric_limits<float>::quiet_NaN(), 31250},
+                      CalibrationCase{20000, std::numeric_limits<float>::quiet_NaN(), 20000},
+                      CalibrationCase{20000, 1e30f, 0}, CalibrationCase{31250, 1e30f, 0}));
+
+TEST(ImageArithmeticTest, CalibrationPercentFromWord) {
+  EXPECT_EQ(CalibrationPercent(31250, 31250), 0.0f);
+  EXPECT_EQ(CalibrationPercent(20000, 20000), 0.0f);
+  EXPECT_EQ(CalibrationPercent(31250, 62500), -50.0f);
+  EXPECT_EQ(CalibrationPercent(20000, 10000), 100.0f);
+  // A word of 0 reads as 1: the largest calibration a word expresses, finite.
+  EXPECT_EQ(CalibrationPercent(31250, 0), 3124900.0f);
+  EXPECT_EQ(CalibrationPercent(20000, 0), CalibrationPercent(20000, 1));
+}
+
 struct RunCase {
   std::size_t start, end, max, expected;
 };

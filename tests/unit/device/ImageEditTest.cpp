@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/ImageCodec.h"
+#include "config/LayoutCapacity.h"
 #include "device/ImageEdit.h"
 #include "device/ImageFit.h"
 #include "device/IntentCheck.h"
@@ -30,7 +31,7 @@ struct RandomRecords {
   BeaconConfig Record(DeviceGeneration generation) {
     BeaconConfig c;
     const bool gen1 = generation == DeviceGeneration::Gen1;
-    c.morseText = Text(gen1 ? 30 : 60);
+    c.morseText = Text(gen1 ? 30 : kGen2TextCapacity);
     c.speed = Int(3, 40);
     c.tone = Int(0, 300);
     c.toneSpeed = Int(0, 600);
@@ -40,7 +41,7 @@ struct RandomRecords {
     c.txFrequency = static_cast<float>(Int(144000, 148000)) / 1000.0f;
     c.rxFrequency = static_cast<float>(Int(140000, 149999)) / 1000.0f;
     c.calibration = static_cast<float>(Int(-300, 300)) / 100.0f;
-    c.toneCount = Int(0, gen1 ? 150 : 161);
+    c.toneCount = Int(0, gen1 ? 150 : kGen2ToneCapacity);
     for (int i = 0; i < kMaxTones; ++i) c.tones[i] = static_cast<std::uint8_t>(Int(1, 255));
     c.ledEnabled = static_cast<std::uint8_t>(Int(0, 1));
     c.randomTones = static_cast<std::uint8_t>(Int(0, 1));

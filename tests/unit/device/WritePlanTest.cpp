@@ -10,6 +10,7 @@
 
 #include "DeviceFixture.h"
 #include "config/ImageCodec.h"
+#include "config/LayoutCapacity.h"
 #include "device/WritePlan.h"
 #include "files/ConfigFile.h"
 
@@ -240,7 +241,7 @@ TEST_F(WritePlanTest, AFileGoesOutByteForByteWithOnlyTheSetFieldsChanged) {
 
 TEST_F(WritePlanTest, RefusesBeforeWritingWhatDoesNotFitOrLooksMadeForTheOtherGeneration) {
   BeaconConfig longText;
-  longText.morseText = std::string(61, 'E');
+  longText.morseText = std::string(kGen2TextCapacity + 1, 'E');
   BeaconConfig gen1Config;
   gen1Config.morseText = " CQ DE TEST ";
   Image gen1File{};
@@ -276,8 +277,8 @@ TEST_F(WritePlanTest, RefusesBeforeWritingWhatDoesNotFitOrLooksMadeForTheOtherGe
   const FitFinding cut = events_[0].fit.findings.at(0);
   EXPECT_EQ(cut.kind, FitFinding::Kind::Cut);
   EXPECT_EQ(cut.field, "morseText");
-  EXPECT_EQ(cut.given, "61");
-  EXPECT_EQ(cut.held, "60");
+  EXPECT_EQ(cut.given, std::to_string(kGen2TextCapacity + 1));
+  EXPECT_EQ(cut.held, std::to_string(kGen2TextCapacity));
 }
 
 TEST_F(WritePlanTest, AFailedVerificationIsReadBackOnceMoreAndTheSecondCounts) {
