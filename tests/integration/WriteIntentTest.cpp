@@ -168,7 +168,7 @@ std::string Judge(const Image& held, int generation, const BeaconConfig& asked) 
 // Generous: a loaded machine may take several times a write's 7 s.
 constexpr std::chrono::minutes kBound(5);
 
-CliResult Run(const std::vector<std::string>& args, const std::string& env) {
+CliResult RunBounded(const std::vector<std::string>& args, const std::string& env) {
   CliProcess process;
   process.SetEnv(env);
   if (!process.Start(args)) return {};
@@ -287,7 +287,7 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
                                  {"set", {{"morseText", texts.back()}, {"initialDelay", i + 1}}}});
     }
     const std::string planPath = dir_.Write("plan" + std::to_string(round) + ".json", plan.dump());
-    const CliResult first = Run({"fleet", planPath, "--json", "--no-backup"}, State());
+    const CliResult first = RunBounded({"fleet", planPath, "--json", "--no-backup"}, State());
     ASSERT_EQ(first.exitCode, 0) << first.err << first.out;
     const std::string report = dir_.Write("report" + std::to_string(round) + ".json", first.out);
     // Behind the report's back: beacon 0 now holds something else.
@@ -299,7 +299,7 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
     }
     ASSERT_TRUE(beacons[0]->Start()) << beacons[0]->Error();
     const CliResult retry =
-        Run({"fleet", planPath, "--json", "--no-backup", "--retry-failed", report}, State());
+        RunBounded({"fleet", planPath, "--json", "--no-backup", "--retry-failed", report}, State());
     EXPECT_EQ(retry.exitCode, 0) << retry.err << retry.out;
     EXPECT_TRUE(Contains(retry.out, "already holds")) << retry.out;
     for (std::size_t i = 0; i < beacons.size(); ++i) {
