@@ -28,6 +28,12 @@ describe('what was asked', () => {
     const button = (name) => page.getByRole('button', { name, exact: true });
     const generation = page.getByLabel('Virtual beacon generation');
     const dir = mkdtempSync(join(tmpdir(), 'larkbeam-asked-'));
+    // The status still says how the last write ended: wait for this one's start first.
+    const write = async () => {
+      await button('Write Config').click();
+      await waitForStatusStart(page, 'Writing Config', WRITE_TIMEOUT);
+      await waitForStatus(page, 'Config Written Successfully!', WRITE_TIMEOUT);
+    };
 
     // A file of the first generation, saved from such a beacon.
     await generation.selectOption('1');
@@ -85,17 +91,14 @@ describe('what was asked', () => {
       return (await import('node:fs')).readFileSync(path);
     };
     await fill(page, 'Text', 'CHANGED');
-    await button('Write Config').click();
-    await waitForStatus(page, 'Config Written Successfully!', WRITE_TIMEOUT);
+    await write();
     assert.deepEqual(await newest(), stale);
 
     await page.getByRole('button', { name: /^Restore backup of / }).first().click();
     await page.waitForFunction(() => document.getElementById('f1007').value === ' LARKBEAM ');
-    await button('Write Config').click();
-    await waitForStatus(page, 'Config Written Successfully!', WRITE_TIMEOUT);
+    await write();
     await fill(page, 'Text', 'AGAIN');
-    await button('Write Config').click();
-    await waitForStatus(page, 'Config Written Successfully!', WRITE_TIMEOUT);
+    await write();
     assert.deepEqual(await newest(), stale);
 
     assert.deepEqual(errors, []);
