@@ -7,6 +7,7 @@
 #include <set>
 
 #include "files/ConfigFileImage.h"
+#include "files/InputFile.h"
 #include "fleet/MorseAsSent.h"
 #include "record/ConfigJson.h"
 #include "record/FieldValues.h"
@@ -106,6 +107,7 @@ bool ReadEntry(std::string_view text, std::size_t index, FleetEntry& entry, std:
 bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool onePort,
                    FleetPlan& plan, std::string& error) {
   plan = FleetPlan{};
+  if (!CheckNoNulByte(text, error)) return false;
   if (!Json::accept(text)) {
     try {
       const Json ignored = Json::parse(text);
@@ -137,6 +139,11 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
         error = "from: expected the path of a configuration file";
         return false;
       }
+      // A NUL would cut the path where the system reads it: another file.
+      if (value.get<std::string>().find('\0') != std::string::npos) {
+        error = "from: the path " + JsonQuoted(value.get<std::string>()) + " holds a NUL byte";
+        return false;
+      }
       fs::path from = fs::path(value.get<std::string>());
       if (from.is_relative()) from = fs::path(planPath).parent_path() / from;
       plan.fromPath = from.string();
@@ -165,9 +172,13 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
     return false;
   }
   if (!plan.fromPath.empty()) {
-    std::string status;
     // The real decode follows each beacon's identification; this one checks
     // the file and gives the text that duplicates are looked for in.
+    std::string bytes, status;
+    if (!ReadInputFile(plan.fromPath, 4, bytes, error)) {
+      error = "from: " + error;  // missing, unreadable, a folder: the reason, not the format
+      return false;
+    }
     if (!LooksLikeConfigFile(plan.fromPath) ||
         !DecodeConfigFile(plan.fromPath, DeviceGeneration::Gen2, base, status)) {
       error = "from: " + plan.fromPath + ": " +
