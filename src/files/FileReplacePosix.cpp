@@ -248,17 +248,38 @@ class PosixFileWriter final : public FileWriter {
   CreateResult MoveExclusive(const std::string& from, const std::string& to,
                              std::string& error) override {
     // A hard link is made only where nothing is; the temporary name then goes.
-    int result = ::link(from.c_str(), to.c_str());
-    if (result == 0) {
+    if (::link(from.c_str(), to.c_str()) == 0) {
       ::unlink(from.c_str());
-    } else if (errno != EEXIST) {
-      // File systems without hard links (FAT, some network ones): the kernel's
-      // own rename that refuses to replace.
-      result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+      SyncFolderOf(to);
+      return CreateResult::Created;
     }
-    if (result != 0) {
+    if (errno == EEXIST) return CreateResult::Exists;
+#ifdef RENAME_NOREPLACE
+    // File systems without hard links (FAT, some network ones): the kernel's
+    // own rename that refuses to replace.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+      SyncFolderOf(to);
+      return CreateResult::Created;
+    }
+    if (errno == EEXIST) return CreateResult::Exists;
+    if (errno != EINVAL && errno != ENOSYS) {
+      error = Because("cannot create " + to, errno);
+      return CreateResult::Failed;
+    }
+#endif
+    // Neither (the browser's file system): the name is claimed with an empty
+    // file made exclusively, which the file itself then replaces.
+    const int claim =
+        ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (claim < 0) {
       if (errno == EEXIST) return CreateResult::Exists;
       error = Because("cannot create " + to, errno);
+      return CreateResult::Failed;
+    }
+    ::close(claim);
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+      error = Because("cannot create " + to, errno);
+      ::unlink(to.c_str());
       return CreateResult::Failed;
     }
     SyncFolderOf(to);
