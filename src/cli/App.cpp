@@ -3,12 +3,14 @@
 
 #include <CLI/CLI.hpp>
 #include <exception>
+#include <sstream>
 #include <string>
 #include <utility>
 
 #include "Version.h"
 #include "cli/Exit.h"
 #include "cli/Interrupt.h"
+#include "record/PrintableText.h"
 
 namespace larkbeam::cli {
 
@@ -33,8 +35,13 @@ int Run(int argc, const char* const* argv, Console& console) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    // Help is a success on stdout; everything else is a usage error.
-    const int code = app.exit(error, console.out, console.err);
+    // Help is a success on stdout; everything else is a usage error. A
+    // message may quote the arguments as given: escaped, line by line.
+    std::ostringstream message;
+    const int code = app.exit(error, console.out, message);
+    std::istringstream lines(message.str());
+    for (std::string line; std::getline(lines, line);)
+      console.err << record::PrintableUtf8(line) << "\n";
     return code == 0 ? kExitOk : kExitUsage;
   }
 
@@ -60,7 +67,8 @@ int RunLarkbeam(int argc, const char* const* argv, Console& console) {
   try {
     return Run(argc, argv, console);
   } catch (const std::exception& error) {
-    console.err << "larkbeam: stopped by an unexpected error: " << error.what() << "\n";
+    console.err << "larkbeam: stopped by an unexpected error: "
+                << record::PrintableUtf8(error.what()) << "\n";
   } catch (...) {
     console.err << "larkbeam: stopped by an unexpected error\n";
   }

@@ -13,6 +13,7 @@
 #include "files/BackupStore.h"
 #include "files/ConfigFileImage.h"
 #include "record/FieldValues.h"
+#include "record/PrintableText.h"
 
 namespace larkbeam::cli {
 using namespace record;
@@ -50,13 +51,19 @@ class BackupsCommand final : public Command {
         list.push_back(std::move(item));
         continue;
       }
+      // The folder comes from the environment and a name from whoever put
+      // the file there: both are shown escaped, like the beacon's text.
       const std::string text =
-          readable ? nlohmann::json(Utf8FromLatin1(config.morseText)).dump() : "(" + status + ")";
-      console.out << time << "  gen " << generation << "  " << text << "  " << entry.name.port
-                  << "  " << entry.path << "\n";
+          readable ? JsonQuoted(Utf8FromLatin1(config.morseText)) : "(" + status + ")";
+      console.out << time << "  gen " << generation << "  " << text << "  "
+                  << PrintableUtf8(entry.name.port) << "  " << PrintableUtf8(entry.path) << "\n";
     }
-    if (json_) console.out << list.dump(2) << "\n";
-    if (!json_ && entries.empty()) console.err << "larkbeam: no backups in " << folder << "\n";
+    if (json_)
+      console.out << EscapeJsonText(
+                         list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
+                  << "\n";
+    if (!json_ && entries.empty())
+      console.err << "larkbeam: no backups in " << PrintableUtf8(folder) << "\n";
     console.out.flush();
     return kExitOk;
   }

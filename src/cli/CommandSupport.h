@@ -9,6 +9,7 @@
 
 #include "cli/Command.h"
 #include "config/BeaconConfig.h"
+#include "device/BeaconDevice.h"
 #include "device/ImageFit.h"
 
 namespace CLI {
@@ -58,6 +59,11 @@ std::string CutText(const FitFinding& cut, DeviceGeneration generation);
 // has it), otherwise each cut and each value that will not come back as
 // given as a warning.
 void WordFit(Console& console, const ImageFit& fit, bool truncate, bool truncateOption = true);
+
+// What a read whose reply was not one image ("Corrupted EEPROM") received,
+// in words: a reply cut short (late, or cut off) or one too long (something
+// else sends on the line). Empty for any other outcome.
+std::string ReadFailureText(const BeaconDevice& device);
 
 // WordFit, then: a cut without `truncate` is refused (kExitUsage, nothing
 // written); otherwise `config` becomes the record as cut (kExitOk).

@@ -154,7 +154,10 @@ class DiffCommand final : public Command {
     if (end == TransferEnd::Interrupted) return InterruptExitStatus();
     BeaconDevice& device = session.device();
     if (end != TransferEnd::Finished || device.outcome() != Outcome::ReadOk) {
-      console.err << "larkbeam: " << port << ": the beacon's configuration could not be read\n";
+      const std::string why = ReadFailureText(device);
+      console.err << "larkbeam: " << PrintableUtf8(port)
+                  << ": the beacon's configuration could not be read" << (why.empty() ? "" : ": ")
+                  << why << "\n";
       return kExitUsage;
     }
     side.config = device.config();

@@ -19,6 +19,7 @@
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
+#include "cli/FleetAnswers.h"
 #include "cli/FleetProgress.h"
 #include "cli/Interrupt.h"
 #include "cli/OnlineSession.h"
@@ -48,7 +49,8 @@ BeaconOutcome Fresh(const std::string& name, const std::string& port) {
   return outcome;
 }
 
-std::string Quoted(const std::string& text) { return nlohmann::json(Utf8FromLatin1(text)).dump(); }
+// The beacon's Morse text (Latin-1), quoted and escaped.
+std::string Quoted(const std::string& text) { return JsonQuoted(Utf8FromLatin1(text)); }
 
 // Where a beacon's own console output goes: its progress row, and nowhere
 // for the record the write command would print.
@@ -96,6 +98,10 @@ class FleetCommand final : public Command {
       backupFolder_ = BackupFolder(error);
       if (backupFolder_.empty())
         return Failure(console, error + "; nothing was written (--no-backup writes without one)");
+      // A folder that can never hold them is found before any beacon is touched.
+      if (!CheckBackupFolder(backupFolder_, error))
+        return UsageError(console,
+                          error + "; nothing was written (--no-backup writes without one)");
     }
     InstallInterruptHandlers();
     terminal_ = StderrIsTerminal();
@@ -161,7 +167,7 @@ class FleetCommand final : public Command {
     return request;
   }
 
-  WriteWording Wording() const { return {plan_.fromPath, false}; }
+  WriteWording Wording() const { return {plan_.fromPath, false, !port_.empty()}; }
 
   // Whether the beacon just read holds what the plan writes to `entry`: its
   // image, decoded in its own layout, is the entry's record.
@@ -250,6 +256,7 @@ class FleetCommand final : public Command {
         Record(outcomes_[i], session.device(), request, write);
         if (held) HeldAlready(outcomes_[i], session.device());
         beacon.err.flush();
+        outcomes_[i].warnings = beacon.err.Lasting();
         Show(progress, row, i, write);
       });
     }
@@ -266,20 +273,25 @@ class FleetCommand final : public Command {
     progress.End();
   }
 
-  // The user's answer at a prompt, trimmed; nothing at the end of input or
-  // after Ctrl-C.
-  std::optional<std::string> Ask(Console& console, const std::string& prompt) {
-    console.err << prompt << std::flush;
-    std::string line;
-    if (!std::getline(console.in, line) || InterruptRequested()) {
-      console.err << "\n";
-      if (!InterruptRequested())
-        console.err << "larkbeam: end of input: no further beacon is programmed\n";
-      return std::nullopt;
+  // The user's answer at a prompt, as `read` takes it; asked again until
+  // it is one. Nothing at the end of input or after Ctrl-C.
+  template <typename Answer>
+  std::optional<Answer> Ask(Console& console, const std::string& prompt,
+                            std::optional<Answer> (*read)(std::string_view),
+                            const std::string& answers) {
+    for (;;) {
+      console.err << prompt << std::flush;
+      std::string line;
+      if (!std::getline(console.in, line) || InterruptRequested()) {
+        console.err << "\n";
+        if (!InterruptRequested())
+          console.err << "larkbeam: end of input: no further beacon is programmed\n";
+        return std::nullopt;
+      }
+      if (const std::optional<Answer> answer = read(line)) return answer;
+      console.err << "larkbeam: " << JsonQuoted(line) << " is not an answer here: " << answers
+                  << "\n";
     }
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    while (!line.empty() && line.front() == ' ') line.erase(0, 1);
-    return line;
   }
 
   // The beacon of the plan whose Morse text the attached beacon holds, when
@@ -305,22 +317,26 @@ class FleetCommand final : public Command {
     const FleetEntry& entry = plan_.beacons[i];
     BeaconOutcome& outcome = outcomes_[i];
     bool pointedOut = false;
-    if (auto_)
-      console.err << "Waiting for " << entry.name << " on " << port_ << " (Ctrl-C stops)\n";
+    const std::string name = PrintableUtf8(entry.name);
+    const std::string port = PrintableUtf8(port_);
+    if (auto_) console.err << "Waiting for " << name << " on " << port << " (Ctrl-C stops)\n";
     for (;;) {
       if (InterruptRequested()) return false;
       if (auto_) {
         if (!BeaconAnswers()) continue;
       } else {
-        const auto answer = Ask(console, "Connect " + entry.name + " to " + port_ +
-                                             " and press Enter (s: skip it, q: stop here): ");
-        if (!answer || *answer == "q") return false;
-        if (*answer == "s") return true;
+        const auto answer =
+            Ask(console,
+                "Connect " + name + " to " + port + " and press Enter (s: skip it, q: stop here): ",
+                ReadConnectAnswer, "Enter programs " + name + ", s skips it, q stops here");
+        if (!answer || *answer == ConnectAnswer::Stop) return false;
+        if (*answer == ConnectAnswer::Skip) return true;
       }
 
       bool declined = false;
-      bool asked = false;  // the beacon attached was read and looked at
-      bool held = false;   // ... and held this plan's configuration already
+      bool endOfInput = false;  // at the question whether to write over the beacon
+      bool asked = false;       // the beacon attached was read and looked at
+      bool held = false;        // ... and held this plan's configuration already
       WriteResult write;
       progress.Begin({entry.name});
       {
@@ -344,17 +360,20 @@ class FleetCommand final : public Command {
           if (earlier == nullptr || *earlier == entry.name) return true;
           beacon.err.flush();
           progress.End();
-          const std::string found = "The beacon on " + port_ + " holds " +
-                                    Quoted(device.config().morseText) + ", written to " + *earlier +
-                                    " in this run";
+          const std::string found = "The beacon on " + port + " holds " +
+                                    Quoted(device.config().morseText) + ", written to " +
+                                    PrintableUtf8(*earlier) + " in this run";
           if (auto_) {
-            if (!pointedOut) console.err << found << "; waiting for " << entry.name << "\n";
+            if (!pointedOut) console.err << found << "; waiting for " << name << "\n";
             pointedOut = true;
             declined = true;
           } else {
-            const auto answer = Ask(console, found + ". Write " + entry.name +
-                                                 " over it? (y: write; Enter: connect another) ");
-            declined = !answer || (*answer != "y" && *answer != "yes");
+            const auto answer =
+                Ask(console,
+                    found + ". Write " + name + " over it? (y: write; Enter: connect another) ",
+                    ReadOverwriteAnswer, "y writes " + name + ", Enter connects another beacon");
+            endOfInput = !answer;
+            declined = !answer || *answer != OverwriteAnswer::Write;
           }
           progress.Begin({entry.name});
           return !declined;
@@ -362,16 +381,18 @@ class FleetCommand final : public Command {
         write = RunWritePlan(session, beacon.console, request, Wording(), accept);
         beacon.err.flush();
         Record(outcome, session.device(), request, write);
+        outcome.warnings = beacon.err.Lasting();
         if (held) HeldAlready(outcome, session.device());
       }
       progress.End();
       if (held) {
-        console.err << entry.name << ": " << ResultName(outcome.result) << " (" << outcome.status
+        console.err << name << ": " << ResultName(outcome.result) << " (" << outcome.status
                     << ")\n";
         return true;
       }
       if (declined) {
         outcome = Fresh(entry.name, port_);
+        if (endOfInput) return false;
         continue;
       }
       if (write.end == WriteEnd::Failed && !asked) {
@@ -381,7 +402,10 @@ class FleetCommand final : public Command {
         if (!auto_) {
           console.err << (write.failure == WriteFailure::NoBeacon ? "No beacon answered on "
                                                                   : "No beacon was read on ")
-                      << port_ << "\n";
+                      << port << "\n";
+        } else if (write.failure == WriteFailure::PortLost) {
+          console.err << "The beacon on " << port << " went before it was read; waiting for "
+                      << name << "\n";
         }
         outcome = Fresh(entry.name, port_);
         continue;
@@ -389,7 +413,7 @@ class FleetCommand final : public Command {
       if (write.end == WriteEnd::Verified || (write.end == WriteEnd::Failed && write.writeBegun))
         programmed_[MorseAsSent(write.asked.morseText)] =
             entry.name;  // as this beacon's layout holds it
-      console.err << entry.name << ": " << ResultName(outcome.result) << "\n";
+      console.err << name << ": " << ResultName(outcome.result) << "\n";
       return true;
     }
   }

@@ -40,9 +40,24 @@ void FleetProgress::Begin(const std::vector<std::string>& labels) {
   if (shown_) DrawRows();
 }
 
+namespace {
+const std::string kPrefix = "larkbeam: ";
+}  // namespace
+
+bool FleetProgress::Lasting(const std::string& line) {
+  for (const char* kind : {"warning: ", "note: ", "hint: "})
+    if (line.starts_with(kPrefix + kind)) return true;
+  return false;
+}
+
 void FleetProgress::Update(std::size_t row, const std::string& text, bool finished) {
   MutexLock lock(mutex_);
   if (row >= labels_.size()) return;
+  if (shown_ && finished && Lasting(text)) {
+    // Drawn into the row, the next status would overwrite it.
+    NoteLocked(labels_[row] + ": " + text.substr(kPrefix.size()));
+    return;
+  }
   texts_[row] = text;
   if (shown_) {
     // The cursor waits below the rows: up to this row, rewrite it, back down.
@@ -64,6 +79,10 @@ void FleetProgress::End() {
 
 void FleetProgress::Note(const std::string& line) {
   MutexLock lock(mutex_);
+  NoteLocked(line);
+}
+
+void FleetProgress::NoteLocked(const std::string& line) {
   if (!shown_) {
     err_ << line << "\n";
     err_.flush();
@@ -84,6 +103,7 @@ ProgressStream::~ProgressStream() { buffer_.pubsync(); }
 ProgressStream::Buffer::int_type ProgressStream::Buffer::overflow(int_type ch) {
   if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
   if (traits_type::to_char_type(ch) == '\n') {
+    if (FleetProgress::Lasting(line_)) lasting.push_back(line_.substr(kPrefix.size()));
     progress_.Update(row_, line_, true);
     line_.clear();
   } else {

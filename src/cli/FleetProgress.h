@@ -1,8 +1,10 @@
 // Progress of a fleet run on stderr, one row per beacon. On a terminal the
 // rows stay in place and each shows its beacon's current status line (the
 // "*" of each burst included); otherwise every finished line is printed on
-// its own, "fox1: Config Written Successfully!". Safe to use from the
-// threads of a parallel run.
+// its own, "fox1: Config Written Successfully!". A warning, note or hint
+// ("larkbeam: warning: ...") says what the final status will not: on a
+// terminal it goes above the rows, "fox1: warning: ...", where it stays.
+// Safe to use from the threads of a parallel run.
 #pragma once
 
 #include <memory>
@@ -29,8 +31,13 @@ class FleetProgress {
   // A line of its own, outside the rows.
   void Note(const std::string& line);
 
+  // True for the lines that must outlast their row: "larkbeam: warning: ",
+  // "larkbeam: note: " and "larkbeam: hint: ".
+  static bool Lasting(const std::string& line);
+
  private:
   void DrawRows();
+  void NoteLocked(const std::string& line);
   std::string RowText(std::size_t row) const;
 
   Mutex mutex_;
@@ -43,16 +50,20 @@ class FleetProgress {
 };
 
 // A stream whose text becomes one row's progress: each line, and at each
-// flush the line so far.
+// flush the line so far. It keeps the lasting lines, for the summary.
 class ProgressStream : public std::ostream {
  public:
   ProgressStream(FleetProgress& progress, std::size_t row);
   ~ProgressStream() override;
 
+  // The lasting lines written so far, without "larkbeam: " ("warning: ...").
+  const std::vector<std::string>& Lasting() const { return buffer_.lasting; }
+
  private:
   class Buffer : public std::streambuf {
    public:
     Buffer(FleetProgress& progress, std::size_t row) : progress_(progress), row_(row) {}
+    std::vector<std::string> lasting;
 
    protected:
     int_type overflow(int_type ch) override;

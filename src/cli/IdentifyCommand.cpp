@@ -1,7 +1,6 @@
 // larkbeam identify --port PORT: sends the identify command and reports the
 // beacon's generation and identification text.
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
@@ -9,6 +8,7 @@
 #include "cli/Interrupt.h"
 #include "cli/OnlineSession.h"
 #include "record/FieldValues.h"
+#include "record/PrintableText.h"
 
 namespace larkbeam::cli {
 using namespace record;
@@ -31,8 +31,7 @@ class IdentifyCommand final : public Command {
     if (end != TransferEnd::Finished) return kExitFailed;
     if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) return status;
     console.out << "Generation: " << static_cast<int>(device.generation()) << "\n"
-                << "Version: " << nlohmann::json(Utf8FromLatin1(device.versionText())).dump()
-                << "\n";
+                << "Version: " << JsonQuoted(Utf8FromLatin1(device.versionText())) << "\n";
     console.out.flush();
     return kExitOk;
   }

@@ -2,9 +2,12 @@
 #include "cli/OnlineSession.h"
 
 #include "cli/Interrupt.h"
+#include "record/PrintableText.h"
 #include "serial/OpenFailureHint.h"
+#include "serial/PortFailureText.h"
 
 namespace larkbeam::cli {
+using record::PrintableUtf8;
 namespace {
 
 // Ticks whose serial traffic belongs to a write: the one that sends the write
@@ -83,10 +86,10 @@ TransferEnd OnlineSession::Abandon(TransferEnd end, bool writeBegun) {
   echo_.EndLine();
   if (port_->IsOpen()) port_->Close();
   if (end == TransferEnd::PortLost) {
-    console_.err << "larkbeam: the port " << portName_ << " was lost (" << port_->lastError()
-                 << ")";
+    console_.err << "larkbeam: the port " << PrintableUtf8(portName_)
+                 << " was lost: " << PortFailureText(port_->lastError());
   } else {
-    console_.err << "larkbeam: the line on " << portName_
+    console_.err << "larkbeam: the line on " << PrintableUtf8(portName_)
                  << " does not fall silent: another program or device is talking on it";
   }
   if (writeBegun) console_.err << "; the beacon may hold a partly written configuration";
@@ -107,7 +110,7 @@ bool OnlineSession::ActOnInterrupt() {
 
 void OnlineSession::ShowOpenHint() {
   const std::string hint = OpenFailureHint(port_->lastOpenFailure(), portName_);
-  if (!hint.empty()) console_.err << "larkbeam: hint: " << hint << "\n";
+  if (!hint.empty()) console_.err << "larkbeam: hint: " << PrintableUtf8(hint) << "\n";
 }
 
 TransferEnd OnlineSession::Identify(TransferState goal) {

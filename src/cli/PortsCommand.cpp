@@ -5,6 +5,7 @@
 
 #include "cli/Command.h"
 #include "cli/Exit.h"
+#include "record/PrintableText.h"
 #include "serial/PortList.h"
 
 namespace larkbeam::cli {
@@ -20,8 +21,9 @@ class PortsCommand final : public Command {
     const std::vector<PortInfo> ports = ListSerialPorts();
     if (ports.empty()) console.err << "larkbeam: no serial ports found\n";
     for (const PortInfo& port : ports) {
-      console.out << PortLabel(port);
-      if (!port.byId.empty()) console.out << "  (" << port.byId << ")";
+      // The system's names and a device's own description, shown escaped.
+      console.out << record::PrintableUtf8(PortLabel(port));
+      if (!port.byId.empty()) console.out << "  (" << record::PrintableUtf8(port.byId) << ")";
       console.out << "\n";
     }
     console.out.flush();

@@ -36,7 +36,11 @@ class ReadCommand final : public Command {
     const TransferEnd end = session.Identify(TransferState::IdentifyThenRead);
     if (end == TransferEnd::Interrupted) return InterruptExitStatus();
     if (end != TransferEnd::Finished) return kExitFailed;
-    if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) return status;
+    if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) {
+      if (const std::string why = ReadFailureText(device); !why.empty())
+        console.err << "larkbeam: " << why << "\n";
+      return status;
+    }
     PrintRecord(console, device.config(), json_);
     if (!outputPath_.empty() && !WriteImageFile(console, outputPath_, device.rxImage()))
       return kExitFailed;

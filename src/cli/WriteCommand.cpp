@@ -19,6 +19,7 @@
 #include "cli/Interrupt.h"
 #include "cli/OnlineSession.h"
 #include "cli/WriteRun.h"
+#include "files/BackupStore.h"
 #include "record/ConfigSetting.h"
 
 namespace larkbeam::cli {
@@ -64,6 +65,11 @@ class WriteCommand final : public Command {
       if (const int status = ReadImageFile(console, fromPath_, fileImage_); status != kExitOk)
         return status;
     }
+
+    // A backup folder that can never hold the backup is found before the port opens.
+    if (std::string folder = noBackup_ ? "" : BackupFolder(error);
+        !folder.empty() && !CheckBackupFolder(folder, error))
+      return UsageError(console, error + "; nothing was written (--no-backup writes without one)");
 
     OnlineSession session(console, port_);
     if (!session.Ready()) return kExitFailed;

@@ -4,16 +4,19 @@
 #include "cli/CommandSupport.h"
 #include "cli/Interrupt.h"
 #include "device/ImagePlausibility.h"
+#include "record/PrintableText.h"
 #include "serial/OpenFailureHint.h"
+#include "serial/PortFailureText.h"
 
 namespace larkbeam::cli {
+using record::PrintableUtf8;
 namespace {
 
 void Word(Console& console, StatusEcho& echo, const WriteEvent& event, const WriteRequest& request,
           const WriteWording& wording) {
   switch (event.kind) {
     case WriteEvent::Kind::BackupKept:
-      echo.Note("larkbeam: backup of the beacon's configuration: " + event.path);
+      echo.Note("larkbeam: backup of the beacon's configuration: " + PrintableUtf8(event.path));
       break;
     case WriteEvent::Kind::AutoStartSet:
       echo.EndLine();
@@ -67,7 +70,7 @@ std::string WriteEndText(const WriteResult& result, const WriteRequest& request,
                             : "the beacon's configuration could not be read; nothing was "
                               "written";
     case WriteFailure::PortLost:
-      text = "the port " + portName + " was lost (" + result.detail + ")";
+      text = "the port " + portName + " was lost: " + PortFailureText(result.detail);
       break;
     case WriteFailure::LineBusy:
       text = "the line on " + portName +
@@ -131,14 +134,16 @@ WriteResult RunWritePlan(OnlineSession& session, Console& console, WriteRequest 
   echo.EndLine();
 
   const WriteResult& result = plan.Result();
+  if (wording.beaconMayGo && result.failure == WriteFailure::PortLost && !result.writeBegun)
+    return result;
   if (result.failure == WriteFailure::NoBeacon && result.outcome == Outcome::PortOpenFailed) {
     const std::string hint = OpenFailureHint(session.port().lastOpenFailure(), portName);
-    if (!hint.empty()) console.err << "larkbeam: hint: " << hint << "\n";
+    if (!hint.empty()) console.err << "larkbeam: hint: " << PrintableUtf8(hint) << "\n";
   }
   if (result.refusal == Refusal::DoesNotFit) {
     console.err << "larkbeam: nothing was written\n";
   } else if (const std::string text = WriteEndText(result, request, wording); !text.empty()) {
-    console.err << "larkbeam: " << text << "\n";
+    console.err << "larkbeam: " << PrintableUtf8(text) << "\n";
   }
   return result;
 }

@@ -18,6 +18,10 @@ struct WriteWording {
   std::string sourceName;
   // Says what refuses a cut, in the warning lines ("--truncate cuts it").
   bool truncateOption = true;
+  // Beacons come and go on the port (a fleet on one port): a port lost
+  // before anything was written means only that no beacon is attached, and
+  // the caller says so in its own words; nothing is said of a lost port.
+  bool beaconMayGo = false;
 };
 
 // Runs `request` to its end. `accept` answers the AcceptBeacon question

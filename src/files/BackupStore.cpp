@@ -2,12 +2,14 @@
 #include "files/BackupStore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "files/ConfigFile.h"
-#include "files/ConfigFileImage.h"
+#include "files/FileReplace.h"
+#include "files/FileWriter.h"
 
 namespace larkbeam {
 namespace {
@@ -18,17 +20,40 @@ const std::string kExtension = std::string(".") + kConfigFileExtension;
 constexpr std::size_t kTimeLength = 20;  // "2026-12-12_16-53-07Z"
 constexpr std::size_t kMaxPortLength = 32;
 constexpr std::size_t kMaxTextLength = 40;
+constexpr int kMaxCounter = 999;
 
 bool NamePartChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
          c == '-';
 }
 
+// FNV-1a: short, and the same on every platform and in every version.
+std::string Fingerprint(const std::string& text) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  char hex[12];
+  std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(hash));
+  return hex;
+}
+
+// A port in the folders where ports live, under a name that is a name part
+// as it stands, is named by that name alone ("ttyUSB0", "COM3"); any other
+// gets the fingerprint of its whole name, so that "/a/fox" and "/b/fox", or
+// two long names alike in their first characters, never share a name.
 std::string PortPart(const std::string& port) {
+  for (const std::string_view folder : {"", "/dev/", "\\\\.\\"}) {
+    if (!port.starts_with(folder)) continue;
+    const std::string name = port.substr(folder.size());
+    if (!name.empty() && FileNamePart(name, kMaxPortLength, "") == name) return name;
+  }
   std::string last = port;
   const std::size_t slash = last.find_last_of("/\\");
   if (slash != std::string::npos && slash + 1 < last.size()) last = last.substr(slash + 1);
-  return FileNamePart(last, kMaxPortLength, "port");
+  const std::string print = Fingerprint(port);
+  return FileNamePart(last, kMaxPortLength - print.size() - 1, "port") + "-" + print;
 }
 
 bool ReadNumber(const std::string& text, std::size_t at, std::size_t digits, int& value) {
@@ -150,23 +175,35 @@ std::optional<std::string> SaveBackup(const std::string& folder, const Image& im
     fs::permissions(folder, fs::perms::owner_all, ec);
   }
   const std::string base = BackupBaseName(when, port, generation, morseText);
-  for (int counter = 1; counter < 1000; ++counter) {
+  const auto nameFor = [&](int attempt) {
     // Built by appending: mingw's GCC 12 misreads the chained form as an overlapping copy.
     std::string name = base;
-    if (counter > 1) name.append(1, '_').append(std::to_string(counter));
+    if (attempt > 0) name.append(1, '_').append(std::to_string(attempt + 1));
     name.append(kExtension);
-    const fs::path path = fs::path(folder) / name;
-    if (fs::exists(fs::symlink_status(path, ec))) continue;
-    std::string status;
-    // Backups hold unlock codes: readable by their owner alone.
-    if (!SaveImageFile(image, path.string(), status, ReplaceOptions{.ownerOnly = true})) {
-      error = path.string() + ": " + status;
-      return std::nullopt;
-    }
-    return path.string();
+    return (fs::path(folder) / name).string();
+  };
+  // Backups hold unlock codes: readable by their owner alone.
+  const auto bytes = ConfigFileBytes(image);
+  return WriteNewFile(nameFor, kMaxCounter, bytes, error, ReplaceOptions{.ownerOnly = true});
+}
+
+bool CheckBackupFolder(const std::string& folder, std::string& error) {
+  std::error_code ec;
+  fs::path existing = fs::path(folder);
+  while (!fs::exists(fs::symlink_status(existing, ec)) && existing.has_relative_path() &&
+         existing.has_parent_path() && existing.parent_path() != existing)
+    existing = existing.parent_path();
+  if (!fs::is_directory(existing, ec)) {
+    error = "cannot keep backups in " + folder + ": " + existing.string() + " is not a folder";
+    return false;
   }
-  error = folder + ": too many backups of " + base;
-  return std::nullopt;
+  // Within the folder a file is made and renamed; above it, folders.
+  std::string why;
+  if (!SystemFileWriter().CheckCanCreate((existing / "backup").string(), why)) {
+    error = "cannot keep backups in " + folder + ": " + why;
+    return false;
+  }
+  return true;
 }
 
 std::vector<BackupEntry> ListBackups(const std::string& folder) {

@@ -5,8 +5,14 @@
 // apart at a glance:
 //   2026-12-12_16-53-07Z_ttyUSB0_gen2_MOE.lb1
 // Times are UTC. Port and text are cut to letters, digits, '.' and '-' (any
-// other run becomes one '-'), so names are safe on every system; a second
-// backup of the same second gets "_2", "_3", ... before the extension.
+// other run becomes one '-'), so names are safe on every system. A port that
+// its own name does not name alone (one in another folder than /dev, a name
+// that had to be cut or changed) gets a fingerprint of its whole name, so
+// that two ports never share a name:
+//   2026-12-12_16-53-07Z_usb-FTDI-FT232R-USB-UAR-5c1e07a2_gen2_MOE.lb1
+// A backup never replaces a file: a name that is taken, by an earlier backup
+// of the same second or by another program a moment before, passes to "_2",
+// "_3", ... before the extension.
 #pragma once
 
 #include <chrono>
@@ -33,7 +39,8 @@ std::string FileNamePart(const std::string& text, std::size_t maxLength,
                          const std::string& fallback);
 
 // "2026-12-12_16-53-07Z_ttyUSB0_gen2_MOE" (no extension, no counter). The
-// port is named by its last path component.
+// port is named by its last path component, with the fingerprint where that
+// does not name it alone.
 std::string BackupBaseName(BackupTime when, const std::string& port, DeviceGeneration generation,
                            const std::string& morseText);
 
@@ -50,12 +57,19 @@ std::optional<BackupName> ParseBackupName(const std::string& fileName);
 // "2026-12-12 16:53:07 UTC".
 std::string FormatBackupTime(BackupTime when);
 
-// Writes `image` into `folder` (created when missing) under a fresh name.
-// Returns the path, or nothing with the reason in `error`.
+// Writes `image` into `folder` (created when missing) under a name nothing
+// holds yet; never replaces a file. Returns the path, or nothing with the
+// reason in `error`.
 std::optional<std::string> SaveBackup(const std::string& folder, const Image& image,
                                       BackupTime when, const std::string& port,
                                       DeviceGeneration generation, const std::string& morseText,
                                       std::string& error);
+
+// Whether backups can be kept in `folder`, checked before any beacon is
+// touched: the folder, or the nearest of its parents that exists when it is
+// still to be made, must be a folder that may be written. False with the
+// reason. Nothing is created.
+bool CheckBackupFolder(const std::string& folder, std::string& error);
 
 struct BackupEntry {
   std::string path;

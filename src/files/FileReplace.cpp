@@ -39,11 +39,19 @@ ReplaceResult WriteInPlace(const Target& target, std::span<const std::uint8_t> b
   return {};
 }
 
+// The system would read a path only up to a NUL, and write another file.
+bool HasNul(const std::string& path, std::string& error) {
+  if (path.find('\0') == std::string::npos) return false;
+  error = path + ": the path holds a NUL byte";
+  return true;
+}
+
 }  // namespace
 
 ReplaceResult ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
                                 FileWriter& writer, ReplaceOptions options) {
   std::string error;
+  if (HasNul(path, error)) return Failed(ReplaceResult::Failure::Open, error);
   Target target;
   if (!writer.Inspect(path, target, error)) return Failed(ReplaceResult::Failure::Open, error);
   switch (target.kind) {
@@ -87,15 +95,67 @@ ReplaceResult ReplaceFileSafely(const std::string& path, std::span<const std::ui
   return {};
 }
 
+std::optional<std::string> WriteNewFile(const std::function<std::string(int)>& nameFor,
+                                        int attempts, std::span<const std::uint8_t> bytes,
+                                        FileWriter& writer, std::string& error,
+                                        ReplaceOptions options) {
+  const std::string first = nameFor(0);
+  if (HasNul(first, error)) return std::nullopt;
+  std::string temporary;
+  CreateResult created = CreateResult::Exists;
+  for (int attempt = 0; attempt < 100 && created == CreateResult::Exists; ++attempt) {
+    temporary = TemporaryName(first);
+    created = writer.CreateExclusive(temporary, "", options.ownerOnly, error);
+  }
+  if (created == CreateResult::Exists) error = "cannot find a free temporary name beside " + first;
+  if (created != CreateResult::Created) return std::nullopt;
+
+  bool ok = writer.Write(bytes.data(), bytes.size(), error);
+  std::string closeError;
+  if (!writer.Close(closeError) && ok) {
+    ok = false;
+    error = closeError;
+  }
+  for (int attempt = 0; ok && attempt < attempts; ++attempt) {
+    const std::string name = attempt == 0 ? first : nameFor(attempt);
+    switch (writer.MoveExclusive(temporary, name, error)) {
+      case CreateResult::Created:
+        return name;
+      case CreateResult::Exists:
+        continue;
+      case CreateResult::Failed:
+        ok = false;
+        break;
+    }
+  }
+  if (ok) error = "no free name for " + first + " after " + std::to_string(attempts) + " tries";
+  writer.Remove(temporary);
+  return std::nullopt;
+}
+
+std::optional<std::string> WriteNewFile(const std::function<std::string(int)>& nameFor,
+                                        int attempts, std::span<const std::uint8_t> bytes,
+                                        std::string& error, ReplaceOptions options) {
+  return WriteNewFile(nameFor, attempts, bytes, SystemFileWriter(), error, options);
+}
+
 bool CanReplace(const std::string& path, std::string& error) {
+  if (HasNul(path, error)) return false;
   FileWriter& writer = SystemFileWriter();
   Target target;
   if (!writer.Inspect(path, target, error)) return false;
-  if (target.kind == TargetKind::Directory) {
-    error = target.path + " is a folder";
-    return false;
+  switch (target.kind) {
+    case TargetKind::Directory:
+      error = target.path + " is a folder";
+      return false;
+    case TargetKind::Regular:
+      return writer.CheckWritable(target.path, error);
+    case TargetKind::Missing:
+      return writer.CheckCanCreate(target.path, error);
+    case TargetKind::Other:
+      break;
   }
-  return target.kind != TargetKind::Regular || writer.CheckWritable(target.path, error);
+  return true;
 }
 
 ReplaceResult ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,

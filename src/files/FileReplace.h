@@ -19,6 +19,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,12 +51,28 @@ struct ReplaceResult {
 ReplaceResult ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
                                 ReplaceOptions options = {});
 // Whether `path` can be replaced at all, checked before any work whose result
-// it is to hold: false for a folder and for an existing file the user may not
-// write, with the reason. Nothing is created or written.
+// it is to hold: false for a folder, for an existing file the user may not
+// write, and for a new file whose folder is missing or may not be written,
+// with the reason. Nothing is created or written.
 bool CanReplace(const std::string& path, std::string& error);
 ReplaceResult ReplaceFileSafely(const std::string& path, std::string_view text);
 // The same over a given writer (tests inject faults through it).
 ReplaceResult ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
                                 FileWriter& writer, ReplaceOptions options = {});
+
+// Writes `bytes` to a new file that replaces nothing, for files no one may
+// lose (backups): under `nameFor(0)`, or where anything is there already,
+// under `nameFor(1)`, `nameFor(2)`, ... (`attempts` names, all in one
+// folder). The bytes reach the disk under a temporary name and the file then
+// takes its name in one step only where that name is free, so no one sees a
+// part-written file, and a file another program made under the name a moment
+// before stays as it is. The path, or nothing with the reason in `error`.
+std::optional<std::string> WriteNewFile(const std::function<std::string(int)>& nameFor,
+                                        int attempts, std::span<const std::uint8_t> bytes,
+                                        std::string& error, ReplaceOptions options = {});
+std::optional<std::string> WriteNewFile(const std::function<std::string(int)>& nameFor,
+                                        int attempts, std::span<const std::uint8_t> bytes,
+                                        FileWriter& writer, std::string& error,
+                                        ReplaceOptions options = {});
 
 }  // namespace larkbeam

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -69,6 +70,15 @@ class SigpipeHeld {
   bool held_ = false;
 };
 
+// A new name reaches the disk with its folder.
+void SyncFolderOf(const std::string& path) {
+  const int folder = ::open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+}
+
 class PosixFileWriter final : public FileWriter {
  public:
   ~PosixFileWriter() override {
@@ -119,6 +129,26 @@ class PosixFileWriter final : public FileWriter {
       return false;
     }
     ::close(fd);
+    return true;
+  }
+
+  bool CheckCanCreate(const std::string& path, std::string& error) override {
+    const std::string folder = ParentOf(path);
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0) {
+      error =
+          Because("cannot create " + path + ": the folder " + folder + " cannot be used", errno);
+      return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+      error = "cannot create " + path + ": " + folder + " is not a folder";
+      return false;
+    }
+    // The temporary file is created there and renamed: both need write and search.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+      error = Because("cannot create a file in " + folder, errno);
+      return false;
+    }
     return true;
   }
 
@@ -211,13 +241,49 @@ class PosixFileWriter final : public FileWriter {
       error = Because("cannot replace " + to, errno);
       return false;
     }
-    // The rename itself reaches the disk with the folder.
-    const int folder = ::open(ParentOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-      ::fsync(folder);
-      ::close(folder);
-    }
+    SyncFolderOf(to);
     return true;
+  }
+
+  CreateResult MoveExclusive(const std::string& from, const std::string& to,
+                             std::string& error) override {
+    // A hard link is made only where nothing is; the temporary name then goes.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      ::unlink(from.c_str());
+      SyncFolderOf(to);
+      return CreateResult::Created;
+    }
+    if (errno == EEXIST) return CreateResult::Exists;
+#ifdef RENAME_NOREPLACE
+    // File systems without hard links (FAT, some network ones): the kernel's
+    // own rename that refuses to replace.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+      SyncFolderOf(to);
+      return CreateResult::Created;
+    }
+    if (errno == EEXIST) return CreateResult::Exists;
+    if (errno != EINVAL && errno != ENOSYS) {
+      error = Because("cannot create " + to, errno);
+      return CreateResult::Failed;
+    }
+#endif
+    // Neither (the browser's file system): the name is claimed with an empty
+    // file made exclusively, which the file itself then replaces.
+    const int claim =
+        ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (claim < 0) {
+      if (errno == EEXIST) return CreateResult::Exists;
+      error = Because("cannot create " + to, errno);
+      return CreateResult::Failed;
+    }
+    ::close(claim);
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+      error = Because("cannot create " + to, errno);
+      ::unlink(to.c_str());
+      return CreateResult::Failed;
+    }
+    SyncFolderOf(to);
+    return CreateResult::Created;
   }
 
   void Remove(const std::string& path) override { ::unlink(path.c_str()); }

@@ -82,6 +82,23 @@ class Win32FileWriter final : public FileWriter {
     return true;
   }
 
+  // Whether the folder may be written is the access control list's to say;
+  // that it is there and a folder is checked.
+  bool CheckCanCreate(const std::string& path, std::string& error) override {
+    const std::string folder = FolderOf(path);
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      error = Because("cannot create " + path + ": the folder " + folder + " cannot be used",
+                      GetLastError());
+      return false;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      error = "cannot create " + path + ": " + folder + " is not a folder";
+      return false;
+    }
+    return true;
+  }
+
   bool OpenExisting(const std::string& path, std::string& error) override {
     file_ = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -151,6 +168,16 @@ class Win32FileWriter final : public FileWriter {
       return false;
     }
     return true;
+  }
+
+  CreateResult MoveExclusive(const std::string& from, const std::string& to,
+                             std::string& error) override {
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return CreateResult::Created;
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return CreateResult::Exists;
+    error = Because("cannot create " + to, code);
+    return CreateResult::Failed;
   }
 
   void Remove(const std::string& path) override { DeleteFileA(path.c_str()); }

@@ -41,6 +41,10 @@ class FileWriter {
   // and closed again, nothing written).
   virtual bool CheckWritable(const std::string& path, std::string& error) = 0;
 
+  // True when a new file `path` could be created: its folder exists, is a
+  // folder and may be written to. Nothing is created.
+  virtual bool CheckCanCreate(const std::string& path, std::string& error) = 0;
+
   // Opens an existing file or device for writing, without truncating it.
   virtual bool OpenExisting(const std::string& path, std::string& error) = 0;
 
@@ -60,6 +64,12 @@ class FileWriter {
 
   // Moves `from` over `to` in one step.
   virtual bool Rename(const std::string& from, const std::string& to, std::string& error) = 0;
+
+  // Moves the closed file `from` to `to` in one step, unless anything at all
+  // is at `to` already (a file made a moment ago by another program
+  // included): then Exists, and both stay as they are. Never replaces.
+  virtual CreateResult MoveExclusive(const std::string& from, const std::string& to,
+                                     std::string& error) = 0;
 
   virtual void Remove(const std::string& path) = 0;
 };

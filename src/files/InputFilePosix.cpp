@@ -61,6 +61,11 @@ bool ReadAll(int fd, const std::string& path, std::size_t limit, std::string& by
 bool ReadInputFile(const std::string& path, std::size_t limit, std::string& bytes,
                    std::string& error) {
   bytes.clear();
+  // The system would read the path only up to a NUL: another file.
+  if (path.find('\0') != std::string::npos) {
+    error = path + ": the path holds a NUL byte";
+    return false;
+  }
   // O_NONBLOCK: opening a FIFO must not wait for a writer that may never come.
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) {

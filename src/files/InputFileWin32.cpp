@@ -11,6 +11,11 @@ namespace larkbeam {
 bool ReadInputFile(const std::string& path, std::size_t limit, std::string& bytes,
                    std::string& error) {
   bytes.clear();
+  // The system would read the path only up to a NUL: another file.
+  if (path.find('\0') != std::string::npos) {
+    error = path + ": the path holds a NUL byte";
+    return false;
+  }
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     error = path + " is a folder, not a file";

@@ -8,6 +8,7 @@
 
 #include "config/ImageCodec.h"
 #include "files/ConfigFile.h"
+#include "files/InputFile.h"
 #include "fleet/MorseAsSent.h"
 #include "record/ConfigJson.h"
 #include "record/FieldValues.h"
@@ -107,6 +108,7 @@ bool ReadEntry(std::string_view text, std::size_t index, FleetEntry& entry, std:
 bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool onePort,
                    FleetPlan& plan, std::string& error) {
   plan = FleetPlan{};
+  if (!CheckNoNulByte(text, error)) return false;
   if (!Json::accept(text)) {
     try {
       const Json ignored = Json::parse(text);
@@ -138,6 +140,11 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
         error = "from: expected the path of a configuration file";
         return false;
       }
+      // A NUL would cut the path where the system reads it: another file.
+      if (value.get<std::string>().find('\0') != std::string::npos) {
+        error = "from: the path " + JsonQuoted(value.get<std::string>()) + " holds a NUL byte";
+        return false;
+      }
       fs::path from = fs::path(value.get<std::string>());
       if (from.is_relative()) from = fs::path(planPath).parent_path() / from;
       plan.fromPath = from.string();
@@ -167,14 +174,17 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
   }
   if (!plan.fromPath.empty()) {
     // Read once: the beacons get these bytes, whatever happens to the file.
+    std::string head;
+    if (!ReadInputFile(plan.fromPath, 4, head, error)) {
+      error = "from: " + error;  // missing, unreadable, a folder: the reason, not the format
+      return false;
+    }
     Image image{};
     Outcome failure = Outcome::None;
     if (!ReadConfigFile(plan.fromPath, image, failure)) {
       error = "from: " + plan.fromPath + ": " +
               (failure == Outcome::InvalidFileFormat ? std::string("not a configuration file")
-               : failure == Outcome::FileOpenFailed
-                   ? std::string("cannot be opened (no such file, or not readable)")
-                   : StatusText(failure));
+                                                     : StatusText(failure));
       return false;
     }
     plan.fromImage = image;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "record/FieldValues.h"
+#include "record/JsonSpans.h"
 #include "record/PrintableText.h"
 
 namespace larkbeam::fleet {
@@ -45,13 +46,15 @@ std::string FleetReportJson(const std::vector<BeaconOutcome>& outcomes,
     // Status texts may carry the beacon's own bytes (its identification).
     item["status"] = Utf8FromLatin1(outcome.status);
     item["backup"] = outcome.backup ? Json(*outcome.backup) : Json(nullptr);
+    item["warnings"] = outcome.warnings;
     beacons.push_back(std::move(item));
   }
   Json report;
   report["plan"] = planDigest;
   report["beacons"] = std::move(beacons);
-  // Names and paths are the user's bytes: what is not UTF-8 is replaced, never thrown on.
-  return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  // Names and paths are the user's bytes: what is not UTF-8 is replaced, never thrown on; the
+  // controls JSON lets through raw are escaped.
+  return EscapeJsonText(report.dump(2, ' ', false, Json::error_handler_t::replace)) + "\n";
 }
 
 std::string FleetReportTable(const std::vector<BeaconOutcome>& outcomes) {
@@ -74,6 +77,12 @@ std::string FleetReportTable(const std::vector<BeaconOutcome>& outcomes) {
     }
     out += line + "\n";
   }
+  // Below the table, where the rows' progress no longer hides them.
+  std::string warnings;
+  for (const BeaconOutcome& outcome : outcomes)
+    for (const std::string& warning : outcome.warnings)
+      warnings += PrintableUtf8(outcome.name) + ": " + PrintableUtf8(warning) + "\n";
+  if (!warnings.empty()) out += "\n" + warnings;
   return out;
 }
 
@@ -81,6 +90,10 @@ bool ReadFleetReport(std::string_view text, std::vector<BeaconOutcome>& outcomes
                      std::string& planDigest, std::string& error) {
   outcomes.clear();
   planDigest.clear();
+  if (!CheckNoNulByte(text, error)) {
+    error = "not a fleet report (" + error + ")";
+    return false;
+  }
   Json report;
   try {
     report = Json::parse(text);
@@ -115,6 +128,16 @@ bool ReadFleetReport(std::string_view text, std::vector<BeaconOutcome>& outcomes
     }
     if (item.contains("port") && item["port"].is_string())
       outcome.port = item["port"].get<std::string>();
+    if (item.contains("backup") && item["backup"].is_string())
+      outcome.backup = item["backup"].get<std::string>();
+    // A port or path with a NUL names something else where the system reads it.
+    for (const auto& [key, value] :
+         {std::pair{"port", outcome.port}, std::pair{"backup", outcome.backup.value_or("")}}) {
+      if (value.find('\0') != std::string::npos) {
+        error = "beacon " + Json(outcome.name).dump() + ": " + key + " holds a NUL byte";
+        return false;
+      }
+    }
     if (item.contains("generation") && item["generation"].is_number_integer()) {
       const int generation = item["generation"].get<int>();
       if (generation >= 1 && generation <= 3)
@@ -125,8 +148,9 @@ bool ReadFleetReport(std::string_view text, std::vector<BeaconOutcome>& outcomes
       const std::string utf8 = item["status"].get<std::string>();
       outcome.status = Latin1FromUtf8(utf8, bytes, problem) ? bytes : utf8;
     }
-    if (item.contains("backup") && item["backup"].is_string())
-      outcome.backup = item["backup"].get<std::string>();
+    if (item.contains("warnings") && item["warnings"].is_array())
+      for (const Json& warning : item["warnings"])
+        if (warning.is_string()) outcome.warnings.push_back(warning.get<std::string>());
     outcomes.push_back(std::move(outcome));
   }
   return true;

@@ -3,9 +3,12 @@
 //   {"plan": "sha256:...",
 //    "beacons": [{"name": "fox1", "port": "/dev/ttyUSB0", "generation": 2,
 //                 "result": "verified", "status": "Config Written Successfully!",
-//                 "backup": "/home/.../2026-..._gen2_MOE.lb1"}, ...]}
+//                 "backup": "/home/.../2026-..._gen2_MOE.lb1",
+//                 "warnings": ["warning: unlockCode: 1234 given; ..."]}, ...]}
 // "generation" is null until a beacon has been identified, "backup" null when
-// none was kept; "plan" is the fingerprint of the plan (PlanDigest.h).
+// none was kept; "warnings" lists what the write said beyond its status (a
+// setting the beacon cannot hold, a value it holds otherwise); "plan" is the
+// fingerprint of the plan (PlanDigest.h).
 #pragma once
 
 #include <optional>
@@ -28,11 +31,13 @@ struct BeaconOutcome {
   BeaconResult result = BeaconResult::NotDone;
   std::string status;  // the beacon's last status text
   std::optional<std::string> backup;
+  std::vector<std::string> warnings;  // "warning: ...", "note: ...", "hint: ..."
 };
 
 std::string FleetReportJson(const std::vector<BeaconOutcome>& outcomes,
                             const std::string& planDigest);
-// Names, ports and statuses with control characters shown escaped.
+// Names, ports and statuses with control characters shown escaped; after the
+// table, each beacon's warnings, "fox1: warning: ...".
 std::string FleetReportTable(const std::vector<BeaconOutcome>& outcomes);
 
 // Reads a report written by FleetReportJson; `planDigest` is empty when the

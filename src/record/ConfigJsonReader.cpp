@@ -11,6 +11,7 @@
 #include "record/ConfigFields.h"
 #include "record/ConfigJson.h"
 #include "record/FieldValues.h"
+#include "record/JsonSpans.h"
 
 namespace larkbeam::record {
 namespace {
@@ -224,6 +225,7 @@ class ConfigReader final : public nlohmann::json_sax<Json> {
 
 bool ApplyConfigJson(std::string_view text, BeaconConfig& config, std::string& error) {
   error.clear();
+  if (!CheckNoNulByte(text, error)) return false;
   ConfigReader reader(config, error);
   if (!Json::sax_parse(text, &reader)) {
     if (error.empty()) error = "malformed JSON";

@@ -1,18 +1,18 @@
 // Writes the record as JSON by hand, so that every float appears in its
 // shortest exact form rather than widened to double.
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "record/ConfigFields.h"
 #include "record/ConfigJson.h"
 #include "record/FieldValues.h"
+#include "record/PrintableText.h"
 
 namespace larkbeam::record {
 
 std::string FieldToJson(const Field& field, const BeaconConfig& config) {
   switch (field.kind) {
     case FieldKind::Text:
-      return nlohmann::json(Utf8FromLatin1(config.morseText)).dump();
+      return JsonQuoted(Utf8FromLatin1(config.morseText));
     case FieldKind::Int:
     case FieldKind::Count:
       return std::to_string(config.*field.intMember);

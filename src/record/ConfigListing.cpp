@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "record/ConfigFields.h"
 #include "record/FieldValues.h"
+#include "record/PrintableText.h"
 
 namespace larkbeam::record {
 
@@ -15,7 +15,7 @@ std::string FormatFieldValue(const Field& field, const BeaconConfig& config) {
   switch (field.kind) {
     case FieldKind::Text:
       // Quoted, so that leading and trailing blanks show.
-      value = nlohmann::json(Utf8FromLatin1(config.morseText)).dump();
+      value = JsonQuoted(Utf8FromLatin1(config.morseText));
       break;
     case FieldKind::Int:
       if (field.name == "unlockCode") {

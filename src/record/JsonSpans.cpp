@@ -71,6 +71,13 @@ bool Walk(std::string_view text, char open, OnItem onItem) {
 
 }  // namespace
 
+bool CheckNoNulByte(std::string_view text, std::string& error) {
+  const std::size_t at = text.find('\0');
+  if (at == std::string_view::npos) return true;
+  error = "malformed JSON: a NUL byte at offset " + std::to_string(at);
+  return false;
+}
+
 bool JsonObjectMembers(std::string_view text, std::vector<JsonMember>& members) {
   members.clear();
   return Walk(text, '{', [&](std::size_t& at) {

@@ -16,6 +16,12 @@ struct JsonMember {
   std::string_view value;
 };
 
+// JSON text holds no NUL byte, but the parser takes one for the end of its
+// input and ignores what follows: a document with a NUL is refused, with its
+// place ("malformed JSON: a NUL byte at offset 12"). Every JSON text that is
+// read is checked first.
+bool CheckNoNulByte(std::string_view text, std::string& error);
+
 // `text` must be well-formed JSON (checked by the caller); false when it is
 // not an object or an array respectively.
 bool JsonObjectMembers(std::string_view text, std::vector<JsonMember>& members);

@@ -1,34 +1,13 @@
-// Printable forms of raw bytes.
+// Printable forms of raw bytes and text, and the same care for JSON.
 #include "record/PrintableText.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "record/FieldValues.h"
 
 namespace larkbeam::record {
-
-std::string Printable(const std::string& bytes) {
-  std::string out;
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b == '\r') {
-      out += "\\r";
-    } else if (b == '\n') {
-      out += "\\n";
-    } else if (b == '\t') {
-      out += "\\t";
-    } else if (b < 0x20 || b == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      out += hex;
-    } else {
-      out += Utf8FromLatin1(std::string_view(&ch, 1));
-    }
-  }
-  return out;
-}
-
 namespace {
 
 // The length of the valid UTF-8 sequence at `at` (its code point in `cp`), 0
@@ -64,25 +43,57 @@ std::size_t Utf8Sequence(const std::string& text, std::size_t at, std::uint32_t&
 
 bool IsControl(std::uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
+// Embeddings, overrides and isolates: they reorder what follows them on the
+// line, so a name could show as another.
+bool IsBidiControl(std::uint32_t cp) {
+  return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+std::string Escaped(const char* format, unsigned value) {
+  char text[12];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// One C0 control or DEL, as Printable shows it.
+std::string ControlByte(unsigned char b) {
+  if (b == '\r') return "\\r";
+  if (b == '\n') return "\\n";
+  if (b == '\t') return "\\t";
+  return Escaped("\\x%02X", b);
+}
+
 }  // namespace
+
+std::string Printable(const std::string& bytes) {
+  std::string out;
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b == 0x7F) {
+      out += ControlByte(b);
+    } else if (b >= 0x80 && b <= 0x9F) {
+      out += Escaped("\\u%04X", b);
+    } else {
+      out += Utf8FromLatin1(std::string_view(&ch, 1));
+    }
+  }
+  return out;
+}
 
 std::string PrintableUtf8(const std::string& text) {
   std::string out;
   for (std::size_t at = 0; at < text.size();) {
     std::uint32_t cp = 0;
     const std::size_t length = Utf8Sequence(text, at, cp);
-    char escaped[8];
     if (length == 0) {
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[at]));
-      out += escaped;
+      out += Escaped("\\x%02X", static_cast<unsigned char>(text[at]));
       ++at;
       continue;
     }
     if (cp < 0x80 && IsControl(cp)) {
-      out += Printable(text.substr(at, 1));
-    } else if (IsControl(cp)) {
-      std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(cp));
-      out += escaped;
+      out += ControlByte(static_cast<unsigned char>(cp));
+    } else if (IsControl(cp) || IsBidiControl(cp)) {
+      out += Escaped("\\u%04X", cp);
     } else {
       out.append(text, at, length);
     }
@@ -99,6 +110,27 @@ bool HasControlCharacter(const std::string& text) {
     at += length == 0 ? 1 : length;
   }
   return false;
+}
+
+std::string EscapeJsonText(const std::string& json) {
+  std::string out;
+  out.reserve(json.size());
+  for (std::size_t at = 0; at < json.size();) {
+    std::uint32_t cp = 0;
+    const std::size_t length = Utf8Sequence(json, at, cp);
+    if (length != 0 && ((cp >= 0x7F && cp <= 0x9F) || IsBidiControl(cp))) {
+      out += Escaped("\\u%04x", cp);
+    } else {
+      out.append(json, at, length == 0 ? 1 : length);
+    }
+    at += length == 0 ? 1 : length;
+  }
+  return out;
+}
+
+std::string JsonQuoted(const std::string& text) {
+  return EscapeJsonText(
+      nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace larkbeam::record

@@ -35,6 +35,11 @@ class SerialDriver {
   // Returns kInvalidHandle on failure (see LastOpenFailure).
   virtual Handle Open(const std::string& name) = 0;
   virtual OpenFailure LastOpenFailure() const = 0;
+  // Why the last Open failed, in words, for the end of the port's message:
+  // "Could not open Com Port /dev/ttyUSB0 (busy: another program has it
+  // open)". Empty keeps the fixed message alone, as the Windows program
+  // shows it.
+  virtual std::string OpenFailureReason() const { return {}; }
   // Sets the open port up for the beacon: `baudRate`, 8 data bits, no parity,
   // one stop bit, DTR and RTS asserted for as long as the port is open, no
   // hardware (CTS, DSR) or software (XON/XOFF) flow control, received bytes

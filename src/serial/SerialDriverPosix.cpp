@@ -92,15 +92,16 @@ class PosixSerialDriver final : public SerialDriver {
  public:
   Handle Open(const std::string& name) override {
     lastFailure_ = OpenFailure::None;
+    openFailure_.clear();
     // Non-blocking so that a port without carrier does not hold the open, and
     // every later transfer is bounded by poll instead.
     const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-      lastFailure_ = FailureOf(errno);
+      OpenFailed(FailureOf(errno), errno);
       return kInvalidHandle;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      lastFailure_ = (errno == EWOULDBLOCK) ? OpenFailure::Busy : FailureOf(errno);
+      OpenFailed(errno == EWOULDBLOCK ? OpenFailure::Busy : FailureOf(errno), errno);
       ::close(fd);
       return kInvalidHandle;
     }
@@ -114,6 +115,8 @@ class PosixSerialDriver final : public SerialDriver {
   }
 
   OpenFailure LastOpenFailure() const override { return lastFailure_; }
+
+  std::string OpenFailureReason() const override { return openFailure_; }
 
   std::string ConfigureFailureText() const override { return configureFailure_; }
 
@@ -217,6 +220,26 @@ class PosixSerialDriver final : public SerialDriver {
     lastFailure_ = FailureOf(error);
   }
 
+  // Linux gives one message for every failed open: the reason tells the
+  // three a user can act on apart.
+  void OpenFailed(OpenFailure failure, int error) {
+    lastFailure_ = failure;
+    switch (failure) {
+      case OpenFailure::NotFound:
+        openFailure_ = "no such port";
+        break;
+      case OpenFailure::PermissionDenied:
+        openFailure_ = "permission denied";
+        break;
+      case OpenFailure::Busy:
+        openFailure_ = "busy: another program has it open";
+        break;
+      default:
+        openFailure_ = std::strerror(error);
+        break;
+    }
+  }
+
   static OpenFailure FailureOf(int error) {
     switch (error) {
       case ENOENT:
@@ -239,6 +262,7 @@ class PosixSerialDriver final : public SerialDriver {
 
   OpenFailure lastFailure_ = OpenFailure::None;
   std::string configureFailure_;
+  std::string openFailure_;
   std::set<int> open_;  // descriptors opened here and not closed since
 };
 

@@ -26,6 +26,8 @@ bool SerialPort::Open() {
   handle_ = driver_.Open(name_);
   if (!IsOpen()) {
     lastError_ = "Could not open Com Port " + name_;
+    if (const std::string reason = driver_.OpenFailureReason(); !reason.empty())
+      lastError_ += " (" + reason + ")";
     lastOpenFailure_ = driver_.LastOpenFailure();
     if (lastOpenFailure_ == OpenFailure::None) lastOpenFailure_ = OpenFailure::Other;
     return false;

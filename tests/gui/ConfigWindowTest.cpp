@@ -676,13 +676,15 @@ class ConfigWindowTest : public QObject {
     const std::string longPath = "/nonexistent/" + std::string(70, 'x') + "/larkbeam-end";
     p.ChoosePort(longPath);
     p.Press(IDC_READ_VERSION);
-    QVERIFY(WaitUntil([&] { return p.Status().endsWith("larkbeam-end"); }, 5000));
+    // The port's message ends with why it would not open.
+    QVERIFY(WaitUntil([&] { return p.Status().endsWith("larkbeam-end (no such port)"); }, 5000));
     p.Settle();
     QCOMPARE(w.width(), width);
     QCOMPARE(w.Status()->toolTip(), p.Status());
     QCOMPARE(status->text(QAccessible::Name), p.Status());
     const QString shown = w.Status()->ShownText();
-    QVERIFY2(shown.size() < p.Status().size() && shown.endsWith("larkbeam-end"), qPrintable(shown));
+    QVERIFY2(shown.size() < p.Status().size() && shown.endsWith("-end (no such port)"),
+             qPrintable(shown));
 
     // Esc asks to quit, and nothing holds it.
     QSignalSpy quit(&w, &MainWindow::quitRequested);

@@ -88,17 +88,18 @@ TEST_F(CliBackupDiffTest, AFileIsWrittenByteForByteAndASetChangesOnlyItsBytes) {
   EXPECT_EQ(changed, (std::vector<std::size_t>{4, 5}));  // the loop time's two bytes
 }
 
+// A backup folder that can never be made is found before the port opens, so
+// nothing is sent at all. (A backup that fails only when it is written stops
+// the write after the read: the write plan's own tests cover that.)
 TEST_F(CliBackupDiffTest, ABackupThatCannotBeKeptStopsTheWriteBeforeAnythingIsSent) {
   Launch();
   const std::string blocker = dir_.Write("blocker", "a file where the folder should be");
   const CliResult write =
       RunCli({"write", "--port", Port(), "-"}, "{\"speed\": 9}", {"XDG_STATE_HOME=" + blocker});
-  EXPECT_EQ(write.exitCode, 1) << write.err;
-  EXPECT_TRUE(Contains(write.err, "cannot keep a backup")) << write.err;
+  EXPECT_EQ(write.exitCode, 2) << write.err;
+  EXPECT_TRUE(Contains(write.err, "cannot keep backups in " + blocker)) << write.err;
   EXPECT_TRUE(Contains(write.err, "nothing was written")) << write.err;
-  Bytes expected = kIdentify;
-  expected.insert(expected.end(), kRead.begin(), kRead.end());
-  EXPECT_EQ(sim_->Received(), expected);         // identification and the read only
+  EXPECT_TRUE(sim_->Received().empty());         // the port was never opened
   EXPECT_FALSE(sim_->ReadEeprom().has_value());  // the sim stored no write
 }
 

@@ -135,11 +135,59 @@ TEST(CliFileArgumentsTest, OutputsThatCannotBeWrittenAreRefused) {
   EXPECT_EQ(encode.exitCode, 2) << encode.err;
   EXPECT_TRUE(Contains(encode.err, folder + " is a folder")) << encode.err;
 
+  // A folder that is not there, or a file where the folder should be.
+  for (const std::string& output :
+       {(dir / "nodir" / "x.lb1").string(), (dir / "folder.lb1" / "x" / "y.lb1").string()}) {
+    const CliResult nowhere = RunCli({"read", "--port", "/nonexistent/tty", "--output", output});
+    EXPECT_EQ(nowhere.exitCode, 2) << nowhere.err;
+    EXPECT_TRUE(Contains(nowhere.err, "--output: cannot create " + output)) << nowhere.err;
+    EXPECT_TRUE(Contains(nowhere.err, "nothing was read")) << nowhere.err;
+    EXPECT_FALSE(Contains(nowhere.err, "Could not open Com Port")) << nowhere.err;
+    EXPECT_EQ(RunCli({"encode", "-g", "2", "-o", output}).exitCode, 2);
+  }
+  // Backups that cannot be kept: refused before a port is opened.
+  const std::string blocker = dir.Write("blocker", "a file where the state folder should be");
+  const std::string plan =
+      dir.Write("plan.json", R"({"beacons": [{"name": "a", "port": "/nonexistent/tty"}]})");
+  const CliResult fleet = RunCli({"fleet", plan}, "", {"XDG_STATE_HOME=" + blocker});
+  EXPECT_EQ(fleet.exitCode, 2) << fleet.err;
+  EXPECT_TRUE(Contains(fleet.err, "cannot keep backups in " + blocker)) << fleet.err;
+  EXPECT_TRUE(fleet.out.empty()) << fleet.out;
+
   const std::string fifo = (dir / "fifo.lb1").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const CliResult unread = RunCli({"encode", "-g", "2", "-o", fifo});
   EXPECT_EQ(unread.exitCode, 1) << unread.err;
   EXPECT_TRUE(Contains(unread.err, fifo + ": no program reads this FIFO")) << unread.err;
+}
+
+// A JSON reader takes a NUL for the end of its input: whatever follows one
+// would be ignored. Every JSON input refuses it, naming the file.
+TEST(CliFileArgumentsTest, JsonWithANulIsRefused) {
+  using namespace std::string_literals;
+  TempDir dir;
+  const std::string json = dir.Write("config.json", "{\"speed\": 12}\0{\"speed\": 99}"s);
+  const std::string plan =
+      dir.Write("plan.json", R"({"beacons": [{"name": "a", "port": "/nonexistent/tty"}]})"
+                             "\0, \"noLimit\": true"s);
+  const std::string good =
+      dir.Write("good.json", R"({"beacons": [{"name": "a", "port": "/nonexistent/tty"}]})");
+  const std::string report = dir.Write("report.json", "{\"beacons\": []}\0 more"s);
+  const std::string out = (dir / "out.lb1").string();
+  const std::vector<std::vector<std::string>> commands = {
+      {"encode", json, "-g", "2", "-o", out},
+      {"write", "--port", "/nonexistent/tty", json},
+      {"diff", json, json},
+      {"fleet", plan, "--no-backup"},
+      {"fleet", good, "--retry-failed", report, "--no-backup"},
+  };
+  for (const auto& args : commands) {
+    const CliResult result = RunCli(args);
+    EXPECT_EQ(result.exitCode, 2) << args[0] << "\n" << result.err;
+    EXPECT_TRUE(Contains(result.err, "a NUL byte at offset")) << args[0] << "\n" << result.err;
+    EXPECT_FALSE(Contains(result.err, "Could not open Com Port")) << result.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 // Some editors start every UTF-8 file with a byte-order mark.

@@ -11,6 +11,7 @@
 
 #include "CliSupport.h"
 #include "SimHarness.h"
+#include "TerminalScreen.h"
 
 namespace larkbeam::test {
 namespace {
@@ -129,7 +130,8 @@ TEST_F(CliFleetTest, ASilentBeaconAndAMissingPortFailOnlyThemselves) {
   EXPECT_EQ(report["beacons"][1]["status"], "Larkbeam not found : ()");
   EXPECT_TRUE(report["beacons"][1]["generation"].is_null());
   EXPECT_EQ(report["beacons"][2]["result"], "failed");
-  EXPECT_EQ(report["beacons"][2]["status"], "Could not open Com Port " + missing);
+  EXPECT_EQ(report["beacons"][2]["status"],
+            "Could not open Com Port " + missing + " (no such port)");
   EXPECT_EQ(report["beacons"][3]["result"], "verified");
   EXPECT_EQ(Stored(2), Encoded(R"({"morseText": "C"})"));
 
@@ -276,7 +278,10 @@ TEST_F(CliFleetTest, APortLostMidWriteIsReportedAsAPartlyWrittenBeaconWithItsBac
   const Json row = Json::parse(result.out)["beacons"][0];
   EXPECT_EQ(row["result"], "failed");
   const std::string status = row["status"];
-  EXPECT_TRUE(Contains(status, "was lost")) << status;
+  EXPECT_TRUE(Contains(status, "was lost: ")) << status;
+  // In words, not by the port's step names ("Write: Failed 2").
+  EXPECT_FALSE(Contains(status, "Failed")) << status;
+  EXPECT_FALSE(Contains(status, "ComPort")) << status;
   EXPECT_TRUE(Contains(status, "may hold a partly written configuration")) << status;
   ASSERT_TRUE(row["backup"].is_string()) << row;
   EXPECT_TRUE(Contains(status, row["backup"].get<std::string>())) << status;
@@ -313,6 +318,126 @@ TEST_F(CliFleetTest, AutoTakesAPortLostWhileWaitingAsNotConnectedYet) {
   const Json report = Json::parse(result.out);
   EXPECT_EQ(report["beacons"][0]["result"], "verified");
   EXPECT_EQ(report["beacons"][1]["result"], "not done") << result.err;
+  // Nothing was lost: the tool waits for the next beacon, and says so.
+  EXPECT_FALSE(Contains(result.err, "was lost")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "waiting for fox2")) << result.err;
+}
+
+// At the one-port prompt only the answers it names act: a slip is asked
+// again, never taken for Enter; case and blanks do not matter, and the
+// letters may be written out.
+TEST_F(CliFleetTest, OnePortPromptActsOnlyOnItsAnswers) {
+  Launch(1);
+  const std::string plan = dir_.Write("plan.json", R"({"beacons": [
+      {"name": "fox1", "set": {"morseText": " MOE "}},
+      {"name": "fox2", "set": {"morseText": " MOI "}}]})");
+  // "x" and "y": not answers; " S ": skip fox1; "Quit": stop at fox2.
+  const CliResult result = RunCli({"fleet", plan, "--port", sims_[0]->DevicePath(), "--no-backup"},
+                                  "x\ny\n S \nQuit\n", {State()});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_TRUE(Contains(result.err,
+                       "\"x\" is not an answer here: Enter programs fox1, s skips it, "
+                       "q stops here\n"))
+      << result.err;
+  EXPECT_TRUE(Contains(result.err, "\"y\" is not an answer here")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "Connect fox2 to ")) << result.err;
+  EXPECT_TRUE(sims_[0]->Received().empty());  // no beacon was even looked at
+  const Json report =
+      Json::parse(RunCli({"fleet", plan, "--port", sims_[0]->DevicePath(), "--no-backup", "--json"},
+                         "q\n", {State()})
+                      .out);
+  EXPECT_EQ(report["beacons"][0]["result"], "not done");
+  EXPECT_TRUE(sims_[0]->Received().empty());
+}
+
+// A plan's "from" path is checked whole before any port is touched: a NUL
+// in it (which the system would read as the end, naming another file) is
+// refused, and a file that is not there is said to be missing.
+TEST_F(CliFleetTest, AFromPathIsCheckedWholeBeforeAnyPortIsTouched) {
+  Launch(1);
+  const std::string file = (dir_ / "a.lb1").string();
+  ASSERT_EQ(RunCli({"encode", "-g", "2", "--set", "speed=9", "-o", file}).exitCode, 0);
+  const struct {
+    const char* from;
+    const char* says;
+    const char* neverSays;
+  } cases[] = {
+      {"a.lb1\\u0000x", "holds a NUL byte", "Config Written"},
+      {"missing.lb1", "missing.lb1: cannot be opened: No such file or directory",
+       "not a configuration file"},
+  };
+  for (const auto& c : cases) {
+    const std::string plan =
+        dir_.Write("plan.json", std::string(R"({"from": ")") + c.from +
+                                    R"(", "beacons": [{"name": "a", "port": ")" +
+                                    sims_[0]->DevicePath() + R"("}]})");
+    const CliResult result = RunCli({"fleet", plan, "--no-backup"}, "", {State()});
+    EXPECT_EQ(result.exitCode, 2) << c.from << "\n" << result.err;
+    EXPECT_TRUE(Contains(result.err, c.says)) << c.from << "\n" << result.err;
+    EXPECT_FALSE(Contains(result.err, c.neverSays)) << c.from << "\n" << result.err;
+  }
+  EXPECT_TRUE(sims_[0]->Received().empty());
+  EXPECT_FALSE(sims_[0]->ReadEeprom().has_value());
+}
+
+// On a terminal the rows are drawn over and over; a warning (a setting the
+// beacon cannot hold) stays on the screen above them and is repeated after
+// the table, and the report carries it.
+TEST_F(CliFleetTest, WarningsStayOnTheScreenAndInTheSummary) {
+  Launch(2, {SimConfig().Generation(1), SimConfig().Generation(2)});
+  const std::string plan = dir_.Write("plan.json",
+                                      R"({"beacons": [
+      {"name": "old", "port": ")" + sims_[0]->DevicePath() +
+                                          R"(", "set": {"morseText": " MOE ", "unlockCode": 1234}},
+      {"name": "new", "port": ")" + sims_[1]->DevicePath() +
+                                          R"(", "set": {"morseText": " MOI "}}]})");
+  const std::string warning =
+      "old: warning: unlockCode: 1234 given; a generation 1 beacon has no such setting";
+  const CliResult shown = RunCliOnTerminal({"fleet", plan, "--no-backup"}, 100, {State()});
+  EXPECT_EQ(shown.exitCode, 0) << shown.err;
+  const std::vector<std::string> screen = TerminalScreen(shown.err);
+  std::string all;
+  for (const std::string& line : screen) all += line + "\n";
+  EXPECT_TRUE(Contains(all, warning + "\n")) << all;
+  EXPECT_TRUE(Contains(all, "old: verified: Config Written Successfully!\n")) << all;
+  EXPECT_TRUE(Contains(shown.out, "\n" + warning + "\n")) << shown.out;
+  EXPECT_FALSE(Contains(shown.out, "new: warning")) << shown.out;
+
+  const CliResult json = RunCli({"fleet", plan, "--no-backup", "--json"}, "", {State()});
+  const Json report = Json::parse(json.out);
+  ASSERT_TRUE(report["beacons"][0].contains("warnings")) << json.out;
+  EXPECT_EQ(report["beacons"][0]["warnings"],
+            Json::array({"warning: unlockCode: 1234 given; a generation 1 beacon has no such "
+                         "setting"}));
+  EXPECT_EQ(report["beacons"][1]["warnings"], Json::array());
+}
+
+// Two ports whose names end alike (links of the same name in two folders)
+// back up at the same moment: each backup has a name of its own, naming its
+// port apart, and holds its own beacon's image.
+TEST_F(CliFleetTest, BeaconsOnPortsOfTheSameNameKeepTheirOwnBackups) {
+  Image first = FactoryImage(2), second = FactoryImage(2);
+  first[19] = 12;  // the speed: two beacons told apart by their images
+  second[19] = 13;
+  Launch(2, {SimConfig().WithLink().WithEeprom(first), SimConfig().WithLink().WithEeprom(second)});
+  ASSERT_EQ(sims_[0]->LinkPath().filename(), sims_[1]->LinkPath().filename());
+  const std::string plan = dir_.Write("plan.json", R"({"beacons": [
+      {"name": "a", "port": ")" + sims_[0]->LinkPath().string() +
+                                                       R"(", "set": {"morseText": "A"}},
+      {"name": "b", "port": ")" + sims_[1]->LinkPath().string() +
+                                                       R"(", "set": {"morseText": "B"}}]})");
+  const CliResult result = RunCli({"fleet", plan, "--json"}, "", {State()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const Json report = Json::parse(result.out);
+  const std::string a = report["beacons"][0]["backup"], b = report["beacons"][1]["backup"];
+  EXPECT_NE(a, b);
+  const auto portPart = [](const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    return name.substr(21, name.find("_gen") - 21);  // after "2026-12-12_16-53-07Z_"
+  };
+  EXPECT_NE(portPart(a), portPart(b)) << a << "\n" << b;
+  EXPECT_EQ(ReadFile(a).substr(8), std::string(first.begin(), first.end()));
+  EXPECT_EQ(ReadFile(b).substr(8), std::string(second.begin(), second.end()));
 }
 
 struct BadPlanCase {

@@ -142,7 +142,10 @@ TEST_F(CliHostileTest, APortLostMidWriteStopsAtOnceAndSaysTheBeaconMayBePartlyWr
   const CliResult result = write.Wait(milliseconds(20000));
   EXPECT_EQ(sim_->Stop(), 128 + SIGKILL);
   EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_TRUE(Contains(result.err, "was lost")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "was lost: ")) << result.err;
+  // Said in words, not by the port's step names ("(Write: Failed 2)").
+  EXPECT_FALSE(Contains(result.err, "(Write: ")) << result.err;
+  EXPECT_FALSE(Contains(result.err, "(Read: ")) << result.err;
   EXPECT_TRUE(Contains(result.err, "may hold a partly written configuration")) << result.err;
   EXPECT_FALSE(Contains(result.err, "Config not read")) << result.err;
   EXPECT_FALSE(Contains(result.err, "********")) << result.err;  // the bursts stopped

@@ -1,6 +1,7 @@
 // The offline commands of the real larkbeam binary: defaults, encode and show,
 // their exit statuses, and that bad input never leaves a file behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -117,14 +118,18 @@ TEST(CliOfflineTest, FileFailuresExitWithOneAndTheStatusText) {
       dir.Write("bad.lb1", std::string("LB15\x00\x01\x00\x00", 8) + std::string(256, 'x'));
   const std::string shortFile =
       dir.Write("short.lb1", std::string("LB14\x00\x01\x00\x00", 8) + "abc");
+  // Outputs that fail only when written (a folder that is not there is
+  // refused before the work, with exit 2).
+  const std::string fifo = (dir / "unread.lb1").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     std::vector<std::string> args;
     std::string status;
   } cases[] = {
       {{"show", bad, "-g", "2"}, "Invalid File Format"},
       {{"show", shortFile, "-g", "2"}, "Failed to read data"},
-      {{"encode", "-g", "2", "-o", (dir / "no" / "such" / "dir.lb1").string()},
-       "Failed to open file"},
+      {{"encode", "-g", "2", "-o", fifo}, "Failed to open file"},
+      {{"encode", "-g", "2", "-o", "/dev/full"}, "Failed to write data"},
   };
   for (const auto& c : cases) {
     const CliResult result = RunCli(c.args);

@@ -187,6 +187,31 @@ INSTANTIATE_TEST_SUITE_P(
                     "read", "Corrupted EEPROM", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// "Corrupted EEPROM" is the beacon's status text; what came is said in
+// words beside it: a reply that came late (here the identification's, late
+// itself) or cut short, or one too long.
+TEST_F(CliOnlineTest, AReadWhoseReplyIsNotOneImageSaysWhatCame) {
+  const struct {
+    const char* name;
+    SimConfig sim;
+    const char* says;
+  } cases[] = {
+      {"Late", SimConfig().ReplyDelay(1000), "came late or was cut off"},
+      {"Short", SimConfig().Fault("short"), "ended after 255 of 256 bytes"},
+      {"Long", SimConfig().Fault("long"), "was 257 bytes, not 256"},
+  };
+  for (const auto& c : cases) {
+    Launch(c.sim);
+    const CliResult result = RunCli({"read", "--port", Port()});
+    EXPECT_EQ(result.exitCode, 1) << c.name << "\n" << result.err;
+    EXPECT_TRUE(Contains(result.err, "Corrupted EEPROM\nlarkbeam: the beacon's reply "))
+        << c.name << "\n"
+        << result.err;
+    EXPECT_TRUE(Contains(result.err, c.says)) << c.name << "\n" << result.err;
+    EXPECT_EQ(sim_->Stop(), 0);
+  }
+}
+
 TEST_F(CliOnlineTest, APortThatCannotBeOpenedIsReportedWithAHint) {
   Launch();
   // Another program holds the port.
@@ -196,13 +221,17 @@ TEST_F(CliOnlineTest, APortThatCannotBeOpenedIsReportedWithAHint) {
   const CliResult busy = RunCli({"identify", "--port", Port()});
   driver->Close(handle);
   EXPECT_EQ(busy.exitCode, 1);
-  EXPECT_TRUE(Contains(busy.err, "Could not open Com Port " + Port() + "\n")) << busy.err;
+  // The status, and why: Linux fails busy, forbidden and missing ports alike.
+  EXPECT_TRUE(Contains(
+      busy.err, "Could not open Com Port " + Port() + " (busy: another program has it open)\n"))
+      << busy.err;
   EXPECT_TRUE(Contains(busy.err, "in use")) << busy.err;
 
   const std::string missing = (dir_ / "ttyNone").string();
   const CliResult none = RunCli({"read", "--port", missing});
   EXPECT_EQ(none.exitCode, 1);
-  EXPECT_TRUE(Contains(none.err, "Could not open Com Port " + missing + "\n")) << none.err;
+  EXPECT_TRUE(Contains(none.err, "Could not open Com Port " + missing + " (no such port)\n"))
+      << none.err;
   EXPECT_TRUE(Contains(none.err, "larkbeam ports")) << none.err;
 
   // A path that exists but is no serial port.

@@ -4,12 +4,16 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 #include "SimHarness.h"
@@ -22,6 +26,59 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 }  // namespace
+
+// The master side of stderr's pseudo-terminal, read by a thread of its own so
+// that the program never blocks on a full terminal. The test keeps a slave
+// descriptor open until the program has ended, so that the master sees the
+// end of what was drawn only then.
+struct CliProcess::Terminal {
+  int master = -1;
+  int slave = -1;
+  std::mutex mutex;
+  std::string drawn;
+  std::thread reader;
+
+  ~Terminal() {
+    if (slave >= 0) close(slave);
+    if (reader.joinable()) reader.join();
+    if (master >= 0) close(master);
+  }
+  bool Open(int columns) {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+    const char* name = ptsname(master);
+    if (name == nullptr) return false;
+    slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) return false;
+    termios modes{};
+    tcgetattr(slave, &modes);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // "\n" arrives as written
+    tcsetattr(slave, TCSANOW, &modes);
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = 40;
+    ioctl(master, TIOCSWINSZ, &size);
+    reader = std::thread([this] {
+      char buffer[4096];
+      for (;;) {
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got > 0) {
+          std::lock_guard lock(mutex);
+          drawn.append(buffer, static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+          continue;
+        } else {
+          return;  // EIO: every slave descriptor is closed
+        }
+      }
+    });
+    return true;
+  }
+  std::string Drawn() {
+    std::lock_guard lock(mutex);
+    return drawn;
+  }
+};
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -62,7 +119,14 @@ bool CliProcess::Start(const std::vector<std::string>& args, const std::string& 
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (terminalColumns_ > 0) {
+    terminal_ = std::make_shared<Terminal>();
+    if (!terminal_->Open(terminalColumns_)) return false;
+    posix_spawn_file_actions_adddup2(&actions, terminal_->slave, 2);
+    env_.push_back("TERM=xterm");
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   std::vector<std::string> all = {kLarkbeamBin};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -87,7 +151,16 @@ bool CliProcess::Start(const std::vector<std::string>& args, const std::string& 
   return spawned == 0;
 }
 
-std::string CliProcess::Err() const { return ReadFile(dir_ / "stderr"); }
+std::string CliProcess::Err() const {
+  return terminal_ ? terminal_->Drawn() : ReadFile(dir_ / "stderr");
+}
+
+void CliProcess::StopTerminal() {
+  if (!terminal_ || terminal_->slave < 0) return;
+  close(terminal_->slave);
+  terminal_->slave = -1;
+  terminal_->reader.join();
+}
 
 bool CliProcess::WaitForErr(const std::string& text, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
@@ -121,6 +194,7 @@ CliResult CliProcess::Wait(std::chrono::milliseconds timeout) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
+  StopTerminal();  // everything drawn has been read
   return {exitCode_.value_or(-1), ReadFile(dir_ / "stdout"), Err()};
 }
 
@@ -129,6 +203,15 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& stdinT
   CliProcess process;
   for (const std::string& e : env) process.SetEnv(e);
   if (!process.Start(args, stdinText)) return {};
+  return process.Wait();
+}
+
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, int columns,
+                           const std::vector<std::string>& env) {
+  CliProcess process;
+  for (const std::string& e : env) process.SetEnv(e);
+  process.StderrOnTerminal(columns);
+  if (!process.Start(args)) return {};
   return process.Wait();
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ class CliProcess {
 
   // Adds "NAME=VALUE" to the environment of the next Start.
   void SetEnv(std::string assignment) { env_.push_back(std::move(assignment)); }
+  // The next Start gives stderr a pseudo-terminal of `columns` columns (and
+  // TERM=xterm); Err() is then everything drawn on it, cursor movements
+  // included.
+  void StderrOnTerminal(int columns) { terminalColumns_ = columns; }
   // Starts larkbeam with `args`; stdin from `stdinText` (empty: /dev/null).
   bool Start(const std::vector<std::string>& args, const std::string& stdinText = "");
   // True once stderr holds `text`; false after `timeout` or when the process
@@ -55,15 +60,23 @@ class CliProcess {
   std::string Err() const;
 
  private:
+  void StopTerminal();
+
   TempDir dir_;
   pid_t pid_ = -1;
   std::optional<int> exitCode_;
   std::vector<std::string> env_;
+  int terminalColumns_ = 0;
+  struct Terminal;
+  std::shared_ptr<Terminal> terminal_;
 };
 
 // Runs larkbeam to completion, with `env` ("NAME=VALUE") added to its environment.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& stdinText = "",
                  const std::vector<std::string>& env = {});
+// The same with stderr on a pseudo-terminal (CliProcess::StderrOnTerminal).
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, int columns,
+                           const std::vector<std::string>& env = {});
 
 std::string ReadFile(const std::filesystem::path& path);
 

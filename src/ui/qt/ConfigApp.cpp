@@ -2,6 +2,7 @@
 // queued calls; the worker reaches the window through the bridge.
 #include "ui/qt/ConfigApp.h"
 
+#include "ui/qt/QueuedCall.h"
 #include "ui/qt/ShellWorker.h"
 
 namespace larkbeam::ui {
@@ -32,7 +33,8 @@ ConfigApp::~ConfigApp() {
 void ConfigApp::Start() {
   started_ = true;
   thread_.start();
-  QMetaObject::invokeMethod(worker_, &ShellWorker::Start, Qt::QueuedConnection);
+  ShellWorker* worker = worker_;
+  PostQueued(worker, [worker] { worker->Start(); });
 }
 
 }  // namespace larkbeam::ui
@@ -45,8 +47,7 @@ void ConfigApp::Send(Command command) {
   request.command = command;
   request.form = window_->Snapshot();
   ShellWorker* worker = worker_;
-  QMetaObject::invokeMethod(
-      worker, [worker, request] { worker->Run(request); }, Qt::QueuedConnection);
+  PostQueued(worker, [worker, request] { worker->Run(request); });
 }
 
 }  // namespace larkbeam::ui

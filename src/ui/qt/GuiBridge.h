@@ -17,6 +17,8 @@
 #include <mutex>
 #include <utility>
 
+#include "ui/qt/QueuedCall.h"
+
 namespace larkbeam::ui {
 
 class GuiBridge {
@@ -27,23 +29,20 @@ class GuiBridge {
 
   void Post(std::function<void()> f) {
     if (closed_) return;
-    QMetaObject::invokeMethod(gui_, std::move(f), Qt::QueuedConnection);
+    PostQueued(gui_, std::move(f));
   }
 
   template <class R>
   R Call(std::function<R()> f, R fallback) {
     if (closed_) return fallback;
     auto state = std::make_shared<Result<R>>();
-    QMetaObject::invokeMethod(
-        gui_,
-        [this, state, f = std::move(f)] {
-          R value = f();
-          std::lock_guard lock(mutex_);
-          state->value = std::move(value);
-          state->done = true;
-          done_.notify_all();
-        },
-        Qt::QueuedConnection);
+    PostQueued(gui_, [this, state, f = std::move(f)] {
+      R value = f();
+      std::lock_guard lock(mutex_);
+      state->value = std::move(value);
+      state->done = true;
+      done_.notify_all();
+    });
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return state->done || closed_; });
     return state->done ? std::move(state->value) : fallback;

@@ -6,6 +6,7 @@
 
 #include "serial/OpenFailureHint.h"
 #include "serial/ProtocolConstants.h"
+#include "ui/qt/QueuedCall.h"
 
 namespace larkbeam::ui {
 
@@ -48,8 +49,7 @@ void ShellWorker::Ask(const CommandReply& reply, CommandRequest request) {
   // Runs on the window's thread; the worker is gone once the bridge is closed.
   auto send = [this, bridge](CommandRequest answered) {
     if (bridge->Closed()) return;
-    QMetaObject::invokeMethod(
-        this, [this, answered] { Run(answered); }, Qt::QueuedConnection);
+    PostQueued(this, [this, answered] { Run(answered); });
   };
   bridge_.Post([w, reply, request, send] {
     using Next = CommandReply::Next;

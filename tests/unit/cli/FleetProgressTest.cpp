@@ -51,5 +51,30 @@ TEST(FleetProgressTest, NamesAreShownEscaped) {
   }
 }
 
+// A warning says what the final status will not: on a terminal it goes
+// above the rows and the row's next status does not overwrite it; the
+// stream keeps it for the summary.
+TEST(FleetProgressTest, WarningsStayAboveTheRows) {
+  std::ostringstream err;
+  FleetProgress progress(err, true, 80);
+  progress.Begin({"fox1", "fox2"});
+  {
+    ProgressStream row(progress, 1);
+    row << "Reading Config\n";
+    row << "larkbeam: warning: unlockCode: 1234 given; a generation 1 beacon has no such setting\n";
+    row << "Writing Config : *" << std::flush;
+    row << "*\nConfig Written Successfully!\n";
+    EXPECT_EQ(row.Lasting(), std::vector<std::string>{"warning: unlockCode: 1234 given; a "
+                                                      "generation 1 beacon has no such setting"});
+  }
+  const std::string drawn = err.str();
+  // Drawn once, after clearing from the top row down, and never as a row.
+  const std::string line = "fox2: warning: unlockCode: 1234 given;";
+  const std::size_t at = drawn.find("\x1b[2A\r\x1b[J" + line);
+  ASSERT_NE(at, std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find(line, at + 1 + line.size()), std::string::npos) << drawn;
+  EXPECT_EQ(LastRow(drawn), "fox2: Config Written Successfully!");
+}
+
 }  // namespace
 }  // namespace larkbeam::cli

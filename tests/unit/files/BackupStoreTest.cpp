@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "files/BackupStore.h"
 
@@ -43,10 +45,46 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"/dev/ttyUSB0", " MOE ", "2026-12-12_16-53-07Z_ttyUSB0_gen2_MOE"},
         NameCase{"COM3", " CQ DE F4ABC/P ", "2026-12-12_16-53-07Z_COM3_gen2_CQ-DE-F4ABC-P"},
         NameCase{"\\\\.\\COM12", "a_b", "2026-12-12_16-53-07Z_COM12_gen2_a-b"},
-        NameCase{"/tmp/x/", "..\\..", "2026-12-12_16-53-07Z_tmp-x_gen2_no-text"},
-        NameCase{"/dev/pts/4", std::string("\xE9t\xE9\x01", 4), "2026-12-12_16-53-07Z_4_gen2_t"},
+        NameCase{"/dev/ttyACM1", "X", "2026-12-12_16-53-07Z_ttyACM1_gen2_X"},
+        // Ports their own name does not name alone carry a fingerprint of the whole name.
+        NameCase{"/tmp/x/", "..\\..", "2026-12-12_16-53-07Z_tmp-x-cfdfa019_gen2_no-text"},
+        NameCase{"/dev/pts/4", std::string("\xE9t\xE9\x01", 4),
+                 "2026-12-12_16-53-07Z_4-95c5d228_gen2_t"},
+        NameCase{"COM_3", "X", "2026-12-12_16-53-07Z_COM-3-8a373cc0_gen2_X"},
         NameCase{"", std::string(100, 'A'),
-                 "2026-12-12_16-53-07Z_port_gen2_" + std::string(40, 'A')}));
+                 "2026-12-12_16-53-07Z_port-811c9dc5_gen2_" + std::string(40, 'A')}));
+
+// Two ports never share a backup name, however alike their names: the same
+// name in two folders, or long names alike in their first characters (a
+// name part is cut at 32). (A bare name, as Windows names its ports, stands
+// for itself.)
+TEST(BackupStoreTest, NamesOfDifferentPortsDiffer) {
+  const std::string byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port";
+  const std::vector<std::string> ports = {"/tmp/a/fox",
+                                          "/tmp/b/fox",
+                                          "/dev/fox",
+                                          "COM3",
+                                          byId + "0",
+                                          byId + "1",
+                                          "/dev/" + std::string(40, 'x') + "1",
+                                          "/dev/" + std::string(40, 'x') + "2"};
+  std::set<std::string> names;
+  for (const std::string& port : ports) {
+    const std::string name = BackupBaseName(kWhen, port, DeviceGeneration::Gen2, "MOE");
+    EXPECT_TRUE(names.insert(name).second) << port << " shares " << name;
+    const auto parsed = ParseBackupName(name + ".lb1");
+    ASSERT_TRUE(parsed.has_value()) << name;
+    EXPECT_LE(parsed->port.size(), 32u) << name;
+  }
+}
+
+// Names written by earlier versions, without a fingerprint, still list.
+TEST(BackupStoreTest, EarlierNamesStillRead) {
+  const auto parsed = ParseBackupName("2026-12-12_16-53-07Z_fox_gen1_MOE_3.lb1");
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ(parsed->port, "fox");
+  EXPECT_EQ(parsed->counter, 3);
+}
 
 TEST(BackupStoreTest, ForeignNamesAreNotBackups) {
   for (const char* name : {"notes.txt", "config1.lb1", "2026-12-12_16-53-07Z_p_gen4_X.lb1",
@@ -105,6 +143,42 @@ TEST_F(BackupFolderTest, AFolderThatCannotBeMadeIsReported) {
                           DeviceGeneration::Gen2, "X", error));
   EXPECT_NE(error.find("cannot be created"), std::string::npos) << error;
   EXPECT_TRUE(ListBackups((folder_ / "absent").string()).empty());
+}
+
+// Several writes at once (a fleet, two programs) back up into one folder in
+// the same second under the same name: each gets a name of its own and keeps
+// its own bytes; none replaces another.
+TEST_F(BackupFolderTest, BackupsMadeAtOnceUnderOneNameAreAllKept) {
+  constexpr int kThreads = 4;
+  constexpr int kEach = 20;
+  std::vector<std::thread> threads;
+  std::vector<std::vector<std::string>> paths(kThreads);
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        Image image{};
+        image.fill(static_cast<std::uint8_t>(t * kEach + i));
+        std::string error;
+        const auto path = SaveBackup((folder_ / "backups").string(), image, kWhen, "/dev/ttyUSB0",
+                                     DeviceGeneration::Gen2, "MOE", error);
+        paths[t].push_back(path.value_or("failed: " + error));
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  std::set<std::string> distinct;
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kEach; ++i) {
+      const std::string& path = paths[t][i];
+      distinct.insert(path);
+      std::ifstream in(path, std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+      ASSERT_EQ(bytes.size(), 264u) << path;
+      EXPECT_EQ(static_cast<unsigned char>(bytes[8]), t * kEach + i) << path << " was replaced";
+    }
+  }
+  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads * kEach));
+  EXPECT_EQ(ListBackups((folder_ / "backups").string()).size(),
+            static_cast<std::size_t>(kThreads * kEach));
 }
 
 // Backups hold unlock codes: only their owner may read them, whatever the

@@ -101,6 +101,9 @@ class FaultyWriter final : public FileWriter {
     if (step_ == FaultyStep::CheckWritable) return Fail(error);
     return real_.CheckWritable(path, error);
   }
+  bool CheckCanCreate(const std::string& path, std::string& error) override {
+    return real_.CheckCanCreate(path, error);
+  }
   bool OpenExisting(const std::string& path, std::string& error) override {
     if (step_ == FaultyStep::OpenExisting) return Fail(error);
     return real_.OpenExisting(path, error);
@@ -126,6 +129,14 @@ class FaultyWriter final : public FileWriter {
   bool Rename(const std::string& from, const std::string& to, std::string& error) override {
     if (step_ == FaultyStep::Rename) return Fail(error);
     return real_.Rename(from, to, error);
+  }
+  CreateResult MoveExclusive(const std::string& from, const std::string& to,
+                             std::string& error) override {
+    if (step_ == FaultyStep::Rename) {
+      Fail(error);
+      return CreateResult::Failed;
+    }
+    return real_.MoveExclusive(from, to, error);
   }
   void Remove(const std::string& path) override { real_.Remove(path); }
 

@@ -73,8 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                 false, "either base or from"},
         BadPlan{"BadBase", R"({"base": {"speed": 1.5}, "beacons": [)" ENTRY("a", "A") "]}", false,
                 "base: speed"},
+        // A file that is not there is not called "not a configuration file".
         BadPlan{"MissingFrom", R"({"from": "no-such.lb1", "beacons": [)" ENTRY("a", "A") "]}",
-                false, "from: "},
+                false, "from: no-such.lb1: cannot be opened: No such file or directory"},
+        // The system would read the path up to the NUL: another file.
+        BadPlan{"NulInFrom", R"({"from": "a.lb1\u0000x", "beacons": [)" ENTRY("a", "A") "]}", false,
+                "from: the path \"a.lb1\\u0000x\" holds a NUL byte"},
         BadPlan{"UnknownEntryKey",
                 R"({"beacons": [)" ENTRY("a", "A") R"(, {"name": "b", "port": "p", "colour": 1}]})",
                 false, "beacons[1] (\"b\"): unknown key \"colour\""},
@@ -119,6 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadPlan{"SameTextInnerBlanks",
                 R"({"beacons": [)" ENTRY("a", "CQ DE X") "," ENTRY("b", " cq  de x") "]}", false,
                 "beacons[1] (\"b\"): would write the same Morse text"}));
+
+// The JSON reader would take a NUL for the end of the plan and never see
+// what follows it.
+TEST(FleetPlanTest, AnythingAfterANulIsRefused) {
+  using namespace std::string_literals;
+  FleetPlan plan;
+  std::string error;
+  EXPECT_FALSE(ReadFleetPlan(R"({"beacons": [)" ENTRY("a", "A") "]}\0{\"noLimit\": true}"s,
+                             "plan.json", false, plan, error));
+  EXPECT_NE(error.find("a NUL byte at offset"), std::string::npos) << error;
+}
 
 TEST(FleetPlanTest, AFromFileBesideThePlanIsDecodedInEachBeaconsLayout) {
   namespace fs = std::filesystem;

@@ -14,14 +14,16 @@ TEST(FleetReportTest, ReadsBackWhatWasWritten) {
                  DeviceGeneration::Gen2,
                  BeaconResult::Verified,
                  "Config Written Successfully!",
-                 "/state/b1.lb1"};
+                 "/state/b1.lb1",
+                 {"warning: unlockCode: 1234 given; a generation 1 beacon has no such setting"}};
   outcomes[1] = {"fox2",
                  "COM4",
                  DeviceGeneration::Gen1,
                  BeaconResult::Failed,
                  "Version Read : \xE9t\xE9\r\n",
-                 std::nullopt};
-  outcomes[2] = {"fox3", "", DeviceGeneration::None, BeaconResult::NotDone, "", std::nullopt};
+                 std::nullopt,
+                 {}};
+  outcomes[2] = {"fox3", "", DeviceGeneration::None, BeaconResult::NotDone, "", std::nullopt, {}};
   const std::string json = FleetReportJson(outcomes, "sha256:00ff");
   EXPECT_NE(json.find(R"("generation": null)"), std::string::npos) << json;
   EXPECT_NE(json.find(R"("result": "not done")"), std::string::npos) << json;
@@ -37,10 +39,13 @@ TEST(FleetReportTest, ReadsBackWhatWasWritten) {
     EXPECT_EQ(back[i].result, outcomes[i].result);
     EXPECT_EQ(back[i].status, outcomes[i].status);
     EXPECT_EQ(back[i].backup, outcomes[i].backup);
+    EXPECT_EQ(back[i].warnings, outcomes[i].warnings);
   }
   const std::string table = FleetReportTable(outcomes);
   EXPECT_NE(table.find("fox2    COM4"), std::string::npos) << table;
   EXPECT_NE(table.find("\\r\\n"), std::string::npos) << table;
+  // The warnings follow the table, each under its beacon's name.
+  EXPECT_NE(table.find("\nfox1: warning: unlockCode: 1234 given"), std::string::npos) << table;
 }
 
 // A report may come from anywhere: nothing in a name or port reaches the
@@ -55,9 +60,16 @@ TEST(FleetReportTest, TheTableShowsControlCharactersEscaped) {
   EXPECT_NE(table.find("\\x1B[2Jfox\\u009B  /tmp/p\\x07"), std::string::npos) << table;
 }
 
+// Paths with a NUL would name another file, and a NUL would hide what
+// follows it from the JSON reader.
 TEST(FleetReportTest, OtherDocumentsAreRefused) {
-  for (const char* text : {"", "[]", R"({"beacons": 1})", R"({"beacons": [{"name": "a"}]})",
-                           R"({"beacons": [{"name": "a", "result": "done"}]})"}) {
+  using namespace std::string_literals;
+  for (const std::string& text :
+       {""s, "[]"s, R"({"beacons": 1})"s, R"({"beacons": [{"name": "a"}]})"s,
+        R"({"beacons": [{"name": "a", "result": "done"}]})"s,
+        R"({"beacons": [{"name": "a", "result": "failed", "backup": "/s/b.lb1\u0000x"}]})"s,
+        R"({"beacons": [{"name": "a", "result": "failed", "port": "/dev/x\u0000y"}]})"s,
+        "{\"beacons\": []}\0{\"beacons\": 1}"s}) {
     std::vector<BeaconOutcome> outcomes;
     std::string digest, error;
     EXPECT_FALSE(ReadFleetReport(text, outcomes, digest, error)) << text;

@@ -212,6 +212,16 @@ TEST(ConfigJsonTest, BadInputIsRefusedNamingTheKey) {
   }
 }
 
+// The JSON reader stops at a NUL: what follows it would be ignored.
+TEST(ConfigJsonTest, AnythingAfterANulIsRefused) {
+  using namespace std::string_literals;
+  BeaconConfig config;
+  std::string error;
+  EXPECT_FALSE(ApplyConfigJson("{\"speed\": 12}\0{\"speed\": 13}"s, config, error));
+  EXPECT_NE(error.find("malformed JSON: a NUL byte at offset 13"), std::string::npos) << error;
+  EXPECT_FALSE(ApplyConfigJson("{\"speed\": 12}\0"s, config, error));
+}
+
 TEST(ConfigJsonTest, TooManyTonesAreRefused) {
   std::string json = "{\"tones\": [1";
   for (int i = 1; i <= kMaxTones; ++i) json += ", 1";

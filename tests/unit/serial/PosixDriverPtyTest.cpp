@@ -88,7 +88,9 @@ TEST_F(PosixDriverPtyTest, SecondOpenerFindsThePortBusyUntilItIsClosed) {
   ASSERT_TRUE(first.Open());
   second.SetPortName(slaveName);
   EXPECT_FALSE(second.Open());
-  EXPECT_EQ(second.lastError(), "Could not open Com Port " + slaveName);
+  // The fixed message, and why, which Linux would not tell apart otherwise.
+  EXPECT_EQ(second.lastError(),
+            "Could not open Com Port " + slaveName + " (busy: another program has it open)");
   EXPECT_EQ(second.lastOpenFailure(), OpenFailure::Busy);
   first.Close();
   EXPECT_TRUE(second.Open()) << second.lastError();
@@ -128,7 +130,7 @@ TEST_F(PosixDriverPtyTest, VanishedFarEndFailsTheReadInsteadOfHanging) {
 TEST_F(PosixDriverPtyTest, MissingAndNonTerminalPathsFailWithTheirReason) {
   SerialPort port{*driver};
   EXPECT_FALSE(port.Probe("/dev/larkbeam-no-such-port"));
-  EXPECT_EQ(port.lastError(), "Could not open Com Port /dev/larkbeam-no-such-port");
+  EXPECT_EQ(port.lastError(), "Could not open Com Port /dev/larkbeam-no-such-port (no such port)");
   EXPECT_EQ(port.lastOpenFailure(), OpenFailure::NotFound);
 
   // A plain file opens but is no terminal: the configuration step says so,

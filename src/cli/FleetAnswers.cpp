@@ -1,0 +1,38 @@
+// Reading the answers of the one-port fleet run (see FleetAnswers.h).
+#include "cli/FleetAnswers.h"
+
+#include <string>
+
+namespace larkbeam::cli {
+namespace {
+
+// The answer without blanks around it (a terminal may send "\r" too), in
+// lower case.
+std::string Normal(std::string_view line) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+  std::string out(line);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+}  // namespace
+
+std::optional<ConnectAnswer> ReadConnectAnswer(std::string_view line) {
+  const std::string answer = Normal(line);
+  if (answer.empty()) return ConnectAnswer::Program;
+  if (answer == "s" || answer == "skip") return ConnectAnswer::Skip;
+  if (answer == "q" || answer == "quit") return ConnectAnswer::Stop;
+  return std::nullopt;
+}
+
+std::optional<OverwriteAnswer> ReadOverwriteAnswer(std::string_view line) {
+  const std::string answer = Normal(line);
+  if (answer.empty()) return OverwriteAnswer::ConnectAnother;
+  if (answer == "y" || answer == "yes") return OverwriteAnswer::Write;
+  return std::nullopt;
+}
+
+}  // namespace larkbeam::cli

@@ -1,0 +1,28 @@
+// The answers the one-port fleet run takes at its two questions. Only these
+// act; a line that is none of them is asked again, so that a typing slip
+// never writes a beacon. Letter case and blanks around an answer do not
+// matter, and each letter may be written out as its word.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace larkbeam::cli {
+
+// "Connect NAME to PORT and press Enter (s: skip it, q: stop here)".
+enum class ConnectAnswer {
+  Program,  // Enter (an empty or blank line)
+  Skip,     // s, skip
+  Stop,     // q, quit
+};
+std::optional<ConnectAnswer> ReadConnectAnswer(std::string_view line);
+
+// "The beacon on PORT holds ..., written to NAME in this run. Write NAME
+// over it? (y: write; Enter: connect another)".
+enum class OverwriteAnswer {
+  Write,           // y, yes
+  ConnectAnother,  // Enter
+};
+std::optional<OverwriteAnswer> ReadOverwriteAnswer(std::string_view line);
+
+}  // namespace larkbeam::cli
