@@ -12,7 +12,6 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
