@@ -26,6 +26,7 @@
 #include "SimHarness.h"
 #include "config/ImageCodec.h"
 #include "device/ImageFit.h"
+#include "device/ImagePlausibility.h"
 #include "files/ConfigFile.h"
 #include "record/ConfigFields.h"
 #include "record/ConfigJson.h"
@@ -195,7 +196,7 @@ struct SingleWrite {
   Image before{};
   std::vector<std::string> args;
   BeaconConfig asked;
-  bool otherLayout = false;  // a file made for the other generation: refused
+  bool otherLayout = false;  // a file that looks made for the other generation: refused
   std::unique_ptr<SimHarness> sim;
   std::unique_ptr<CliProcess> cli;
   std::string what;  // the request, for the failure message
@@ -228,9 +229,12 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
         w.what = json;
       } else {
         // A file, of this generation or (now and then) of the other.
-        w.otherLayout = kind == 2 && random.Chance(30);
-        const int fileGeneration = w.otherLayout ? (w.generation == 1 ? 2 : 1) : w.generation;
+        const bool other = kind == 2 && random.Chance(30);
+        const int fileGeneration = other ? (w.generation == 1 ? 2 : 1) : w.generation;
         const Image file = random.StaleImage(fileGeneration);
+        // The tool can tell only a file that makes no sense in this layout;
+        // one that happens to make sense is written as this layout reads it.
+        w.otherLayout = LooksMadeFor(file, Layout(w.generation)).has_value();
         w.args = {"write", "--port", w.sim->LinkPath().string(), "--from",
                   dir_.Write("f" + std::to_string(++file_) + ".lb1", FileBytes(file))};
         DecodeByGeneration(Layout(w.generation), file, 256, w.asked);
