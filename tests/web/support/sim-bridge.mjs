@@ -12,6 +12,7 @@ import { ROOT } from './harness.mjs';
 
 const SIM = process.env.LARKBEAM_SIM_BIN || join(ROOT, 'build/native/src/sim/larkbeam-sim');
 const BRIDGE = new URL('./pty-bridge.py', import.meta.url).pathname;
+const SPARE_BRIDGES = 3;
 
 export class SimBridge {
   static async start(args = []) {
@@ -23,12 +24,13 @@ export class SimBridge {
       createInterface({ input: bridge.sim.stdout }).once('line', resolve);
       bridge.sim.once('exit', () => reject(new Error('larkbeam-sim ended before naming its port')));
     });
-    bridge.spare = bridge.spawnBridge();
+    bridge.spares = Array.from({ length: SPARE_BRIDGES }, () => bridge.spawnBridge());
     return bridge;
   }
 
   // A pty-bridge.py started ahead of the open that will use it: a loaded
-  // machine can take longer to start Python than a beacon has to answer.
+  // machine can take longer to start Python (over a second) than a beacon
+  // has to answer, and a transfer opens the port again within 0.7 s.
   spawnBridge() {
     const child = spawn('python3', [BRIDGE, this.pty], { stdio: ['pipe', 'pipe', 'inherit'] });
     child.stdin.on('error', () => {});
@@ -64,8 +66,8 @@ export class SimBridge {
     this.openOptions.push(options);
     this.pending = [];
     const session = ++this.session;
-    const child = this.spare;
-    this.spare = this.spawnBridge();
+    const child = this.spares.shift();
+    this.spares.push(this.spawnBridge());
     child.stdin.write(Buffer.of(0)); // opens the device
     child.stdout.on('data', (data) => {
       if (this.child !== child) return;
@@ -124,7 +126,7 @@ export class SimBridge {
 
   async stop() {
     if (this.child) this.child.kill('SIGKILL');
-    this.spare.kill('SIGKILL');
+    for (const spare of this.spares) spare.kill('SIGKILL');
     const ended = new Promise((resolve) => this.sim.once('exit', resolve));
     this.sim.kill('SIGTERM');
     await ended;
