@@ -9,18 +9,21 @@ SerialPort::SerialPort(SerialDriver& driver) : driver_(driver) {}
 
 SerialPort::~SerialPort() {
   if (IsOpen()) Close();
+  ReleaseUnreleased();
 }
 
 void SerialPort::SetPortName(const std::string& portName) { name_ = portName; }
 
 bool SerialPort::Open() {
   if (IsOpen()) {
-    if (driver_.Close(handle_)) {
-      handle_ = SerialDriver::kInvalidHandle;
-    } else {
+    if (!driver_.Close(handle_)) {
       lastError_ = "Close: Failed";
+      unreleased_.push_back({handle_, kReleaseTries});
     }
+    handle_ = SerialDriver::kInvalidHandle;
   }
+  // The same port may be among them: released first, it can be opened again.
+  ReleaseUnreleased();
 
   failed_ = true;  // until the open below succeeds
   handle_ = driver_.Open(name_);
@@ -123,6 +126,7 @@ void SerialPort::Drain(const std::function<void(std::uint8_t)>& consumer) {
 }
 
 void SerialPort::Close() {
+  ReleaseUnreleased();
   if (!IsOpen()) {
     lastError_ = "Close: ComPort Invalid";
     return;
@@ -132,6 +136,12 @@ void SerialPort::Close() {
   } else {
     lastError_ = "Close: Failed";
   }
+}
+
+void SerialPort::ReleaseUnreleased() {
+  std::erase_if(unreleased_, [this](Unreleased& stale) {
+    return driver_.Close(stale.handle) || --stale.triesLeft <= 0;
+  });
 }
 
 bool SerialPort::Probe(const std::string& portName) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "serial/ProtocolConstants.h"
 #include "serial/SerialDriver.h"
@@ -34,7 +35,10 @@ class SerialPort {
 
   void SetPortName(const std::string& portName);
   // True when the port is open and set up for the beacon; false on failure,
-  // with lastError (the port may then be left open but half configured).
+  // with lastError (the port may then be left open but half configured). A
+  // port still open is closed first; if that close fails ("Close: Failed")
+  // the open goes on, and the old handle is released at a later Open or
+  // Close instead of being forgotten.
   bool Open();
   std::int32_t Write(const std::uint8_t* bytes, std::int32_t count, std::uint32_t paceMs);
   void Drain(const std::function<void(std::uint8_t)>& consumer);
@@ -57,7 +61,22 @@ class SerialPort {
   static constexpr std::size_t kDrainMaxBytes = 2048;
   static constexpr std::uint32_t kDrainMaxMs = 2000;
 
+  // Handles whose close failed, still to be released.
+  std::size_t UnreleasedHandles() const { return unreleased_.size(); }
+
  private:
+  struct Unreleased {
+    SerialDriver::Handle handle;
+    int triesLeft;
+  };
+  // A handle that would not close is tried again this many times (at later
+  // opens and closes) before it is given up: the POSIX driver forgets a
+  // descriptor whose close failed, so a retry there can never succeed.
+  static constexpr int kReleaseTries = 3;
+  // Tries once more to close each handle that would not close; quietly, as
+  // its failure was reported when it happened.
+  void ReleaseUnreleased();
+
   SerialDriver& driver_;
   SerialDriver::Handle handle_ = SerialDriver::kInvalidHandle;
   std::string name_ = "COM1";
@@ -66,6 +85,10 @@ class SerialPort {
   OpenFailure lastOpenFailure_ = OpenFailure::None;
   bool failed_ = false;
   bool lastDrainCut_ = false;
+  // Without this, a handle whose close failed would be overwritten by the
+  // next open and held until the process ends: on Windows the port would
+  // then stay busy to every opener, this program included.
+  std::vector<Unreleased> unreleased_;
 };
 
 }  // namespace larkbeam

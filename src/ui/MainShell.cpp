@@ -27,13 +27,26 @@ bool MainShell::WriteUnderWay() const {
   return plan_ ? plan_->WriteUnderWay() : device_.WriteInProgress();
 }
 
+bool MainShell::TransferUnderWay() const {
+  return plan_.has_value() || device_.state() != TransferState::Idle;
+}
+
 bool MainShell::Refused(Command command) const {
   // A plan reads the beacon for its backup before it writes; any other
   // transfer would take that read from it.
   if (WriteUnderWay() || plan_) return true;
   // While a write is still identifying, the other transfer commands restart
   // from identification, but a Save would re-encode the image queued to be sent.
-  return command == Command::Save && device_.state() == TransferState::IdentifyThenWrite;
+  if (command == Command::Save && device_.state() == TransferState::IdentifyThenWrite) return true;
+  // A file loaded during a read would be shown as the beacon's, or be
+  // overwritten by what the beacon sends.
+  return !options_.asWindowsProgram && command == Command::Load && TransferUnderWay();
+}
+
+void MainShell::ShowBusyNotice() {
+  const bool writing =
+      WriteUnderWay() || plan_ || device_.state() == TransferState::IdentifyThenWrite;
+  ShowNotice(writing || options_.asWindowsProgram ? kWriteBusyStatus : kReadBusyStatus);
 }
 
 void MainShell::OnInitDialog() {
@@ -70,12 +83,18 @@ CommandReply MainShell::OnCommand(const CommandRequest& request) {
   // the Windows truncation box, which leaves the dialog enabled) could start
   // a transfer or re-encode the outgoing image half-way through that command.
   if (commandDepth_ > 0) return {};
+  // A transfer started now would run on while the program winds down.
+  if (quit_) return {};
   if (Refused(request.command)) {
-    ShowNotice(kWriteBusyStatus);
+    ShowBusyNotice();
     return {};
   }
 
   said_.clear();
+  const Command c = request.command;
+  if (!options_.asWindowsProgram &&
+      (c == Command::ReadVersion || c == Command::ReadConfig || c == Command::WriteConfig))
+    host_.SetHint("");  // what it said was about the command before
   ++commandDepth_;
   CommandReply reply;
   switch (request.command) {
@@ -106,20 +125,22 @@ void MainShell::OnTimer(std::uintptr_t timerId) {
   if (transferTimer && plan_) {
     PlanTick();
   } else if (transferTimer) {
-    const bool wasWriting = WriteUnderWay();
-    const bool wasReading = device_.state() == TransferState::Reading;
+    const TransferState before = device_.state();
     if (device_.Tick()) {
       said_.clear();
       if (device_.state() == TransferState::Idle && device_.outcome() == Outcome::ReadOk)
         KeepBase(device_.rxImage(), device_.generation());
       Refresh();
     }
-    if (!options_.asWindowsProgram) ReportLostPort(wasWriting, wasReading);
+    if (!options_.asWindowsProgram && before != TransferState::Idle) EndTroubledTransfer(before);
   }
 
-  // A notice gives way at once to the outcome of a write that has ended.
-  if (!WriteUnderWay() && !plan_ && device_.state() != TransferState::IdentifyThenWrite)
-    noticeTimerMessages_ = 0;
+  // A notice gives way at once to the outcome of the transfer it waited for.
+  const bool noticeWaits =
+      options_.asWindowsProgram
+          ? WriteUnderWay() || plan_ || device_.state() == TransferState::IdentifyThenWrite
+          : TransferUnderWay();
+  if (!noticeWaits) noticeTimerMessages_ = 0;
   const std::string& status = noticeTimerMessages_ > 0 ? notice_
                               : !said_.empty()         ? said_
                                                        : device_.status();
@@ -128,6 +149,7 @@ void MainShell::OnTimer(std::uintptr_t timerId) {
 
   if (quitHeld_ && !WriteUnderWay()) {
     quitHeld_ = false;
+    quit_ = !options_.asWindowsProgram;
     host_.Quit();
   }
 }
@@ -142,6 +164,14 @@ void MainShell::RequestQuit() {
     return;
   }
   plan_.reset();  // nothing of it has been sent
+  if (!options_.asWindowsProgram) {
+    // The Linux window's timer runs on until its thread stops: a transfer
+    // left under way (a plan's second identification) would send the write
+    // as the program ends. Ended here, with the port closed, nothing more
+    // goes out and the beacon keeps what it holds.
+    device_.Abandon();
+    quit_ = true;
+  }
   host_.Quit();
 }
 
@@ -162,7 +192,12 @@ void MainShell::Say(std::string_view text) { said_ = std::string(text); }
 
 void MainShell::StartIdentify(const CommandRequest& request, TransferState goal) {
   device_.port().SetPortName(GetPortName(request.form));
-  device_.StartFreshIdentify(goal);
+  if (!device_.StartFreshIdentify(goal) && !options_.asWindowsProgram) {
+    // The failed open has closed the port of any transfer under way, which
+    // would otherwise tick on as if its port had been lost.
+    device_.Abandon();
+    ShowOpenFailureHint();
+  }
   ShowEnabling();
 }
 
@@ -303,7 +338,7 @@ CommandReply MainShell::Load(const CommandRequest& request) {
 
 void MainShell::Restore(const Image& image, DeviceGeneration generation) {
   if (Refused(Command::Load)) {
-    ShowNotice(kWriteBusyStatus);
+    ShowBusyNotice();
     return;
   }
   BeaconConfig config = device_.config();
@@ -388,16 +423,42 @@ void MainShell::EndPlan(WriteResult result) {
               result.failure == WriteFailure::NotAsAsked) &&
              result.writeBegun) {
     host_.SetHint(restore);  // the status says how the verification failed
+  } else if (result.failure == WriteFailure::LineBusy) {
+    Say(kLineBusyWriteStatus);
+  } else if (result.failure == WriteFailure::NoBeacon &&
+             result.outcome == Outcome::PortOpenFailed) {
+    ShowOpenFailureHint();
   }
 }
 
-void MainShell::ReportLostPort(bool wasWriting, bool wasReading) {
-  if (device_.state() != TransferState::Idle || !device_.port().Failed()) return;
-  if (wasWriting && device_.outcome() != Outcome::WrittenOk) {
+void MainShell::EndTroubledTransfer(TransferState before) {
+  SerialPort& port = device_.port();
+  const bool lost = port.Failed();
+  const bool writing = before == TransferState::Writing || before == TransferState::Verifying;
+  // A write under way runs on to its read-back, which tells how it went.
+  const bool chattering = !lost && !writing && !device_.WriteInProgress() && port.LastDrainCut();
+  if (!lost && !chattering) return;
+  // The last tick may have ended it well all the same.
+  if (device_.state() == TransferState::Idle && Succeeded(device_.outcome())) return;
+  device_.Abandon();
+  const bool beforeWrite = before == TransferState::IdentifyThenWrite;
+  const bool reading =
+      before == TransferState::IdentifyThenRead || before == TransferState::Reading;
+  if (chattering) {
+    Say(beforeWrite ? kLineBusyWriteStatus : kLineBusyReadStatus);
+  } else if (writing) {
     Say(kPortLostWriteStatus);
-  } else if (wasReading && device_.outcome() != Outcome::ReadOk) {
-    Say(kPortLostReadStatus);
+  } else if (beforeWrite) {
+    Say(kPortLostBeforeWriteStatus);
+  } else {
+    Say(reading ? kPortLostReadStatus : kPortLostVersionStatus);
   }
+}
+
+void MainShell::ShowOpenFailureHint() {
+  if (options_.openFailureHint)
+    host_.SetHint(
+        options_.openFailureHint(device_.port().lastOpenFailure(), device_.port().name()));
 }
 
 void MainShell::Refresh() {

@@ -8,9 +8,13 @@
 // command until the read-back has been verified, Read Version, Read Config,
 // Write Config, Save and Load are refused with a notice in the status line,
 // and a quit request (Quit, Esc, close box) is held until the write is over.
+// Outside the Windows program, commands that change the form (Load, and the
+// page's Import JSON and Restore) also wait for a read, and a transfer whose
+// port fails or whose line never falls silent ends at once with a sentence.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +47,9 @@ struct ShellOptions {
   std::string backupFolder;
   // A front end's own backup store, used instead of the folder (the browser).
   decltype(WriteRequest::keepBackup) keepBackup;
+  // Why the port would not open, in the front end's own words, for the hint
+  // line; none: no hint.
+  std::function<std::string(OpenFailure failure, const std::string& portName)> openFailureHint;
 
   static ShellOptions Windows() { return {}; }
   static ShellOptions Desktop() {
@@ -63,6 +70,9 @@ class MainShell {
   // command was refused, or a quit held back, during a write.
   static constexpr std::string_view kWriteBusyStatus = "Write in progress - please wait";
   static constexpr std::string_view kQuitHeldStatus = "Write in progress - closing when done";
+  // A command that changes the form, refused during a read (not in the
+  // Windows program).
+  static constexpr std::string_view kReadBusyStatus = "Read in progress - please wait";
   static constexpr int kNoticeTimerMessages = 5;
   // After a cut text or tone list (not in the Windows program).
   static constexpr std::string_view kNotWrittenCutStatus =
@@ -76,6 +86,14 @@ class MainShell {
       "Port lost during Read Config: nothing was read";
   static constexpr std::string_view kPortLostBeforeWriteStatus =
       "Port lost before the write: nothing was written";
+  static constexpr std::string_view kPortLostVersionStatus =
+      "Port lost during Read Version: nothing was read";
+  // A line that never falls silent (a device that keeps sending), not in the
+  // Windows program.
+  static constexpr std::string_view kLineBusyReadStatus =
+      "The line never falls silent: the device on the port keeps sending; nothing was read";
+  static constexpr std::string_view kLineBusyWriteStatus =
+      "The line never falls silent: the device on the port keeps sending; nothing was written";
   static constexpr std::string_view kNoBackupStatus = "Cannot keep a backup: ";  // + why
   static constexpr std::string_view kNotReadForBackupStatus =
       "Config not read, so no backup could be kept: nothing was written";
@@ -113,10 +131,19 @@ class MainShell {
   bool WriteUnderWay() const;
   // From a write's start (its identification) to its end, verified or not.
   bool PlanUnderWay() const { return plan_.has_value(); }
+  // Any transfer: a write plan from its start to its end, or a transfer of
+  // the device (identification, read, write).
+  bool TransferUnderWay() const;
+  // Whether `command` would be refused now, because of a write (or, outside
+  // the Windows program, a Load because of any transfer).
+  bool Refused(Command command) const;
+  // The notice for a command refused now: a write's, or a read's.
+  void ShowBusyNotice();
+  // A sentence of the front end's own (an import refused), shown as the
+  // shell's own status until the next command or transfer.
+  void Tell(std::string_view text) { Say(text); }
 
  private:
-  // Whether a command must wait because a write is under way.
-  bool Refused(Command command) const;
   void RequestQuit();
   void ShowNotice(std::string_view text);
   // A status of the shell's own, shown until the next command or transfer.
@@ -140,8 +167,11 @@ class MainShell {
   void PlanTick();
   // Takes the result by value: the plan it came from ends here.
   void EndPlan(WriteResult result);
-  // After a tick that ended a transfer: what a lost port meant for it.
-  void ReportLostPort(bool wasWriting, bool wasReading);
+  // After a transfer's tick (not in the Windows program): a port that
+  // failed, or a line that never fell silent, ends the transfer with a
+  // sentence instead of letting it tick on to a misleading outcome.
+  void EndTroubledTransfer(TransferState before);
+  void ShowOpenFailureHint();
   void Refresh();
   void ShowEnabling();
 
@@ -155,6 +185,9 @@ class MainShell {
   std::optional<Image> baseImage_;
   DeviceGeneration baseGeneration_ = DeviceGeneration::None;
   bool quitHeld_ = false;
+  // The quit has been passed on (not in the Windows program): nothing more
+  // may start while the front end winds down.
+  bool quit_ = false;
   int commandDepth_ = 0;
 };
 

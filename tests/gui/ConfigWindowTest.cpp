@@ -5,6 +5,7 @@
 // entry, so they run in parallel and fail one by one.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAccessible>
@@ -43,6 +44,10 @@ const QString kWriteCancelled = "Write cancelled: nothing was written";
 const QString kPortLostWrite =
     "Port lost during the write: the beacon may hold a partly written configuration";
 const QString kPortLostRead = "Port lost during Read Config: nothing was read";
+const QString kReadBusy = "Read in progress - please wait";
+const QString kLineBusyRead =
+    "The line never falls silent: the device on the port keeps sending; nothing was read";
+const QString kBackupHint = "Backup of the beacon's configuration: ";
 
 // The controls whose enabling follows the generation, and the generations
 // that enable each.
@@ -117,6 +122,14 @@ bool StartSim(SimHarness& sim) {
   if (sim.Start()) return true;
   qWarning("larkbeam-sim: %s", sim.Error().c_str());
   return false;
+}
+
+// The write commands (ESC D) the sim received.
+int WriteCommands(const SimHarness& sim) {
+  const auto in = sim.Received();
+  int writes = 0;
+  for (std::size_t i = 0; i + 1 < in.size(); ++i) writes += in[i] == 0x1B && in[i + 1] == 'D';
+  return writes;
 }
 
 // Points the window at the sim and identifies the beacon, as a user starts.
@@ -543,6 +556,115 @@ class ConfigWindowTest : public QObject {
     QVERIFY2(p.WaitStatus(lost, 30000), qPrintable(p.Status()));
     p.Press(IDC_READ_VERSION);  // the window still takes commands
     QVERIFY2(WaitUntil([&] { return p.Status() != lost; }, 5000), qPrintable(p.Status()));
+  }
+
+  void loadWaitsForARead() {
+    // The image reply pauses half-way: the read takes a while.
+    SimHarness sim(SimConfig().Generation(2).Fault("pause"));
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    QVERIFY(Identified(p, sim));
+    p.Type(IDC_MORSE_TEXT, " EDITED ");
+    p.Press(IDC_READ_CONFIG);
+    QVERIFY(p.WaitStatus("Reading Version", 5000));
+    p.Press(IDC_LOAD);
+    QVERIFY2(p.WaitStatus(kReadBusy, 5000), qPrintable(p.Status()));
+    QVERIFY(OpenDialog<QFileDialog>() == nullptr);
+    QVERIFY2(p.WaitStatus(kReadOk), qPrintable(p.Status()));
+    p.Settle();
+    QCOMPARE(p.Text(IDC_MORSE_TEXT), QString(" LARKBEAM "));
+    // Once the read is over, Load asks for its file.
+    p.Press(IDC_LOAD);
+    QFileDialog* dialog = nullptr;
+    QVERIFY(WaitUntil([&] { return (dialog = OpenDialog<QFileDialog>()) != nullptr; }, 10000));
+    dialog->reject();
+  }
+
+  void aChatteringLineIsNamed() {
+    SimHarness sim(SimConfig().Generation(2).Fault("chatter"));
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_VERSION);
+    // The first drain that reaches its bound (2 s) ends the transfer.
+    QVERIFY2(p.WaitStatus(kLineBusyRead, 20000), qPrintable(p.Status()));
+    p.ChoosePort("/nonexistent/larkbeam-port");
+    p.Press(IDC_READ_VERSION);  // the window still takes commands
+    QVERIFY2(WaitUntil([&] { return p.Status().contains("larkbeam-port"); }, 5000),
+             qPrintable(p.Status()));
+  }
+
+  void quitDuringTheWritesIdentificationSendsNothing() {
+    SimHarness sim(SimConfig().Generation(2).WithEeprom());
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    QSignalSpy quit(&p.Window(), &MainWindow::quitRequested);
+    QVERIFY(Identified(p, sim));
+    p.Type(IDC_MORSE_TEXT, " NEVER SENT ");
+    p.Press(IDC_WRITE_CONFIG);
+    // The backup's hint shows as the write's own identification begins.
+    QVERIFY(WaitUntil([&] { return p.Window().Hint()->text().startsWith(kBackupHint); }, 30000));
+    p.Window().close();
+    QVERIFY(WaitUntil([&] { return quit.count() > 0; }, 30000));
+    // The quit came too late (the write had begun): it was held, rightly.
+    if (p.Status() == kQuitHeld || p.Status() == kWriteOk)
+      QSKIP("the write had begun before the quit arrived");
+    // The worker's timer runs until the program ends; nothing goes out.
+    p.Settle(2500);
+    QCOMPARE(WriteCommands(sim), 0);
+    p.Stop();
+    QCOMPARE(WriteCommands(sim), 0);
+  }
+
+  void aRefusedCommandKeepsTheBackupHint() {
+    SimHarness sim(SimConfig().Generation(2).WithEeprom());
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    QVERIFY(Identified(p, sim));
+    p.Type(IDC_MORSE_TEXT, " HINTED ");
+    p.Press(IDC_WRITE_CONFIG);
+    QVERIFY(WaitUntil([&] { return p.Window().Hint()->text().startsWith(kBackupHint); }, 30000));
+    const QString hint = p.Window().Hint()->text();
+    // Refused while the write identifies the beacon once more.
+    p.Press(IDC_READ_CONFIG);
+    QVERIFY2(p.WaitStatus(kWriteOk, 60000), qPrintable(p.Status()));
+    p.Settle();
+    QCOMPARE(p.Window().Hint()->text(), hint);
+    QVERIFY(p.Window().Hint()->isVisible());
+  }
+
+  void aPortThatWillNotOpenSaysWhy_data() {
+    QTest::addColumn<bool>("permission");
+    QTest::newRow("missing") << false;
+    QTest::newRow("permission denied") << true;
+  }
+  void aPortThatWillNotOpenSaysWhy() {
+    QFETCH(bool, permission);
+    if (permission && geteuid() == 0) QSKIP("root opens any file");
+    QTemporaryDir tmp;
+    const std::string path = tmp.filePath("ttyUSB9").toStdString();
+    if (permission) {
+      std::ofstream(path) << "";
+      QCOMPARE(chmod(path.c_str(), 0), 0);
+    }
+    Program p;
+    QVERIFY(p.Started());
+    p.ChoosePort(path);
+    p.Press(IDC_READ_CONFIG);
+    QVERIFY(WaitUntil([&] { return p.Window().Hint()->isVisible(); }, 5000));
+    const QString hint = p.Window().Hint()->text();
+    const QString port = QString::fromStdString(path);
+    QVERIFY2(permission ? hint.startsWith("Permission denied on " + port)
+                        : hint.startsWith("There is no port " + port),
+             qPrintable(hint));
+    QVERIFY2(p.WaitStatus("Could not open Com Port " + port +
+                              (permission ? " (permission denied)" : " (no such port)"),
+                          5000),
+             qPrintable(p.Status()));
   }
 
   void aBusyPortGetsAHint() {

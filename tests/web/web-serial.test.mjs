@@ -1,7 +1,9 @@
 // The Web Serial transport itself: a stand-in navigator.serial carries the
 // page's bytes to a real larkbeam-sim on a pseudo-terminal, so the simulator
 // checks what goes over the wire. Then the troubles: a port pulled mid-write,
-// a beacon that never answers, and a reload asked for during a write.
+// a beacon that never answers, a reload asked for during a write, a line
+// that never falls silent, opens the browser refuses or never answers, and
+// writes that time out.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -10,6 +12,17 @@ import { SimBridge } from './support/sim-bridge.mjs';
 
 const STAND_IN = readFileSync(new URL('./support/serial-stand-in.js', import.meta.url), 'utf8');
 const TIMEOUT = 120000;
+const PORT = 'Serial port 1 (USB 0403:6001)';
+const NOT_OPENED = `Could not open Com Port ${PORT}`;
+
+async function waitForHint(page, text, timeout = 30000) {
+  try {
+    await page.waitForFunction((expected) => document.getElementById('hint').textContent === expected, text, { timeout });
+  } catch (e) {
+    const seen = await page.locator('#hint').textContent().catch(() => '?');
+    throw new Error(`hint ${JSON.stringify(seen)}, not ${JSON.stringify(text)}: ${e.message}`);
+  }
+}
 
 let browser;
 before(async () => {
@@ -119,6 +132,71 @@ describe('Web Serial', () => {
     assert.equal(await asked, 'beforeunload');
     await waitForStatus(page, 'Config Written Successfully!', TIMEOUT);
     assert.match(storedText(sim.stored()), /STAYED/);
+    await page.close();
+    await server.close();
+    await sim.stop();
+  });
+
+  it('ends a transfer on a line that never falls silent, saying so', { timeout: TIMEOUT }, async () => {
+    const { page, server, sim } = await connected(['--fault', 'chatter']);
+    await button(page, 'Read Version').click();
+    await waitForStatus(page, 'The line never falls silent: the device on the port keeps sending; nothing was read', 30000);
+    await button(page, 'Read Config').click();
+    await waitForStatus(page, 'The line never falls silent: the device on the port keeps sending; nothing was read', 30000);
+    assert.equal(sim.stored(), null);
+    await page.close();
+    await server.close();
+    await sim.stop();
+  });
+
+  it('says why the browser would not open the port, by the reason it gave', { timeout: TIMEOUT }, async () => {
+    const { page, server, sim } = await connected();
+    const reasons = [
+      ['NetworkError', `The system would not open ${PORT}: another program may be using it, or the adapter was unplugged`],
+      ['SecurityError', `The browser does not let this page open ${PORT}`],
+      ['NotFoundError', `${PORT} is not there any more: plug the adapter in and choose it again with Connect`],
+      ['InvalidStateError', `${PORT} is still held open by this page: reload the page to let it go`],
+    ];
+    for (const [error, why] of reasons) {
+      sim.openError = error;
+      await button(page, 'Read Version').click();
+      await waitForHint(page, why);
+      await waitForStatus(page, NOT_OPENED);
+    }
+    // A port that opens clears the line.
+    sim.openError = null;
+    await button(page, 'Read Version').click();
+    await waitForStatusStart(page, 'Version Read');
+    assert.ok(await page.locator('#hint').isHidden());
+    await page.close();
+    await server.close();
+    await sim.stop();
+  });
+
+  it('gives up on an open that never answers, and stays usable', { timeout: TIMEOUT }, async () => {
+    const { page, server, sim } = await connected();
+    sim.hangOpen = true;
+    await button(page, 'Read Version').click();
+    await waitForHint(page, `${PORT} did not open within 10 s: unplug the adapter, plug it in again and retry`);
+    await waitForStatus(page, NOT_OPENED);
+    // The page still takes commands.
+    await page.getByLabel('Port').selectOption('Virtual beacon');
+    await button(page, 'Read Version').click();
+    await waitForStatusStart(page, 'Version Read');
+    await page.close();
+    await server.close();
+    await sim.stop();
+  });
+
+  it('lets the port go after writes that timed out', { timeout: TIMEOUT }, async () => {
+    const { page, server, sim } = await connected();
+    sim.stallWrites = true;
+    await button(page, 'Read Version').click();
+    await waitForStatus(page, 'Larkbeam not found : ()', TIMEOUT);
+    // The port opens again at once: the stalled writer did not keep it.
+    sim.stallWrites = false;
+    await button(page, 'Read Version').click();
+    await waitForStatusStart(page, 'Version Read', TIMEOUT);
     await page.close();
     await server.close();
     await sim.stop();

@@ -286,6 +286,9 @@ void MainWindow::Build() {
 
   hint_ = new QLabel(this);
   hint_->setWordWrap(true);
+  // A long port path cannot be wrapped: it must not widen the window either
+  // (the whole text is the tooltip).
+  hint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   hint_->setAccessibleName("Hint");
   hint_->hide();
   root->addWidget(hint_);
@@ -381,6 +384,7 @@ void MainWindow::SetStatus(const std::string& text) { status_->Show(FromBytes(te
 
 void MainWindow::SetHint(const std::string& text) {
   hint_->setText(QString::fromStdString(text));
+  hint_->setToolTip(hint_->text());
   hint_->setVisible(!text.empty());
 }
 

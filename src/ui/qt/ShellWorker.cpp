@@ -4,9 +4,9 @@
 // and its answer comes back as one more queued command: nothing here waits.
 #include "ui/qt/ShellWorker.h"
 
-#include "serial/OpenFailureHint.h"
 #include "serial/ProtocolConstants.h"
 #include "ui/qt/QueuedCall.h"
+#include "ui/PortOpenHint.h"
 
 namespace larkbeam::ui {
 
@@ -29,17 +29,15 @@ void ShellWorker::Start() {
   device_ = std::make_unique<BeaconDevice>(*port_);
   device_->SetNoLimit(noLimit_);
   host_ = std::make_unique<QtDialogHost>(window_, bridge_, listPorts_, [this] { timer_->start(); });
-  shell_ = std::make_unique<MainShell>(*host_, *device_, ShellOptions::Desktop());
+  ShellOptions options = ShellOptions::Desktop();
+  options.openFailureHint = WindowPortOpenHint;
+  shell_ = std::make_unique<MainShell>(*host_, *device_, std::move(options));
   shell_->OnInitDialog();
 }
 
 void ShellWorker::Run(const CommandRequest& request) {
   if (!shell_) return;
-  const Command c = request.command;
-  const bool opens =
-      c == Command::ReadVersion || c == Command::ReadConfig || c == Command::WriteConfig;
   const CommandReply reply = shell_->OnCommand(request);
-  if (opens) UpdateHint();
   if (reply.next != CommandReply::Next::Done) Ask(reply, request);
 }
 
@@ -89,17 +87,5 @@ void ShellWorker::Close() {
 }
 
 void ShellWorker::Tick() { shell_->OnTimer(MainShell::kTransferTimerId); }
-
-void ShellWorker::UpdateHint() {
-  if (shell_->WriteUnderWay()) return;  // the command was refused
-  std::string hint;
-  // PermissionDenied and Busy say something the status text does not; a
-  // missing port is already plain from it.
-  const OpenFailure why = port_->lastOpenFailure();
-  if (device_->outcome() == Outcome::PortOpenFailed &&
-      (why == OpenFailure::PermissionDenied || why == OpenFailure::Busy))
-    hint = OpenFailureHint(why, port_->name());
-  host_->SetHint(hint);
-}
 
 }  // namespace larkbeam::ui

@@ -41,8 +41,6 @@ class ShellWorker : public QObject {
   // Has the window ask the user what the shell wants to know (on the window's
   // thread, without waiting) and send `request` back with the answer.
   void Ask(const CommandReply& reply, CommandRequest request);
-  // After a transfer command: why its port would not open, if it would not.
-  void UpdateHint();
 
   MainWindow& window_;
   GuiBridge& bridge_;

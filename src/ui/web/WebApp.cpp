@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
+
 #include "config/ImageCodec.h"
 #include "record/ConfigJson.h"
 #include "ui/FormTransfer.h"
@@ -11,14 +13,28 @@ namespace larkbeam::web {
 
 namespace {
 
-// Keeps the image in the browser's backup store; 1 when it is stored.
-EM_ASYNC_JS(int, PageKeepBackup,
+// Keeps the image in the browser's backup store: null when it is stored,
+// otherwise why not (a malloc'd Latin-1 string).
+EM_ASYNC_JS(char*, PageKeepBackup,
             (const std::uint8_t* image, int length, int generation, const char* text,
              int textLength),
             {
-              return await Module.page.keepBackup(HEAPU8.slice(image, image + length), generation,
-                                                  Module.latin1ToString(text, textLength));
+              const why =
+                  await Module.page.keepBackup(HEAPU8.slice(image, image + length), generation,
+                                               Module.latin1ToString(text, textLength));
+              return why ? Module.stringToLatin1(why) : 0;
             });
+
+// Why the browser would not open the last port asked for, in words (a
+// malloc'd Latin-1 string).
+EM_JS(char*, PageOpenFailureText, (),
+      { return Module.stringToLatin1(Module.webSerial.lastOpenFailureText()); });
+
+std::string Take(char* text) {
+  std::string taken = text ? text : "";
+  std::free(text);
+  return taken;
+}
 
 // Where the plan's backup went, as the hint line names it.
 constexpr std::string_view kBackupPlace = "kept in this browser (Backups below)";
@@ -38,12 +54,19 @@ void WebApp::Start() {
   options.keepBackup = [](const Image& image, DeviceGeneration generation,
                           const std::string& morseText,
                           std::string& error) -> std::optional<std::string> {
-    if (!PageKeepBackup(image.data(), static_cast<int>(image.size()), static_cast<int>(generation),
-                        morseText.data(), static_cast<int>(morseText.size()))) {
-      error = "the browser could not store it";
+    char* why =
+        PageKeepBackup(image.data(), static_cast<int>(image.size()), static_cast<int>(generation),
+                       morseText.data(), static_cast<int>(morseText.size()));
+    if (why) {
+      error = Take(why);
       return std::nullopt;
     }
     return std::string(kBackupPlace);
+  };
+  // The device's status keeps its fixed text; the hint says which reason
+  // the browser gave.
+  options.openFailureHint = [](OpenFailure, const std::string&) {
+    return Take(PageOpenFailureText());
   };
   shell_ = std::make_unique<ui::MainShell>(host_, device_, std::move(options));
   shell_->OnInitDialog();
@@ -59,8 +82,6 @@ void WebApp::Command(ui::Command command, std::optional<std::string> path) {
   request.command = command;
   request.form = host_.Snapshot();
   request.path = std::move(path);
-  if (command != ui::Command::Save && command != ui::Command::Load && !shell_->WriteUnderWay())
-    host_.SetHint("");
   Run(std::move(request));
 }
 
@@ -93,15 +114,27 @@ std::string WebApp::ExportJson() {
   return record::ConfigToJson(config);
 }
 
-std::string WebApp::ImportJson(const std::string& text) {
+bool WebApp::FormChangeRefused() {
+  if (!shell_->TransferUnderWay()) return false;
+  shell_->ShowBusyNotice();
+  return true;
+}
+
+std::optional<std::string> WebApp::ImportJson(const char* text, double fileBytes) {
+  if (FormChangeRefused()) return std::nullopt;
+  if (!text || fileBytes > static_cast<double>(kMaxJsonBytes)) {
+    shell_->Tell(kJsonTooLargeStatus);
+    return std::nullopt;
+  }
   ui::FormSnapshot form = host_.Snapshot();
   BeaconConfig config;
   ui::ReadForm(form, config);
   std::string error;
-  if (!record::ApplyConfigJson(text, config, error)) return error.empty() ? "invalid JSON" : error;
+  if (!record::ApplyConfigJson(text, config, error))
+    return error.empty() ? std::string("invalid JSON") : error;
   ui::FillForm(form, config);
   host_.ShowForm(form, ui::FormParts::Values);
-  return {};
+  return std::string();
 }
 
 void WebApp::Restore(const Image& image, int generation) {

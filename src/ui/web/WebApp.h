@@ -5,9 +5,11 @@
 // at a time.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "device/BeaconDevice.h"
 #include "serial/SerialPort.h"
@@ -21,6 +23,13 @@ namespace larkbeam::web {
 
 class WebApp {
  public:
+  // A configuration's JSON is a few hundred bytes: a file past this is no
+  // such thing, and is refused without being read.
+  static constexpr std::size_t kMaxJsonBytes = std::size_t{1} << 20;
+  static constexpr std::string_view kJsonTooLargeStatus =
+      "Import JSON refused: the file is larger than 1 MiB, far more than a configuration; "
+      "nothing was changed";
+
   WebApp();
 
   void Start();
@@ -34,11 +43,18 @@ class WebApp {
 
   VirtualBeaconDriver& virtualBeacon() { return *driver_; }
 
+  // Import JSON and Restore change the form: while a transfer runs they are
+  // refused, with the shell's notice. True when refused.
+  bool FormChangeRefused();
+
   // The form as the record's JSON.
   std::string ExportJson();
-  // Applies `text` over the form; an empty string, or the message that names
-  // the offending key (nothing changed then).
-  std::string ImportJson(const std::string& text);
+  // Applies `text`, from a file of `fileBytes` bytes, over the form; an empty
+  // string, or the message that names the offending key (nothing changed
+  // then). Nothing when refused (too large, or a transfer under way: the
+  // status line says so); `text` may then be null (the page did not read a
+  // file that large).
+  std::optional<std::string> ImportJson(const char* text, double fileBytes);
   // Puts a kept image of `generation` into the form.
   void Restore(const Image& image, int generation);
 

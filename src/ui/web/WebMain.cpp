@@ -1,5 +1,7 @@
 // The C functions the page's script calls (through ccall, awaited, one at a
 // time: a call that waits on the port must end before the next one starts).
+// Texts come in through the heap, never as ccall strings: those are copied
+// onto the module's small stack, which a large text overruns.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -52,6 +54,10 @@ EMSCRIPTEN_KEEPALIVE int lb_tick_ms() { return static_cast<int>(larkbeam::protoc
 
 EMSCRIPTEN_KEEPALIVE int lb_write_under_way() { return app->WriteUnderWay() ? 1 : 0; }
 
+// 1, with the shell's notice, when a command that changes the form must wait
+// for the transfer under way.
+EMSCRIPTEN_KEEPALIVE int lb_form_change_refused() { return app->FormChangeRefused() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE void lb_virtual_beacon(int generation, int silent) {
   auto& beacon = app->virtualBeacon();
   if (generation != beacon.generation()) beacon.Reset(generation);
@@ -60,12 +66,24 @@ EMSCRIPTEN_KEEPALIVE void lb_virtual_beacon(int generation, int silent) {
 
 EMSCRIPTEN_KEEPALIVE const char* lb_export_json() { return Keep(app->ExportJson()); }
 
-EMSCRIPTEN_KEEPALIVE const char* lb_import_json(const char* text) {
-  return Keep(app->ImportJson(text));
+// The largest JSON file the page hands over.
+EMSCRIPTEN_KEEPALIVE double lb_max_json_bytes() {
+  return static_cast<double>(larkbeam::web::WebApp::kMaxJsonBytes);
 }
 
-EMSCRIPTEN_KEEPALIVE void lb_restore(const std::uint8_t* image, int generation) {
+// `text` (UTF-8, null when the page did not read a file that large) of a
+// file of `fileBytes` bytes. Null when refused (the status line says why),
+// "" when applied, otherwise what is wrong with it.
+EMSCRIPTEN_KEEPALIVE const char* lb_import_json(const char* text, double fileBytes) {
+  auto result = app->ImportJson(text, fileBytes);
+  return result ? Keep(std::move(*result)) : nullptr;
+}
+
+// 1 when the image is in the form; 0 when a transfer under way refused it.
+EMSCRIPTEN_KEEPALIVE int lb_restore(const std::uint8_t* image, int generation) {
+  if (app->FormChangeRefused()) return 0;
   app->Restore(ImageAt(image), generation);
+  return 1;
 }
 
 // The bytes of a configuration file holding the 256-byte image at `image`,

@@ -107,8 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
                      p.Open();
                      f.closeFail.always = true;
                    },
-                   [](FakeSerialDriver&, SerialPort& p) { EXPECT_TRUE(p.Open()); },
-                   // The handle that would not close is given up, not kept.
+                   [](FakeSerialDriver&, SerialPort& p) {
+                     EXPECT_TRUE(p.Open());
+                     // Kept, to be released by a later Open or Close.
+                     EXPECT_EQ(p.UnreleasedHandles(), 1u);
+                   },
                    "Close: Failed", true, 2},
         FailureRow{"write on a closed port", kNothing,
                    [](FakeSerialDriver& f, SerialPort& p) {
@@ -197,6 +200,32 @@ TEST_F(SerialPortTest, SuccessLeavesAnEarlierMessageAndHalfOpenPortIsReleasedByN
   EXPECT_EQ(port.lastError(), "Open: SetCommState failed");
   EXPECT_EQ(fake.OpenHandleCount(), 1u);
   EXPECT_EQ(fake.closeCalls, 1);
+}
+
+// A handle whose close failed is not forgotten: the next Open or Close
+// releases it, so the port does not stay busy to every later opener.
+TEST_F(SerialPortTest, AHandleThatWouldNotCloseIsReleasedLater) {
+  ASSERT_TRUE(port.Open());
+  fake.closeFail.calls = {1};  // the close inside the next Open fails once
+  EXPECT_TRUE(port.Open());
+  EXPECT_EQ(port.lastError(), "Close: Failed");
+  EXPECT_EQ(fake.OpenHandleCount(), 1u);
+  EXPECT_EQ(port.UnreleasedHandles(), 0u);
+  port.Close();
+  EXPECT_EQ(fake.OpenHandleCount(), 0u);
+
+  // One that never closes is tried a few times, then given up, so every
+  // later call does not go on trying it.
+  fake.exclusive = false;
+  ASSERT_TRUE(port.Open());
+  fake.closeFail.always = true;
+  ASSERT_TRUE(port.Open());
+  ASSERT_EQ(port.UnreleasedHandles(), 1u);
+  for (int i = 0; i < 5; ++i) port.Close();
+  EXPECT_EQ(port.UnreleasedHandles(), 0u);
+  const int calls = fake.closeCalls;
+  port.Close();
+  EXPECT_EQ(fake.closeCalls, calls + 1);  // the open port's own close only
 }
 
 TEST_F(SerialPortTest, BusyPortFailsLikeAMissingOne) {

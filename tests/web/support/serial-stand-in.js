@@ -2,9 +2,16 @@
 // the Web Serial API (requestPort, getPorts, open with its options,
 // setSignals, readable and writable streams, close) and carries the bytes to
 // the test through exposed functions (see sim-bridge.mjs), which pass them to
-// a real larkbeam-sim on a pseudo-terminal.
+// a real larkbeam-sim on a pseudo-terminal. As the browser's own, an abort of
+// the writable stream (close(), writer.abort()) ends a write in flight.
 (() => {
   const lost = () => new DOMException('The device has been lost.', 'NetworkError');
+  // What the browser says when it will not open a port, by error name.
+  const openErrors = {
+    NetworkError: 'Failed to open serial port.',
+    SecurityError: 'Access denied.',
+    NotFoundError: 'The device was not found.',
+  };
 
   class StandInPort extends EventTarget {
     constructor() {
@@ -18,7 +25,10 @@
     async open(options) {
       if (this.readable) throw new DOMException('The port is already open.', 'InvalidStateError');
       const answer = await window.__standInOpen(options);
-      if (!answer.ok) throw new DOMException('Failed to open serial port.', 'NetworkError');
+      if (!answer.ok) {
+        const name = answer.error || 'NetworkError';
+        throw new DOMException(openErrors[name] || 'Failed to open serial port.', name);
+      }
       const port = this;
       const session = answer.session;
       this.readable = new ReadableStream({
@@ -40,9 +50,11 @@
         },
       });
       this.writable = new WritableStream({
-        async write(chunk) {
-          const answer = await window.__standInWrite(Array.from(chunk));
-          if (!answer.ok) throw lost();
+        write(chunk, controller) {
+          return new Promise((resolve, reject) => {
+            controller.signal.addEventListener('abort', () => reject(controller.signal.reason), { once: true });
+            window.__standInWrite(Array.from(chunk)).then((answer) => (answer.ok ? resolve() : reject(lost())));
+          });
         },
       });
     }
@@ -53,8 +65,10 @@
     async close() {
       if (this.readable && this.readable.locked) throw new TypeError('The readable stream is locked.');
       if (this.writable && this.writable.locked) throw new TypeError('The writable stream is locked.');
+      const { readable, writable } = this;
       this.readable = null;
       this.writable = null;
+      await Promise.all([readable && readable.cancel().catch(() => {}), writable && writable.abort().catch(() => {})]);
       await window.__standInClose();
     }
   }

@@ -1,7 +1,8 @@
 // The test's side of the Web Serial stand-in: a real larkbeam-sim on a
 // pseudo-terminal, and pty-bridge.py holding the device open while the page
 // has the port open. Records the open options and signals the page used, and
-// can pull the port away (an adapter unplugged).
+// can pull the port away (an adapter unplugged), refuse opens with a given
+// error name, leave an open unanswered, or stall every write.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -11,6 +12,7 @@ import { ROOT } from './harness.mjs';
 
 const SIM = process.env.LARKBEAM_SIM_BIN || join(ROOT, 'build/native/src/sim/larkbeam-sim');
 const BRIDGE = new URL('./pty-bridge.py', import.meta.url).pathname;
+const SPARE_BRIDGES = 3;
 
 export class SimBridge {
   static async start(args = []) {
@@ -22,7 +24,17 @@ export class SimBridge {
       createInterface({ input: bridge.sim.stdout }).once('line', resolve);
       bridge.sim.once('exit', () => reject(new Error('larkbeam-sim ended before naming its port')));
     });
+    bridge.spares = Array.from({ length: SPARE_BRIDGES }, () => bridge.spawnBridge());
     return bridge;
+  }
+
+  // A pty-bridge.py started ahead of the open that will use it: a loaded
+  // machine can take longer to start Python (over a second) than a beacon
+  // has to answer, and a transfer opens the port again within 0.7 s.
+  spawnBridge() {
+    const child = spawn('python3', [BRIDGE, this.pty], { stdio: ['pipe', 'pipe', 'inherit'] });
+    child.stdin.on('error', () => {});
+    return child;
   }
 
   constructor() {
@@ -33,6 +45,9 @@ export class SimBridge {
     this.waiters = [];
     this.session = 0; // one per open: a read left over from an earlier open gets nothing
     this.gone = false;
+    this.openError = null; // an error name: every open fails with it
+    this.hangOpen = false; // every open goes unanswered
+    this.stallWrites = false; // every write goes unanswered
   }
 
   // Exposes the stand-in's functions to `page` (before it loads).
@@ -45,12 +60,15 @@ export class SimBridge {
   }
 
   open(options) {
+    if (this.hangOpen) return new Promise(() => {});
+    if (this.openError) return { ok: false, error: this.openError };
     if (this.gone || this.child) return { ok: false };
     this.openOptions.push(options);
     this.pending = [];
     const session = ++this.session;
-    const child = spawn('python3', [BRIDGE, this.pty], { stdio: ['pipe', 'pipe', 'inherit'] });
-    child.stdin.on('error', () => {});
+    const child = this.spares.shift();
+    this.spares.push(this.spawnBridge());
+    child.stdin.write(Buffer.of(0)); // opens the device
     child.stdout.on('data', (data) => {
       if (this.child !== child) return;
       this.pending.push(...data);
@@ -79,6 +97,7 @@ export class SimBridge {
   }
 
   async write(bytes) {
+    if (this.stallWrites) return new Promise(() => {});
     if (this.gone || !this.child) return { ok: false };
     await new Promise((resolve) => this.child.stdin.write(Buffer.from(bytes), resolve));
     return { ok: true };
@@ -107,6 +126,7 @@ export class SimBridge {
 
   async stop() {
     if (this.child) this.child.kill('SIGKILL');
+    for (const spare of this.spares) spare.kill('SIGKILL');
     const ended = new Promise((resolve) => this.sim.once('exit', resolve));
     this.sim.kill('SIGTERM');
     await ended;

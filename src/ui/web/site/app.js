@@ -3,8 +3,9 @@
 // 100 ms transfer timer, files, JSON and the backups kept in IndexedDB. Every
 // call into the module goes through one queue, so a call that waits on the
 // port (through Asyncify) ends before the next one starts.
-import { WebSerialTransport } from './web-serial.js';
+import { WebSerialTransport, PORT_WAIT_MS } from './web-serial.js';
 import { BackupStore } from './backups.js';
+import { within } from './timeouts.js';
 import createLarkbeam from './larkbeam.js';
 
 // Control ids as the desktop dialog numbers them (ui/ControlIds.h).
@@ -15,6 +16,9 @@ const IDC = {
 // The shell's commands, as ui::Command numbers them (ui/ShellCommand.h).
 const COMMAND = { READ_VERSION: 0, READ_CONFIG: 1, WRITE_CONFIG: 2, SAVE: 3, LOAD: 4 };
 const VIRTUAL_BEACON = 'Virtual beacon';
+// Load hands the module no more of a file than this: the core reads a
+// configuration file's first 264 bytes and no further.
+const LOAD_BYTES = 4096;
 
 const $ = (id) => document.getElementById(id);
 const control = (id) => $(`f${id}`);
@@ -78,6 +82,35 @@ class Page {
 
   call(name, returnType = null, argTypes = [], args = []) {
     return this.run(() => this.module.ccall(name, returnType, argTypes, args, { async: true }));
+  }
+
+  // A call that hands the module a text (or null) and numbers. The text
+  // goes through the heap: ccall would copy it onto the module's small
+  // stack, which a long text overruns, leaving the module dead mid-write.
+  // `read` takes what the call returned before any other call can run.
+  callWithText(name, text, numbers = [], read = (result) => result) {
+    return this.run(async () => {
+      const module = this.module;
+      let pointer = 0;
+      if (text !== null) {
+        const size = module.lengthBytesUTF8(text) + 1;
+        pointer = module._malloc(size);
+        if (!pointer) throw new Error(`no memory for a text of ${size} bytes`);
+        module.stringToUTF8(text, pointer, size);
+      }
+      try {
+        const types = ['number', ...numbers.map(() => 'number')];
+        return read(await module.ccall(name, 'number', types, [pointer, ...numbers], { async: true }));
+      } finally {
+        if (pointer) module._free(pointer);
+      }
+    });
+  }
+
+  // True, with the shell's notice in the status line, when a command that
+  // changes the form has to wait for the transfer under way.
+  async formChangeRefused() {
+    return (await this.call('lb_form_change_refused', 'number')) !== 0;
   }
 
   refreshBusy() {
@@ -174,14 +207,16 @@ class Page {
       dialog.showModal();
     });
   }
+  // '' once the backup is stored; otherwise why it is not, in words.
   async keepBackup(image, generation, text) {
     try {
       await this.backups.add({ time: new Date(), generation, text, image });
       this.showBackups();
-      return 1;
+      return '';
     } catch (e) {
       console.error(e);
-      return 0;
+      this.showBackupsOff(e.message);
+      return e.message;
     }
   }
 
@@ -215,13 +250,13 @@ class Page {
   }
 
   async load() {
-    // A write under way refuses Load; the shell says so without a picker.
-    if (this.writeUnderWay) return this.command(COMMAND.LOAD);
+    // A transfer under way refuses Load; the shell says so without a picker.
+    if (await this.formChangeRefused()) return;
     const file = await pickFile($('load-file'));
     if (!file) return;
     const path = '/tmp/load.lb1';
-    this.module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
-    await this.call('lb_load', null, ['string'], [path]);
+    this.module.FS.writeFile(path, new Uint8Array(await file.slice(0, LOAD_BYTES).arrayBuffer()));
+    await this.callWithText('lb_load', path);
     this.module.FS.unlink(path);
   }
 
@@ -231,9 +266,15 @@ class Page {
   }
 
   async importJson() {
+    if (await this.formChangeRefused()) return;
     const file = await pickFile($('import-file'));
     if (!file) return;
-    const error = await this.call('lb_import_json', 'string', ['string'], [await file.text()]);
+    // A file past the limit is not read at all; the core refuses it by its size.
+    const text = file.size > this.module._lb_max_json_bytes() ? null : await file.text();
+    const error = await this.callWithText('lb_import_json', text, [file.size], (pointer) =>
+      pointer ? this.module.UTF8ToString(pointer) : null);
+    // Refused: the status line says why, and the hint keeps what it said.
+    if (error === null) return;
     this.setHint(error ? `${file.name}: ${error}` : '');
   }
 
@@ -257,9 +298,19 @@ class Page {
   }
 
   // Newest first: time, generation and Morse text; download and restore.
+  // A store that cannot be read says so in the section, at once, rather
+  // than at the first write.
   async showBackups() {
     const list = $('backups');
-    const entries = await this.backups.list();
+    let entries;
+    try {
+      entries = await this.backups.list();
+    } catch (e) {
+      console.error(e);
+      this.showBackupsOff(e.message);
+      return;
+    }
+    $('backups-off').hidden = true;
     list.replaceChildren();
     for (const entry of entries) {
       const when = entry.time.toISOString().replace('T', ' ').replace(/\.\d+Z$/, ' UTC');
@@ -277,6 +328,12 @@ class Page {
       item.append(save, restore);
       list.append(item);
     }
+  }
+
+  showBackupsOff(why) {
+    $('backups-off').textContent =
+      `Backups are off: ${why}. Write Config writes nothing until this browser can keep a backup.`;
+    $('backups-off').hidden = false;
   }
 
   withImage(image, use) {
@@ -303,11 +360,12 @@ class Page {
   }
 
   async restoreBackup(entry, when) {
-    // Into the form only: Write Config then sends it to the beacon.
-    await this.run(() =>
+    // Into the form only: Write Config then sends it to the beacon. During a
+    // transfer the shell refuses it and says so.
+    const restored = await this.run(() =>
       this.withImage(entry.image, (pointer) => this.module._lb_restore(pointer, entry.generation)),
     );
-    this.setHint(`The backup of ${when} is in the form; Write Config sends it to the beacon.`);
+    if (restored) this.setHint(`The backup of ${when} is in the form; Write Config sends it to the beacon.`);
   }
 }
 
@@ -347,7 +405,12 @@ async function main() {
     $('no-web-serial').hidden = false;
     $('connect').disabled = true;
   }
-  await transport.refresh().catch(() => {});
+  // The ports granted before; a browser that does not list them in time
+  // leaves Connect… to find them again.
+  let portsUnlisted = false;
+  await within(() => transport.refresh(), PORT_WAIT_MS, 'the browser').catch(() => {
+    portsUnlisted = transport.supported;
+  });
   const module = await createLarkbeam();
   module.latin1ToString = (pointer, length) => {
     let out = '';
@@ -365,6 +428,7 @@ async function main() {
     return pointer;
   };
   const page = new Page(module, transport, new BackupStore());
+  if (portsUnlisted) page.setHint('The browser did not list the ports granted before: choose the port again with Connect…');
   module.page = page;
   module.webSerial = transport;
   keyboardRules();
@@ -393,7 +457,8 @@ async function main() {
 
   await page.call('lb_start');
   await page.virtualBeacon();
-  await page.showBackups();
+  // Not awaited: a store that is slow to answer must not hold the page.
+  page.showBackups();
   $('dialog').setAttribute('aria-busy', 'false');
   document.documentElement.dataset.ready = 'true';
 }

@@ -3,8 +3,41 @@
 // read one byte or time out, write one byte, close. Bytes arrive from the
 // port's readable stream into a queue; a port that fails or disappears is
 // "lost" and every later read or write reports a failure. No protocol here.
+// Every wait on the browser is bounded; why an open failed is kept in words
+// (Latin-1 only: the sentence crosses the module as the status texts do).
+import { within, TimeoutError } from './timeouts.js';
 
 const OPEN_FAILURE = { none: 0, notFound: 1, permission: 2, busy: 3, other: 4 };
+// An open, the line signals, a close: each takes the browser milliseconds.
+export const PORT_WAIT_MS = 10000;
+
+// Why the browser would not open `label`, from the error it gave: a failure
+// code for the core and a sentence for the user.
+function openFailure(label, e) {
+  switch (e && e.name) {
+    case 'InvalidStateError':
+      return [OPEN_FAILURE.busy, `${label} is still held open by this page: reload the page to let it go`];
+    case 'NetworkError':
+      return [OPEN_FAILURE.busy, `The system would not open ${label}: another program may be using it, or the adapter was unplugged`];
+    case 'SecurityError':
+      return [OPEN_FAILURE.permission, `The browser does not let this page open ${label}`];
+    case 'NotFoundError':
+      return [OPEN_FAILURE.notFound, `${label} is not there any more: plug the adapter in and choose it again with Connect`];
+    default:
+      return [OPEN_FAILURE.other, `The browser could not open ${label} (${e && e.name ? `${e.name}: ` : ''}${e && e.message ? e.message : e})`];
+  }
+}
+
+// Runs `use` and waits for it at most PORT_WAIT_MS; a failure or a time-out
+// is only noted: the caller goes on as far as it can.
+async function attempt(use) {
+  try {
+    await within(use, PORT_WAIT_MS, 'the port');
+    return true;
+  } catch {
+    return false;
+  }
+}
 
 function hex4(n) {
   return n.toString(16).padStart(4, '0');
@@ -17,6 +50,7 @@ export class WebSerialTransport {
     this.connections = new Map(); // handle -> connection
     this.nextHandle = 1;
     this.failure = OPEN_FAILURE.none;
+    this.failureText = '';
   }
 
   get supported() {
@@ -55,25 +89,37 @@ export class WebSerialTransport {
     return this.failure;
   }
 
+  // The last failed open or set-up in words ('' after one that worked).
+  lastOpenFailureText() {
+    return this.failureText;
+  }
+
+  fail(code, text) {
+    this.failure = code;
+    this.failureText = text;
+    return -1;
+  }
+
   async open(label) {
     const entry = this.ports.find((p) => p.label === label);
     if (!entry) {
-      this.failure = OPEN_FAILURE.notFound;
-      return -1;
+      return this.fail(OPEN_FAILURE.notFound, `${label} is not a port this page may use: choose it with Connect`);
     }
     const port = entry.port;
+    const opening = Promise.resolve().then(() =>
+      port.open({ baudRate: 2400, dataBits: 8, stopBits: 1, parity: 'none', flowControl: 'none' }));
     try {
-      await port.open({ baudRate: 2400, dataBits: 8, stopBits: 1, parity: 'none', flowControl: 'none' });
+      await within(opening, PORT_WAIT_MS, label);
     } catch (e) {
-      this.failure =
-        e && e.name === 'InvalidStateError' ? OPEN_FAILURE.busy
-        : e && e.name === 'SecurityError' ? OPEN_FAILURE.permission
-        : e && e.name === 'NotFoundError' ? OPEN_FAILURE.notFound
-        : OPEN_FAILURE.other;
-      return -1;
+      if (!(e instanceof TimeoutError)) return this.fail(...openFailure(label, e));
+      // Should it open after all, it is closed again rather than left held.
+      opening.then(() => port.close().catch(() => {}), () => {});
+      return this.fail(OPEN_FAILURE.other,
+        `${label} did not open within ${PORT_WAIT_MS / 1000} s: unplug the adapter, plug it in again and retry`);
     }
     this.failure = OPEN_FAILURE.none;
-    const connection = { port, queue: [], head: 0, waiter: null, lost: false, reader: null, writer: null };
+    this.failureText = '';
+    const connection = { port, label, queue: [], head: 0, waiter: null, lost: false, reader: null, writer: null, stalled: false };
     try {
       connection.writer = port.writable.getWriter();
     } catch {
@@ -122,9 +168,13 @@ export class WebSerialTransport {
     const connection = this.connections.get(handle);
     if (!connection || connection.lost || baudRate !== 2400) return 0;
     try {
-      await connection.port.setSignals({ dataTerminalReady: true, requestToSend: true });
+      await within(() => connection.port.setSignals({ dataTerminalReady: true, requestToSend: true }),
+        PORT_WAIT_MS, connection.label);
       return 1;
-    } catch {
+    } catch (e) {
+      this.failureText = e instanceof TimeoutError
+        ? `${connection.label} did not take the DTR and RTS signals within ${PORT_WAIT_MS / 1000} s`
+        : `${connection.label} refused the DTR and RTS signals (${e && e.name ? e.name : e})`;
       return 0;
     }
   }
@@ -178,6 +228,9 @@ export class WebSerialTransport {
     );
     const result = await Promise.race([written, timedOut]);
     clearTimeout(timer);
+    // Still in flight, the write keeps the writer busy: close() must abort
+    // it, or the port would never close and every later open find it busy.
+    if (result === 0) connection.stalled = true;
     return result;
   }
 
@@ -187,22 +240,17 @@ export class WebSerialTransport {
     if (!connection) return 0;
     this.connections.delete(handle);
     connection.closing = true;
-    try {
-      if (connection.reader) await connection.reader.cancel();
-    } catch {
-      /* the port may be gone */
+    if (connection.reader) await attempt(() => connection.reader.cancel());
+    await attempt(() => connection.pumped);
+    if (connection.writer) {
+      if (connection.stalled) await attempt(() => connection.writer.abort());
+      try {
+        connection.writer.releaseLock();
+      } catch {
+        /* already released */
+      }
     }
-    await connection.pumped;
-    try {
-      if (connection.writer) connection.writer.releaseLock();
-    } catch {
-      /* a write may still be pending */
-    }
-    try {
-      await connection.port.close();
-      return 1;
-    } catch {
-      return connection.lost ? 1 : 0;
-    }
+    if (await attempt(() => connection.port.close())) return 1;
+    return connection.lost ? 1 : 0;
   }
 }
