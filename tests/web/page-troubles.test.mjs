@@ -75,15 +75,15 @@ describe('awkward input', { concurrency: true }, () => {
     assert.equal(picked.count, 0);
     assert.equal(await value(page, 'Text'), ' LARKBEAM ');
 
-    // A write keeps a backup first; while it runs, neither Import JSON nor
-    // that backup's Restore touches the form.
+    // A write keeps a backup first; while it runs, Import JSON and that
+    // backup's Restore are disabled, and the form keeps what is written.
     await fill(page, 'Text', 'WRITTEN');
     await button(page, 'Write Config').click();
     await waitForStatusStart(page, 'Writing Config : *', TIMEOUT);
-    await button(page, 'Import JSON').click();
-    await waitForStatus(page, WRITE_BUSY);
-    await page.getByRole('button', { name: /^Restore backup of / }).click();
-    await waitForStatus(page, WRITE_BUSY);
+    assert.equal(await button(page, 'Import JSON').isDisabled(), true);
+    assert.equal(await page.getByRole('button', { name: /^Restore backup of / }).isDisabled(), true);
+    await button(page, 'Import JSON').click({ force: true });
+    await page.getByRole('button', { name: /^Restore backup of / }).click({ force: true });
     assert.equal(picked.count, 0);
     assert.equal(await value(page, 'Text'), 'WRITTEN');
     await waitForStatus(page, 'Config Written Successfully!', TIMEOUT);
