@@ -30,24 +30,11 @@ Image StaleImage() {
   return image;
 }
 
-std::vector<std::uint8_t> Bytes(const Image& image) { return {image.begin(), image.end()}; }
-
 class BaseImageTest : public DesktopShellTest {
  protected:
   // A beacon that keeps what it is written and answers reads with it.
   void SetUp() override {
-    driver.onWrite = [this](test::FakeSerialDriver& f, std::uint8_t byte) {
-      if (capturing_ > 0) {
-        stored_[stored_.size() - capturing_--] = byte;
-        return;
-      }
-      const auto ends = [&](const std::vector<std::uint8_t>& command) {
-        return f.written.size() >= command.size() &&
-               std::equal(command.begin(), command.end(), f.written.end() - command.size());
-      };
-      if (ends(kWrite)) capturing_ = stored_.size();
-      if (ends(kRead)) f.FeedAt(f.nowMs + 5, Bytes(stored_), 4);
-    };
+    BeaconKeepsWhatIsWritten(stored_);
     ASSERT_NO_FATAL_FAILURE(IdentifyBeaconOnCom3());
   }
 
@@ -68,7 +55,6 @@ class BaseImageTest : public DesktopShellTest {
   }
 
   Image stored_{};
-  std::size_t capturing_ = 0;
   bool WriteCommandSent() const {
     for (std::size_t i = 0; i + 1 < driver.written.size(); ++i)
       if (driver.written[i] == 0x1B && driver.written[i + 1] == 'D') return true;

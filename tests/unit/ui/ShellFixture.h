@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -86,6 +87,25 @@ class ShellTestBase : public ::testing::Test {
   void Timers(int n) {
     for (int i = 0; i < n; ++i) Timer();
   }
+
+  // A beacon that keeps the image it is written in `stored` and answers
+  // reads with it.
+  void BeaconKeepsWhatIsWritten(Image& stored) {
+    driver.onWrite = [this, &stored](test::FakeSerialDriver& f, std::uint8_t byte) {
+      if (capturing_ > 0) {
+        stored[stored.size() - capturing_--] = byte;
+        return;
+      }
+      const auto ends = [&](const std::vector<std::uint8_t>& command) {
+        return f.written.size() >= command.size() &&
+               std::equal(command.begin(), command.end(), f.written.end() - command.size());
+      };
+      if (ends(kWrite)) capturing_ = stored.size();
+      if (ends(kRead))
+        f.FeedAt(f.nowMs + 5, std::vector<std::uint8_t>(stored.begin(), stored.end()), 4);
+    };
+  }
+  std::size_t capturing_ = 0;
 
   // The image a beacon holding `config` sends.
   static std::vector<std::uint8_t> ImageOf(BeaconConfig config) {

@@ -46,19 +46,9 @@ const Typed kNumbers[] = {
 class TypedWriteTest : public DesktopShellTest {
  protected:
   void SetUp() override {
-    stored_ = ImageOf(BeaconConfig{});
-    driver.onWrite = [this](test::FakeSerialDriver& f, std::uint8_t byte) {
-      if (capturing_ > 0) {
-        stored_[stored_.size() - capturing_--] = byte;
-        return;
-      }
-      const auto ends = [&](const std::vector<std::uint8_t>& command) {
-        return f.written.size() >= command.size() &&
-               std::equal(command.begin(), command.end(), f.written.end() - command.size());
-      };
-      if (ends(kWrite)) capturing_ = stored_.size();
-      if (ends(kRead)) f.FeedAt(f.nowMs + 5, stored_, 4);
-    };
+    BeaconConfig defaults;
+    EncodeGen2Image(defaults, false, stored_);
+    BeaconKeepsWhatIsWritten(stored_);
     ASSERT_NO_FATAL_FAILURE(IdentifyBeaconOnCom3());
   }
 
@@ -85,8 +75,7 @@ class TypedWriteTest : public DesktopShellTest {
   int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
 
   std::mt19937 rng_{20261213};
-  std::vector<std::uint8_t> stored_;
-  std::size_t capturing_ = 0;
+  Image stored_{};
 };
 
 TEST_F(TypedWriteTest, AWriteThatSucceedsHoldsTheTextAsTypedAndTheRestSendNothing) {
@@ -140,7 +129,7 @@ TEST_F(TypedWriteTest, AWriteThatSucceedsHoldsTheTextAsTypedAndTheRestSendNothin
         asked.tones[i] = static_cast<std::uint8_t>(values[i]);
     }
     SCOPED_TRACE("round " + std::to_string(round) + ": " + what);
-    const std::vector<std::uint8_t> before = stored_;
+    const Image before = stored_;
     const std::size_t writesBefore = driver.written.size();
     host.writeAnswers.push_back(true);
     Press(Command::WriteConfig);
@@ -164,8 +153,7 @@ TEST_F(TypedWriteTest, AWriteThatSucceedsHoldsTheTextAsTypedAndTheRestSendNothin
       continue;
     }
     ++written;
-    Image held{};
-    std::copy(stored_.begin(), stored_.end(), held.begin());
+    const Image held = stored_;
     BeaconConfig beacon;
     ASSERT_EQ(DecodeByGeneration(DeviceGeneration::Gen2, held, 256, beacon), Outcome::ReadOk);
     const ImageFit fit = FitImage(asked, DeviceGeneration::Gen2, false);
