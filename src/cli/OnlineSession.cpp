@@ -21,25 +21,23 @@ bool TickNeedsShield(TransferState state) {
 }  // namespace
 
 OnlineSession::OnlineSession(Console& console, const std::string& portName)
-    : console_(console), portName_(portName), echo_(console.err) {
-  driver_ = MakePlatformSerialDriver();
-  if (!driver_) return;
-  port_ = std::make_unique<SerialPort>(*driver_);
-  port_->SetPortName(portName);
-  device_ = std::make_unique<BeaconDevice>(*port_);
-  SerialDriver* driver = driver_.get();
-  timer_ = std::make_unique<TickTimer>(TickClock{
-      [driver] { return driver->NowMs(); }, [driver](std::uint32_t ms) { driver->Sleep(ms); }});
+    : OnlineSession(console, *std::make_unique<BeaconLink>(portName).release()) {
+  ownLink_.reset(&link_);
+}
+
+OnlineSession::OnlineSession(Console& console, BeaconLink& link)
+    : console_(console), portName_(link.portName()), link_(link), echo_(console.err) {
+  if (!link.HasDriver()) return;
+  port_ = &link.port();
+  device_ = &link.device();
+  timer_ = std::make_unique<TickTimer>(DriverClock(link.driver()));
   InstallInterruptHandlers();
 }
 
-OnlineSession::~OnlineSession() {
-  echo_.EndLine();
-  if (port_ && port_->IsOpen()) port_->Close();
-}
+OnlineSession::~OnlineSession() { echo_.EndLine(); }
 
 bool OnlineSession::Ready() {
-  if (driver_) return true;
+  if (link_.HasDriver()) return true;
   console_.err << "larkbeam: this build has no serial port driver\n";
   return false;
 }

@@ -19,6 +19,7 @@
 #include "cli/StatusEcho.h"
 #include "cli/TickTimer.h"
 #include "device/BeaconDevice.h"
+#include "device/BeaconLink.h"
 #include "serial/SerialPort.h"
 
 namespace larkbeam::cli {
@@ -35,6 +36,8 @@ enum class TransferEnd {
 class OnlineSession {
  public:
   OnlineSession(Console& console, const std::string& portName);
+  // On a link of the caller's, which keeps its port.
+  OnlineSession(Console& console, BeaconLink& link);
   ~OnlineSession();
 
   // False, with a message, when this build has no serial driver.
@@ -67,9 +70,10 @@ class OnlineSession {
 
   Console& console_;
   std::string portName_;
-  std::unique_ptr<SerialDriver> driver_;
-  std::unique_ptr<SerialPort> port_;
-  std::unique_ptr<BeaconDevice> device_;
+  std::unique_ptr<BeaconLink> ownLink_;
+  BeaconLink& link_;
+  SerialPort* port_ = nullptr;
+  BeaconDevice* device_ = nullptr;
   std::unique_ptr<TickTimer> timer_;
   StatusEcho echo_;
   bool noted_ = false;

@@ -3,7 +3,13 @@
 
 #include <utility>
 
+#include "serial/SerialDriver.h"
+
 namespace larkbeam::cli {
+
+TickClock DriverClock(SerialDriver& driver) {
+  return {[&driver] { return driver.NowMs(); }, [&driver](std::uint32_t ms) { driver.Sleep(ms); }};
+}
 
 TickTimer::TickTimer(TickClock clock, std::uint32_t periodMs)
     : clock_(std::move(clock)), period_(periodMs) {

@@ -9,12 +9,19 @@
 
 #include "serial/ProtocolConstants.h"
 
+namespace larkbeam {
+class SerialDriver;
+}
+
 namespace larkbeam::cli {
 
 struct TickClock {
   std::function<std::uint64_t()> nowMs;  // monotonic milliseconds
   std::function<void(std::uint32_t ms)> sleepMs;
 };
+
+// The serial driver's own clock and sleep.
+TickClock DriverClock(SerialDriver& driver);
 
 class TickTimer {
  public:
