@@ -16,7 +16,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
 #include "cli/Interrupt.h"
-#include "cli/OnlineSession.h"
+#include "cli/TransferRun.h"
 #include "config/ImageCodec.h"
 #include "device/ImagePlausibility.h"
 #include "files/ConfigFile.h"
@@ -148,11 +148,11 @@ class DiffCommand final : public Command {
   }
 
   int ReadBeacon(Console& console, const std::string& port, Side& side) {
-    OnlineSession session(console, port);
-    if (!session.Ready()) return kExitFailed;
-    const TransferEnd end = session.Identify(TransferState::IdentifyThenRead);
+    BeaconLink link(port);
+    if (!LinkReady(link, console)) return kExitFailed;
+    const TransferEnd end = RunIdentify(link, console, TransferState::IdentifyThenRead);
     if (end == TransferEnd::Interrupted) return InterruptExitStatus();
-    BeaconDevice& device = session.device();
+    BeaconDevice& device = link.device();
     if (end != TransferEnd::Finished || device.outcome() != Outcome::ReadOk) {
       const std::string why = ReadFailureText(device);
       console.err << "larkbeam: " << PrintableUtf8(port)

@@ -19,8 +19,8 @@
 #include "cli/FleetAnswers.h"
 #include "cli/FleetProgress.h"
 #include "cli/Interrupt.h"
-#include "cli/OnlineSession.h"
 #include "cli/Terminal.h"
+#include "cli/TransferRun.h"
 #include "cli/WriteRun.h"
 #include "files/BackupStore.h"
 #include "files/ConfigFile.h"
@@ -99,8 +99,7 @@ class FleetConsole final : public FleetFrontEnd {
     std::ostringstream quiet;
     std::istringstream none;
     Console console{quiet, quiet, none};
-    OnlineSession session(console, link);
-    return session.Identify(TransferState::IdentifyOnly) == TransferEnd::Finished;
+    return RunIdentify(link, console, TransferState::IdentifyOnly) == TransferEnd::Finished;
   }
 
   void BeaconEnded(std::size_t i, const BeaconOutcome& outcome, const WriteResult& write,

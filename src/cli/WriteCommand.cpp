@@ -17,6 +17,7 @@
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
 #include "cli/Interrupt.h"
+#include "cli/TransferRun.h"
 #include "cli/WriteRun.h"
 #include "files/BackupStore.h"
 #include "record/ConfigSetting.h"
@@ -71,10 +72,7 @@ class WriteCommand final : public Command {
       return UsageError(console, error + "; nothing was written (--no-backup writes without one)");
 
     BeaconLink link(port_);
-    if (!link.HasDriver()) {
-      console.err << "larkbeam: this build has no serial port driver\n";
-      return kExitFailed;
-    }
+    if (!LinkReady(link, console)) return kExitFailed;
     InstallInterruptHandlers();
     WriteRequest request;
     request.portName = port_;

@@ -4,7 +4,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Interrupt.h"
 #include "cli/StatusEcho.h"
-#include "cli/TickTimer.h"
+#include "cli/TickPacer.h"
 #include "device/ImagePlausibility.h"
 #include "record/PrintableText.h"
 #include "serial/OpenFailureHint.h"
@@ -103,7 +103,7 @@ WriteResult RunWritePlan(BeaconLink& link, Console& console, WriteRequest reques
   const std::string portName = request.portName;
   WritePlan plan(link.device(), request);
   StatusEcho echo(console.err);
-  TickTimer timer(DriverClock(link.driver()));
+  TickPacer pacer(DriverClock(link.driver()));
   const auto wordEvents = [&] {
     for (const WriteEvent& event : plan.TakeEvents()) Word(console, echo, event, request, wording);
   };
@@ -122,7 +122,7 @@ WriteResult RunWritePlan(BeaconLink& link, Console& console, WriteRequest reques
       continue;
     }
     if (InterruptRequested()) plan.RequestStop();
-    timer.WaitForTick();
+    pacer.WaitForTick();
     if (InterruptRequested()) plan.RequestStop();
     {
       InterruptShield shield(plan.NextTickWrites());
