@@ -169,16 +169,7 @@ class DiffCommand final : public Command {
   void Print(Console& console, const std::vector<const Field*>& differing, const BeaconConfig& a,
              const BeaconConfig& b) {
     if (json_) {
-      std::string out = std::string("{\"equal\": ") + (differing.empty() ? "true" : "false") +
-                        ", \"differences\": [";
-      for (std::size_t i = 0; i < differing.size(); ++i) {
-        const Field& field = *differing[i];
-        out += (i ? ",\n  " : "\n  ");
-        out += "{\"field\": \"" + std::string(field.name) + "\", \"a\": " + FieldToJson(field, a) +
-               ", \"b\": " + FieldToJson(field, b) + "}";
-      }
-      out += differing.empty() ? "]}\n" : "\n]}\n";
-      console.out << out;
+      console.out << DifferencesToJson(differing, a, b);
     } else {
       for (const Field* field : differing)
         console.out << field->name << ": " << FormatFieldValue(*field, a) << " -> "
