@@ -16,8 +16,8 @@
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
 #include "cli/Interrupt.h"
-#include "cli/OnlineSession.h"
-#include "config/ImageCodec.h"
+#include "cli/TransferRun.h"
+#include "device/FileLayout.h"
 #include "device/ImagePlausibility.h"
 #include "files/ConfigFile.h"
 #include "record/ConfigDiff.h"
@@ -80,27 +80,29 @@ class DiffCommand final : public Command {
       sides.push_back(std::move(side));
     }
     // A configuration file without --generation takes the beacon's layout.
-    DeviceGeneration layout = static_cast<DeviceGeneration>(generation_);
+    std::vector<DeviceGeneration> beacons;
     for (const Side& side : sides)
-      if (generation_ == 0 && !side.isConfigFile && side.generation != DeviceGeneration::None)
-        layout = side.generation;
+      if (!side.isConfigFile) beacons.push_back(side.generation);
+    const DeviceGeneration layout = FileLayout(static_cast<DeviceGeneration>(generation_), beacons);
     for (Side& side : sides) {
       if (!side.isConfigFile) continue;
-      if (layout == DeviceGeneration::None)
-        return UsageError(console,
-                          side.name + " is a configuration file: give --generation (1, 2 or 3)");
-      // Taken from the beacon, the layout may not be the one the file was made
-      // for: its decode would be garbage, compared field by field.
-      if (const auto madeFor = LooksMadeFor(side.image, layout); madeFor && generation_ == 0)
-        return UsageError(console,
-                          side.name + " " + LooksMadeForText(*madeFor) +
-                              " (its text or frequencies make no sense for this generation " +
-                              GenerationName(layout) + " beacon); --generation " +
-                              (*madeFor == DeviceGeneration::Gen1 ? "1" : "2") +
-                              " compares it in that layout");
-      const Outcome decoded = DecodeByGeneration(
-          layout, side.image, static_cast<std::int32_t>(kImageSize), side.config);
-      if (!Succeeded(decoded)) return Failure(console, side.name + ": " + StatusText(decoded));
+      const FileInLayout read = ReadFileInLayout(side.image, layout, generation_ != 0, side.config);
+      switch (read.problem) {
+        case FileInLayout::Problem::None:
+          break;
+        case FileInLayout::Problem::NoLayout:
+          return UsageError(console,
+                            side.name + " is a configuration file: give --generation (1, 2 or 3)");
+        case FileInLayout::Problem::MadeForOther:
+          return UsageError(console,
+                            side.name + " " + LooksMadeForText(*read.madeFor) +
+                                " (its text or frequencies make no sense for this generation " +
+                                GenerationName(layout) + " beacon); --generation " +
+                                (*read.madeFor == DeviceGeneration::Gen1 ? "1" : "2") +
+                                " compares it in that layout");
+        case FileInLayout::Problem::NotDecoded:
+          return Failure(console, side.name + ": " + StatusText(read.outcome));
+      }
       side.generation = layout;
     }
     for (std::size_t i = 0; i < sides.size(); ++i) {
@@ -148,11 +150,11 @@ class DiffCommand final : public Command {
   }
 
   int ReadBeacon(Console& console, const std::string& port, Side& side) {
-    OnlineSession session(console, port);
-    if (!session.Ready()) return kExitFailed;
-    const TransferEnd end = session.Identify(TransferState::IdentifyThenRead);
+    BeaconLink link(port);
+    if (!LinkReady(link, console)) return kExitFailed;
+    const TransferEnd end = RunIdentify(link, console, TransferState::IdentifyThenRead);
     if (end == TransferEnd::Interrupted) return InterruptExitStatus();
-    BeaconDevice& device = session.device();
+    BeaconDevice& device = link.device();
     if (end != TransferEnd::Finished || device.outcome() != Outcome::ReadOk) {
       const std::string why = ReadFailureText(device);
       console.err << "larkbeam: " << PrintableUtf8(port)
@@ -169,16 +171,7 @@ class DiffCommand final : public Command {
   void Print(Console& console, const std::vector<const Field*>& differing, const BeaconConfig& a,
              const BeaconConfig& b) {
     if (json_) {
-      std::string out = std::string("{\"equal\": ") + (differing.empty() ? "true" : "false") +
-                        ", \"differences\": [";
-      for (std::size_t i = 0; i < differing.size(); ++i) {
-        const Field& field = *differing[i];
-        out += (i ? ",\n  " : "\n  ");
-        out += "{\"field\": \"" + std::string(field.name) + "\", \"a\": " + FieldToJson(field, a) +
-               ", \"b\": " + FieldToJson(field, b) + "}";
-      }
-      out += differing.empty() ? "]}\n" : "\n]}\n";
-      console.out << out;
+      console.out << DifferencesToJson(differing, a, b);
     } else {
       for (const Field* field : differing)
         console.out << field->name << ": " << FormatFieldValue(*field, a) << " -> "

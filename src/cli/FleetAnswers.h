@@ -7,22 +7,19 @@
 #include <optional>
 #include <string_view>
 
+#include "fleet/FleetRun.h"
+
 namespace larkbeam::cli {
 
-// "Connect NAME to PORT and press Enter (s: skip it, q: stop here)".
-enum class ConnectAnswer {
-  Program,  // Enter (an empty or blank line)
-  Skip,     // s, skip
-  Stop,     // q, quit
-};
+// "Connect NAME to PORT and press Enter (s: skip it, q: stop here)":
+// Enter (an empty or blank line) programs, s or skip skips, q or quit stops.
+using fleet::ConnectAnswer;
 std::optional<ConnectAnswer> ReadConnectAnswer(std::string_view line);
 
 // "The beacon on PORT holds ..., written to NAME in this run. Write NAME
-// over it? (y: write; Enter: connect another)".
-enum class OverwriteAnswer {
-  Write,           // y, yes
-  ConnectAnother,  // Enter
-};
+// over it? (y: write; Enter: connect another)": y or yes writes, Enter
+// connects another.
+using fleet::OverwriteAnswer;
 std::optional<OverwriteAnswer> ReadOverwriteAnswer(std::string_view line);
 
 }  // namespace larkbeam::cli

@@ -10,8 +10,6 @@
 // was verified, 1 otherwise, 130 after Ctrl-C, 2 for a bad plan (nothing is
 // opened before the plan has been checked whole).
 #include <CLI/CLI.hpp>
-#include <chrono>
-#include <map>
 #include <optional>
 #include <sstream>
 
@@ -21,16 +19,14 @@
 #include "cli/FleetAnswers.h"
 #include "cli/FleetProgress.h"
 #include "cli/Interrupt.h"
-#include "cli/OnlineSession.h"
-#include "cli/Parallel.h"
+#include "cli/Terminal.h"
+#include "cli/TransferRun.h"
 #include "cli/WriteRun.h"
-#include "device/ImageFit.h"
-#include "device/IntentCheck.h"
 #include "files/BackupStore.h"
 #include "files/ConfigFile.h"
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetReport.h"
-#include "fleet/MorseAsSent.h"
+#include "fleet/FleetRun.h"
 #include "fleet/PlanDigest.h"
 #include "record/ConfigJson.h"
 #include "record/FieldValues.h"
@@ -40,13 +36,6 @@ namespace larkbeam::cli {
 using namespace record;
 using namespace fleet;
 namespace {
-
-BeaconOutcome Fresh(const std::string& name, const std::string& port) {
-  BeaconOutcome outcome;
-  outcome.name = name;
-  outcome.port = port;
-  return outcome;
-}
 
 // The beacon's Morse text (Latin-1), quoted and escaped.
 std::string Quoted(const std::string& text) { return JsonQuoted(Utf8FromLatin1(text)); }
@@ -59,6 +48,166 @@ struct BeaconConsole {
   ProgressStream err;
   std::istringstream in;
   Console console{out, err, in};
+};
+
+// A fleet run on the console: progress rows on stderr, the questions asked
+// there, each beacon's write paced and worded as `larkbeam write` does it.
+class FleetConsole final : public FleetFrontEnd {
+ public:
+  FleetConsole(Console& console, FleetProgress& progress, const FleetPlan& plan,
+               const std::string& port, bool autoConnect, bool terminal)
+      : console_(console),
+        progress_(progress),
+        plan_(plan),
+        port_(port),
+        auto_(autoConnect),
+        terminal_(terminal),
+        rows_(plan.beacons.size(), 0) {}
+
+  void BeaconsStarted(const std::vector<std::size_t>& beacons) override {
+    std::vector<std::string> labels;
+    for (const std::size_t i : beacons) {
+      rows_[i] = labels.size();
+      labels.push_back(plan_.beacons[i].name);
+    }
+    progress_.Begin(labels);
+  }
+
+  void BeaconsEnded() override {
+    // What the beacon's write said last goes to its row first (one port).
+    if (current_ != nullptr) current_->err.flush();
+    progress_.End();
+  }
+
+  BeaconWrite RunWrite(std::size_t i, BeaconLink& link, const WriteRequest& request,
+                       const std::function<bool(const BeaconDevice&)>& accept) override {
+    BeaconConsole beacon(progress_, rows_[i]);
+    if (!port_.empty()) current_ = &beacon;
+    struct Forget {
+      BeaconConsole*& current;
+      ~Forget() { current = nullptr; }
+    } forget{current_};
+    BeaconWrite write;
+    write.result = RunWritePlan(link, beacon.console, request, Wording(), accept);
+    write.endText = WriteEndText(write.result, request, Wording());
+    beacon.err.flush();
+    write.warnings = beacon.err.Lasting();
+    return write;
+  }
+
+  bool Identify(BeaconLink& link) override {
+    std::ostringstream quiet;
+    std::istringstream none;
+    Console console{quiet, quiet, none};
+    return RunIdentify(link, console, TransferState::IdentifyOnly) == TransferEnd::Finished;
+  }
+
+  void BeaconEnded(std::size_t i, const BeaconOutcome& outcome, const WriteResult& write,
+                   BeaconEnd end) override {
+    const std::size_t row = rows_[i];
+    const std::string name = PrintableUtf8(outcome.name);
+    if (end == BeaconEnd::NoDriver) {
+      progress_.Update(row, "larkbeam: " + outcome.status, true);
+      return;
+    }
+    if (end == BeaconEnd::InternalError) {
+      if (port_.empty()) {
+        progress_.Update(row, "failed: " + outcome.status, true);
+      } else {
+        console_.err << name << ": " << ResultName(outcome.result) << " (" << outcome.status
+                     << ")\n";
+      }
+      return;
+    }
+    if (!port_.empty()) {
+      console_.err << name << ": " << ResultName(outcome.result);
+      if (end == BeaconEnd::HeldAlready) console_.err << " (" << outcome.status << ")";
+      console_.err << "\n";
+      return;
+    }
+    // The beacon's final row. On a terminal the row shows one line, cut to
+    // the width, and the lines before it are gone: how a write that began
+    // ended is also said in a line of its own.
+    progress_.Update(
+        row, std::string(ResultName(outcome.result)) + ": " + Printable(outcome.status), true);
+    if (terminal_ && write.end == WriteEnd::Failed && write.writeBegun)
+      progress_.Note("larkbeam: " + name + ": " + Printable(outcome.status));
+  }
+
+  bool StopRequested() override { return InterruptRequested(); }
+
+  void WaitingFor(std::size_t i) override {
+    console_.err << "Waiting for " << Name(i) << " on " << PrintableUtf8(port_)
+                 << " (Ctrl-C stops)\n";
+  }
+
+  std::optional<ConnectAnswer> AskConnect(std::size_t i) override {
+    const std::string name = Name(i);
+    return Ask("Connect " + name + " to " + PrintableUtf8(port_) +
+                   " and press Enter (s: skip it, q: stop here): ",
+               ReadConnectAnswer, "Enter programs " + name + ", s skips it, q stops here");
+  }
+
+  std::optional<OverwriteAnswer> FoundProgrammed(std::size_t i, const std::string& morseText,
+                                                 const std::string& earlier, bool ask) override {
+    const std::string name = Name(i);
+    const std::string found = "The beacon on " + PrintableUtf8(port_) + " holds " +
+                              Quoted(morseText) + ", written to " + PrintableUtf8(earlier) +
+                              " in this run";
+    if (!ask) {
+      console_.err << found << "; waiting for " << name << "\n";
+      return std::nullopt;
+    }
+    return Ask(found + ". Write " + name + " over it? (y: write; Enter: connect another) ",
+               ReadOverwriteAnswer, "y writes " + name + ", Enter connects another beacon");
+  }
+
+  void NotConnected(std::size_t i, WriteFailure failure) override {
+    const std::string port = PrintableUtf8(port_);
+    if (!auto_) {
+      console_.err << (failure == WriteFailure::NoBeacon ? "No beacon answered on "
+                                                         : "No beacon was read on ")
+                   << port << "\n";
+    } else if (failure == WriteFailure::PortLost) {
+      console_.err << "The beacon on " << port << " went before it was read; waiting for "
+                   << Name(i) << "\n";
+    }
+  }
+
+ private:
+  std::string Name(std::size_t i) const { return PrintableUtf8(plan_.beacons[i].name); }
+
+  WriteWording Wording() const { return {plan_.fromPath, false, !port_.empty()}; }
+
+  // The user's answer at a prompt, as `read` takes it; asked again until
+  // it is one. Nothing at the end of input or after Ctrl-C.
+  template <typename Answer>
+  std::optional<Answer> Ask(const std::string& prompt,
+                            std::optional<Answer> (*read)(std::string_view),
+                            const std::string& answers) {
+    for (;;) {
+      console_.err << prompt << std::flush;
+      std::string line;
+      if (!std::getline(console_.in, line) || InterruptRequested()) {
+        console_.err << "\n";
+        if (!InterruptRequested())
+          console_.err << "larkbeam: end of input: no further beacon is programmed\n";
+        return std::nullopt;
+      }
+      if (const std::optional<Answer> answer = read(line)) return answer;
+      console_.err << "larkbeam: " << JsonQuoted(line) << " is not an answer here: " << answers
+                   << "\n";
+    }
+  }
+
+  Console& console_;
+  FleetProgress& progress_;
+  const FleetPlan& plan_;
+  const std::string& port_;
+  bool auto_;
+  bool terminal_;
+  std::vector<std::size_t> rows_;     // plan index -> progress row
+  BeaconConsole* current_ = nullptr;  // the beacon being written on the one port
 };
 
 class FleetCommand final : public Command {
@@ -86,47 +235,41 @@ class FleetCommand final : public Command {
     if (!ReadFleetPlan(text, planPath_, !port_.empty(), plan_, error))
       return UsageError(console, planPath_ + ": " + error);
 
-    outcomes_.clear();
-    recheck_.assign(plan_.beacons.size(), false);
-    for (const FleetEntry& entry : plan_.beacons)
-      outcomes_.push_back(Fresh(entry.name, port_.empty() ? entry.port : port_));
-    std::vector<bool> todo(plan_.beacons.size(), true);
-    if (!retryPath_.empty() && !CarryOver(console)) return kExitUsage;
+    std::vector<BeaconOutcome> earlier;
+    if (!retryPath_.empty() && !ReadEarlierReport(console, earlier)) return kExitUsage;
 
+    std::string backupFolder;
     if (!noBackup_) {
-      backupFolder_ = BackupFolder(error);
-      if (backupFolder_.empty())
+      backupFolder = BackupFolder(error);
+      if (backupFolder.empty())
         return Failure(console, error + "; nothing was written (--no-backup writes without one)");
       // A folder that can never hold them is found before any beacon is touched.
-      if (!CheckBackupFolder(backupFolder_, error))
+      if (!CheckBackupFolder(backupFolder, error))
         return UsageError(console,
                           error + "; nothing was written (--no-backup writes without one)");
     }
+    FleetRun run(plan_, {port_, auto_, !noBackup_, backupFolder, force_});
+    run.CarryOver(earlier);
     InstallInterruptHandlers();
-    terminal_ = StderrIsTerminal();
-    FleetProgress progress(console.err, terminal_);
-    if (port_.empty()) {
-      RunAllAtOnce(progress, todo);
-    } else {
-      RunOneByOne(console, progress, todo);
-    }
+    const bool terminal = StderrIsTerminal();
+    FleetProgress progress(console.err, terminal);
+    FleetConsole frontEnd(console, progress, plan_, port_, auto_, terminal);
+    run.Run(frontEnd);
 
-    console.out << (json_ ? FleetReportJson(outcomes_, PlanDigest(plan_))
-                          : FleetReportTable(outcomes_));
+    const std::vector<BeaconOutcome>& outcomes = run.Outcomes();
+    console.out << (json_ ? FleetReportJson(outcomes, PlanDigest(plan_))
+                          : FleetReportTable(outcomes));
     console.out.flush();
     if (InterruptRequested()) return InterruptExitStatus();
-    for (const BeaconOutcome& outcome : outcomes_)
+    for (const BeaconOutcome& outcome : outcomes)
       if (outcome.result != BeaconResult::Verified) return kExitFailed;
     return kExitOk;
   }
 
  private:
-  // The beacons an earlier report calls verified are read back before
-  // anything is written to them, and skipped only when they hold what this
-  // plan writes: a report is a file anyone can edit.
-  bool CarryOver(Console& console) {
+  // An earlier report, checked against the plan before anything is opened.
+  bool ReadEarlierReport(Console& console, std::vector<BeaconOutcome>& earlier) {
     std::string text, error, digest;
-    std::vector<BeaconOutcome> earlier;
     if (!ReadTextInput(retryPath_, console, text, error)) {
       UsageError(console, error);
       return false;
@@ -136,307 +279,10 @@ class FleetCommand final : public Command {
       UsageError(console, retryPath_ + ": " + error + "; nothing was written");
       return false;
     }
-    for (const BeaconOutcome& old : earlier) {
-      std::size_t i = 0;
-      while (plan_.beacons[i].name != old.name) ++i;  // each is in the plan, checked above
-      if (old.result == BeaconResult::Verified) recheck_[i] = true;
-    }
     return true;
   }
 
-  WriteRequest MakeRequest(const FleetEntry& entry, const std::string& port) const {
-    WriteRequest request;
-    request.portName = port;
-    request.backup = !noBackup_;
-    request.backupFolder = backupFolder_;
-    request.noLimit = plan_.noLimit;
-    if (plan_.fromImage) {
-      // The file's image, with the entry's own fields over it.
-      request.source.baseImage = plan_.fromImage;
-      request.source.force = force_;
-      request.source.build = [&entry](DeviceGeneration, BeaconConfig& config, std::string& error) {
-        return ApplyConfigJson(entry.setJson, config, error);
-      };
-    } else {
-      request.source.build = [this, &entry](DeviceGeneration generation, BeaconConfig& config,
-                                            std::string& error) {
-        return BuildEntryConfig(plan_, entry, generation, config, error);
-      };
-    }
-    return request;
-  }
-
-  WriteWording Wording() const { return {plan_.fromPath, false, !port_.empty()}; }
-
-  // Whether the beacon just read holds what the plan writes to `entry`: its
-  // image, decoded in its own layout, is the entry's record.
-  bool HoldsPlan(const FleetEntry& entry, const BeaconDevice& device) const {
-    BeaconConfig asked;
-    std::string error;
-    if (!BuildEntryConfig(plan_, entry, device.generation(), asked, error)) return false;
-    ApplyAutoStartRule(asked);  // as the write sets it
-    const ImageFit fit = FitImage(asked, device.generation(), plan_.noLimit);
-    if (fit.HasCuts()) return false;
-    return !CheckIntent(device.rxImage(), device.generation(), asked, fit);
-  }
-
-  // A beacon an earlier report verified that holds the plan still: verified,
-  // and nothing written.
-  void HeldAlready(BeaconOutcome& outcome, const BeaconDevice& device) const {
-    outcome.generation = device.generation();
-    outcome.result = BeaconResult::Verified;
-    outcome.status = "read back: already holds this plan's configuration; nothing was written";
-    outcome.backup.reset();
-  }
-
-  // Fills the outcome of one beacon from its write.
-  void Record(BeaconOutcome& outcome, const BeaconDevice& device, const WriteRequest& request,
-              const WriteResult& write) const {
-    outcome.generation = device.generation();
-    const std::string text = WriteEndText(write, request, Wording());
-    outcome.status = text.empty() ? device.status() : text;
-    outcome.backup = write.backupPath;
-    switch (write.end) {
-      case WriteEnd::Verified:
-        outcome.result = BeaconResult::Verified;
-        break;
-      case WriteEnd::Stopped:
-        outcome.result = BeaconResult::NotDone;
-        break;
-      default:
-        outcome.result = BeaconResult::Failed;
-        break;
-    }
-  }
-
-  // The beacon's final row. On a terminal the row shows one line, cut to
-  // the width, and the lines before it are gone: how a write that began
-  // ended is also said in a line of its own.
-  void Show(FleetProgress& progress, std::size_t row, std::size_t i, const WriteResult& write) {
-    const BeaconOutcome& outcome = outcomes_[i];
-    progress.Update(row, std::string(ResultName(outcome.result)) + ": " + Printable(outcome.status),
-                    true);
-    if (terminal_ && write.end == WriteEnd::Failed && write.writeBegun)
-      progress.Note("larkbeam: " + Printable(outcome.name) + ": " + Printable(outcome.status));
-  }
-
-  void RunAllAtOnce(FleetProgress& progress, const std::vector<bool>& todo) {
-    std::vector<std::string> labels;
-    std::vector<std::size_t> rows(plan_.beacons.size(), 0);
-    for (std::size_t i = 0; i < plan_.beacons.size(); ++i) {
-      if (!todo[i]) continue;
-      rows[i] = labels.size();
-      labels.push_back(plan_.beacons[i].name);
-    }
-    progress.Begin(labels);
-    std::vector<std::function<void()>> jobs;
-    for (std::size_t i = 0; i < plan_.beacons.size(); ++i) {
-      if (!todo[i]) continue;
-      jobs.push_back([this, i, &progress, row = rows[i]] {
-        const FleetEntry& entry = plan_.beacons[i];
-        BeaconConsole beacon(progress, row);
-        OnlineSession session(beacon.console, entry.port);
-        if (!session.Ready()) {
-          outcomes_[i].result = BeaconResult::Failed;
-          outcomes_[i].status = "this build has no serial port driver";
-          return;
-        }
-        WriteRequest request = MakeRequest(entry, entry.port);
-        bool held = false;
-        std::function<bool(const BeaconDevice&)> accept;
-        if (recheck_[i]) {
-          request.askAccept = true;
-          accept = [&](const BeaconDevice& device) {
-            held = HoldsPlan(entry, device);
-            return !held;
-          };
-        }
-        const WriteResult write = RunWritePlan(session, beacon.console, request, Wording(), accept);
-        Record(outcomes_[i], session.device(), request, write);
-        if (held) HeldAlready(outcomes_[i], session.device());
-        beacon.err.flush();
-        outcomes_[i].warnings = beacon.err.Lasting();
-        Show(progress, row, i, write);
-      });
-    }
-    const std::vector<std::string> failures = RunInParallel(jobs);
-    std::size_t job = 0;
-    for (std::size_t i = 0; i < plan_.beacons.size(); ++i) {
-      if (!todo[i]) continue;
-      if (const std::string& failure = failures[job++]; !failure.empty()) {
-        outcomes_[i].result = BeaconResult::Failed;
-        outcomes_[i].status = failure;
-        progress.Update(rows[i], "failed: " + failure, true);
-      }
-    }
-    progress.End();
-  }
-
-  // The user's answer at a prompt, as `read` takes it; asked again until
-  // it is one. Nothing at the end of input or after Ctrl-C.
-  template <typename Answer>
-  std::optional<Answer> Ask(Console& console, const std::string& prompt,
-                            std::optional<Answer> (*read)(std::string_view),
-                            const std::string& answers) {
-    for (;;) {
-      console.err << prompt << std::flush;
-      std::string line;
-      if (!std::getline(console.in, line) || InterruptRequested()) {
-        console.err << "\n";
-        if (!InterruptRequested())
-          console.err << "larkbeam: end of input: no further beacon is programmed\n";
-        return std::nullopt;
-      }
-      if (const std::optional<Answer> answer = read(line)) return answer;
-      console.err << "larkbeam: " << JsonQuoted(line) << " is not an answer here: " << answers
-                  << "\n";
-    }
-  }
-
-  // The beacon of the plan whose Morse text the attached beacon holds, when
-  // that text was written in this run (or verified by the retried report).
-  const std::string* AlreadyProgrammed(const BeaconDevice& device) const {
-    const auto it = programmed_.find(MorseAsSent(device.config().morseText));
-    return it == programmed_.end() ? nullptr : &it->second;
-  }
-
-  void RunOneByOne(Console& console, FleetProgress& progress, const std::vector<bool>& todo) {
-    programmed_.clear();
-    for (std::size_t i = 0; i < plan_.beacons.size(); ++i)
-      if (recheck_[i])
-        programmed_[MorseAsSent(plan_.beacons[i].config.morseText)] = plan_.beacons[i].name;
-    for (std::size_t i = 0; i < plan_.beacons.size(); ++i) {
-      if (!todo[i]) continue;
-      if (InterruptRequested() || !ProgramOnPort(console, progress, i)) break;
-    }
-  }
-
-  // One beacon on the shared port; false: stop the run here.
-  bool ProgramOnPort(Console& console, FleetProgress& progress, std::size_t i) {
-    const FleetEntry& entry = plan_.beacons[i];
-    BeaconOutcome& outcome = outcomes_[i];
-    bool pointedOut = false;
-    const std::string name = PrintableUtf8(entry.name);
-    const std::string port = PrintableUtf8(port_);
-    if (auto_) console.err << "Waiting for " << name << " on " << port << " (Ctrl-C stops)\n";
-    for (;;) {
-      if (InterruptRequested()) return false;
-      if (auto_) {
-        if (!BeaconAnswers()) continue;
-      } else {
-        const auto answer =
-            Ask(console,
-                "Connect " + name + " to " + port + " and press Enter (s: skip it, q: stop here): ",
-                ReadConnectAnswer, "Enter programs " + name + ", s skips it, q stops here");
-        if (!answer || *answer == ConnectAnswer::Stop) return false;
-        if (*answer == ConnectAnswer::Skip) return true;
-      }
-
-      bool declined = false;
-      bool endOfInput = false;  // at the question whether to write over the beacon
-      bool asked = false;       // the beacon attached was read and looked at
-      bool held = false;        // ... and held this plan's configuration already
-      WriteResult write;
-      progress.Begin({entry.name});
-      {
-        BeaconConsole beacon(progress, 0);
-        OnlineSession session(beacon.console, port_);
-        if (!session.Ready()) {
-          progress.End();
-          outcome.result = BeaconResult::Failed;
-          outcome.status = "this build has no serial port driver";
-          return false;
-        }
-        WriteRequest request = MakeRequest(entry, port_);
-        request.askAccept = true;
-        const auto accept = [&](const BeaconDevice& device) {
-          asked = true;
-          if (recheck_[i] && HoldsPlan(entry, device)) {
-            held = true;
-            return false;
-          }
-          const std::string* earlier = AlreadyProgrammed(device);
-          if (earlier == nullptr || *earlier == entry.name) return true;
-          beacon.err.flush();
-          progress.End();
-          const std::string found = "The beacon on " + port + " holds " +
-                                    Quoted(device.config().morseText) + ", written to " +
-                                    PrintableUtf8(*earlier) + " in this run";
-          if (auto_) {
-            if (!pointedOut) console.err << found << "; waiting for " << name << "\n";
-            pointedOut = true;
-            declined = true;
-          } else {
-            const auto answer =
-                Ask(console,
-                    found + ". Write " + name + " over it? (y: write; Enter: connect another) ",
-                    ReadOverwriteAnswer, "y writes " + name + ", Enter connects another beacon");
-            endOfInput = !answer;
-            declined = !answer || *answer != OverwriteAnswer::Write;
-          }
-          progress.Begin({entry.name});
-          return !declined;
-        };
-        write = RunWritePlan(session, beacon.console, request, Wording(), accept);
-        beacon.err.flush();
-        Record(outcome, session.device(), request, write);
-        outcome.warnings = beacon.err.Lasting();
-        if (held) HeldAlready(outcome, session.device());
-      }
-      progress.End();
-      if (held) {
-        console.err << name << ": " << ResultName(outcome.result) << " (" << outcome.status
-                    << ")\n";
-        return true;
-      }
-      if (declined) {
-        outcome = Fresh(entry.name, port_);
-        if (endOfInput) return false;
-        continue;
-      }
-      if (write.end == WriteEnd::Failed && !asked) {
-        // No beacon was identified and read (none answered, or the port went
-        // while one was read): not this entry's failure, it is not connected
-        // yet.
-        if (!auto_) {
-          console.err << (write.failure == WriteFailure::NoBeacon ? "No beacon answered on "
-                                                                  : "No beacon was read on ")
-                      << port << "\n";
-        } else if (write.failure == WriteFailure::PortLost) {
-          console.err << "The beacon on " << port << " went before it was read; waiting for "
-                      << name << "\n";
-        }
-        outcome = Fresh(entry.name, port_);
-        continue;
-      }
-      if (write.end == WriteEnd::Verified || (write.end == WriteEnd::Failed && write.writeBegun))
-        programmed_[MorseAsSent(write.asked.morseText)] =
-            entry.name;  // as this beacon's layout holds it
-      console.err << name << ": " << ResultName(outcome.result) << "\n";
-      return true;
-    }
-  }
-
-  // A quiet identification: does a beacon answer on the port?
-  bool BeaconAnswers() {
-    std::ostringstream quiet;
-    std::istringstream none;
-    Console console{quiet, quiet, none};
-    OnlineSession session(console, port_);
-    if (!session.Ready()) return false;
-    const TransferEnd end = session.Identify(TransferState::IdentifyOnly);
-    if (end == TransferEnd::Finished && session.device().outcome() == Outcome::VersionRead)
-      return true;
-    // No port yet (an adapter not plugged in) or no answer: look again soon.
-    for (int i = 0; i < 10 && !InterruptRequested(); ++i) SleepMs(protocol::kTickMs);
-    return false;
-  }
-
   FleetPlan plan_;
-  std::vector<BeaconOutcome> outcomes_;
-  std::map<std::string, std::string> programmed_;  // Morse text as sent -> beacon name
-  std::vector<bool> recheck_;  // verified by the retried report: read back first
-  std::string backupFolder_;
   std::string planPath_;
   std::string port_;
   std::string retryPath_;
@@ -444,7 +290,6 @@ class FleetCommand final : public Command {
   bool noBackup_ = false;
   bool force_ = false;
   bool json_ = false;
-  bool terminal_ = false;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The rows of a fleet run's progress.
 #include "cli/FleetProgress.h"
 
+#include "cli/Terminal.h"
 #include "record/PrintableText.h"
 
 namespace larkbeam::cli {
@@ -32,7 +33,7 @@ void FleetProgress::DrawRows() {
 }
 
 void FleetProgress::Begin(const std::vector<std::string>& labels) {
-  MutexLock lock(mutex_);
+  fleet::MutexLock lock(mutex_);
   labels_.clear();
   for (const std::string& label : labels) labels_.push_back(record::PrintableUtf8(label));
   texts_.assign(labels.size(), "");
@@ -51,7 +52,7 @@ bool FleetProgress::Lasting(const std::string& line) {
 }
 
 void FleetProgress::Update(std::size_t row, const std::string& text, bool finished) {
-  MutexLock lock(mutex_);
+  fleet::MutexLock lock(mutex_);
   if (row >= labels_.size()) return;
   if (shown_ && finished && Lasting(text)) {
     // Drawn into the row, the next status would overwrite it.
@@ -71,14 +72,14 @@ void FleetProgress::Update(std::size_t row, const std::string& text, bool finish
 }
 
 void FleetProgress::End() {
-  MutexLock lock(mutex_);
+  fleet::MutexLock lock(mutex_);
   shown_ = false;
   labels_.clear();
   texts_.clear();
 }
 
 void FleetProgress::Note(const std::string& line) {
-  MutexLock lock(mutex_);
+  fleet::MutexLock lock(mutex_);
   NoteLocked(line);
 }
 

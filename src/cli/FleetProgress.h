@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/Parallel.h"
+#include "fleet/Parallel.h"
 
 namespace larkbeam::cli {
 
@@ -40,7 +40,7 @@ class FleetProgress {
   void NoteLocked(const std::string& line);
   std::string RowText(std::size_t row) const;
 
-  Mutex mutex_;
+  fleet::Mutex mutex_;
   std::ostream& err_;
   bool terminal_;
   std::size_t rowWidth_;

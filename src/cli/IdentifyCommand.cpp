@@ -6,7 +6,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
 #include "cli/Interrupt.h"
-#include "cli/OnlineSession.h"
+#include "cli/TransferRun.h"
 #include "record/FieldValues.h"
 #include "record/PrintableText.h"
 
@@ -23,10 +23,10 @@ class IdentifyCommand final : public Command {
   }
 
   int Execute(Console& console) override {
-    OnlineSession session(console, port_);
-    if (!session.Ready()) return kExitFailed;
-    BeaconDevice& device = session.device();
-    const TransferEnd end = session.Identify(TransferState::IdentifyOnly);
+    BeaconLink link(port_);
+    if (!LinkReady(link, console)) return kExitFailed;
+    BeaconDevice& device = link.device();
+    const TransferEnd end = RunIdentify(link, console, TransferState::IdentifyOnly);
     if (end == TransferEnd::Interrupted) return InterruptExitStatus();
     if (end != TransferEnd::Finished) return kExitFailed;
     if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) return status;

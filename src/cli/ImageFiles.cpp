@@ -5,7 +5,7 @@
 #include "cli/Exit.h"
 #include "config/Outcome.h"
 #include "files/ConfigFile.h"
-#include "files/FileReplace.h"
+#include "files/ConfigFileImage.h"
 #include "files/InputFile.h"
 
 namespace larkbeam::cli {
@@ -21,9 +21,9 @@ int ReadImageFile(Console& console, const std::string& path, Image& image) {
 }
 
 bool WriteImageFile(Console& console, const std::string& path, const Image& image) {
-  const ReplaceResult result = ReplaceFileSafely(path, ConfigFileBytes(image));
-  if (result) return true;
-  Failure(console, path + ": " + StatusText(SaveOutcome(result)) + " (" + result.error + ")");
+  std::string status;
+  if (SaveImageFile(image, path, status)) return true;
+  Failure(console, path + ": " + status);
   return false;
 }
 

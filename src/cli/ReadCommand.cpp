@@ -9,7 +9,7 @@
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
 #include "cli/Interrupt.h"
-#include "cli/OnlineSession.h"
+#include "cli/TransferRun.h"
 #include "files/FileReplace.h"
 
 namespace larkbeam::cli {
@@ -30,10 +30,10 @@ class ReadCommand final : public Command {
     // A place the image can never be saved is found before the port opens.
     if (std::string error; !outputPath_.empty() && !CanReplace(outputPath_, error))
       return UsageError(console, "--output: " + error + "; nothing was read");
-    OnlineSession session(console, port_);
-    if (!session.Ready()) return kExitFailed;
-    BeaconDevice& device = session.device();
-    const TransferEnd end = session.Identify(TransferState::IdentifyThenRead);
+    BeaconLink link(port_);
+    if (!LinkReady(link, console)) return kExitFailed;
+    BeaconDevice& device = link.device();
+    const TransferEnd end = RunIdentify(link, console, TransferState::IdentifyThenRead);
     if (end == TransferEnd::Interrupted) return InterruptExitStatus();
     if (end != TransferEnd::Finished) return kExitFailed;
     if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) {

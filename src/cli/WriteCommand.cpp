@@ -17,7 +17,7 @@
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
 #include "cli/Interrupt.h"
-#include "cli/OnlineSession.h"
+#include "cli/TransferRun.h"
 #include "cli/WriteRun.h"
 #include "files/BackupStore.h"
 #include "record/ConfigSetting.h"
@@ -71,8 +71,9 @@ class WriteCommand final : public Command {
         !folder.empty() && !CheckBackupFolder(folder, error))
       return UsageError(console, error + "; nothing was written (--no-backup writes without one)");
 
-    OnlineSession session(console, port_);
-    if (!session.Ready()) return kExitFailed;
+    BeaconLink link(port_);
+    if (!LinkReady(link, console)) return kExitFailed;
+    InstallInterruptHandlers();
     WriteRequest request;
     request.portName = port_;
     request.backup = !noBackup_;
@@ -92,16 +93,16 @@ class WriteCommand final : public Command {
         return ApplySettings(assignments_, built, problem);  // checked above
       };
     }
-    const WriteResult result = RunWritePlan(session, console, request, {fromPath_});
+    const WriteResult result = RunWritePlan(link, console, request, {fromPath_});
     if (result.stop == StopReason::Interrupted) return InterruptExitStatus();
     if (result.refusal == Refusal::DoesNotFit || result.refusal == Refusal::MadeForOtherGeneration)
       return kExitUsage;
     int status = kExitFailed;
     if (result.end == WriteEnd::Verified) {
-      PrintRecord(console, session.device().config(), json_);
+      PrintRecord(console, link.device().config(), json_);
       status = kExitOk;
     }
-    return session.Interrupted() ? InterruptExitStatus() : status;
+    return InterruptRequested() ? InterruptExitStatus() : status;
   }
 
  private:

@@ -3,6 +3,8 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/Interrupt.h"
+#include "cli/StatusEcho.h"
+#include "cli/TickPacer.h"
 #include "device/ImagePlausibility.h"
 #include "record/PrintableText.h"
 #include "serial/OpenFailureHint.h"
@@ -95,12 +97,13 @@ std::string WriteEndText(const WriteResult& result, const WriteRequest& request,
   return text;
 }
 
-WriteResult RunWritePlan(OnlineSession& session, Console& console, WriteRequest request,
+WriteResult RunWritePlan(BeaconLink& link, Console& console, WriteRequest request,
                          const WriteWording& wording,
                          const std::function<bool(const BeaconDevice&)>& accept) {
   const std::string portName = request.portName;
-  WritePlan plan(session.device(), request);
-  StatusEcho& echo = session.echo();
+  WritePlan plan(link.device(), request);
+  StatusEcho echo(console.err);
+  TickPacer pacer(DriverClock(link.driver()));
   const auto wordEvents = [&] {
     for (const WriteEvent& event : plan.TakeEvents()) Word(console, echo, event, request, wording);
   };
@@ -119,7 +122,7 @@ WriteResult RunWritePlan(OnlineSession& session, Console& console, WriteRequest 
       continue;
     }
     if (InterruptRequested()) plan.RequestStop();
-    session.WaitForTick();
+    pacer.WaitForTick();
     if (InterruptRequested()) plan.RequestStop();
     {
       InterruptShield shield(plan.NextTickWrites());
@@ -137,7 +140,7 @@ WriteResult RunWritePlan(OnlineSession& session, Console& console, WriteRequest 
   if (wording.beaconMayGo && result.failure == WriteFailure::PortLost && !result.writeBegun)
     return result;
   if (result.failure == WriteFailure::NoBeacon && result.outcome == Outcome::PortOpenFailed) {
-    const std::string hint = OpenFailureHint(session.port().lastOpenFailure(), portName);
+    const std::string hint = OpenFailureHint(link.port().lastOpenFailure(), portName);
     if (!hint.empty()) console.err << "larkbeam: hint: " << PrintableUtf8(hint) << "\n";
   }
   if (result.refusal == Refusal::DoesNotFit) {

@@ -1,6 +1,6 @@
-// The write plan (device/WritePlan.h) on the console: an OnlineSession's
-// port and tick grid drive it, its status texts are echoed, its events and
-// its end are worded on stderr, and a stop request reaches it between ticks.
+// The write plan (device/WritePlan.h) on the console: a tick grid on the
+// link's clock paces it, its status texts are echoed, its events and its end
+// are worded on stderr, and a stop request reaches it between ticks.
 // `larkbeam write` and every beacon of `larkbeam fleet` run it.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/Command.h"
-#include "cli/OnlineSession.h"
+#include "device/BeaconLink.h"
 #include "device/WritePlan.h"
 
 namespace larkbeam::cli {
@@ -26,7 +26,7 @@ struct WriteWording {
 
 // Runs `request` to its end. `accept` answers the AcceptBeacon question
 // (request.askAccept); it may prompt.
-WriteResult RunWritePlan(OnlineSession& session, Console& console, WriteRequest request,
+WriteResult RunWritePlan(BeaconLink& link, Console& console, WriteRequest request,
                          const WriteWording& wording,
                          const std::function<bool(const BeaconDevice&)>& accept = {});
 

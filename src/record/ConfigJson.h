@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/BeaconConfig.h"
 #include "record/ConfigFields.h"
@@ -19,6 +20,12 @@ std::string ConfigToJson(const BeaconConfig& config);
 
 // One field's JSON value, as ConfigToJson writes it.
 std::string FieldToJson(const Field& field, const BeaconConfig& config);
+
+// The differences between `a` and `b` in `differing` (DifferingFields):
+// {"equal": ..., "differences": [{"field": NAME, "a": ..., "b": ...}, ...]},
+// one difference a line, ending in a line break.
+std::string DifferencesToJson(const std::vector<const Field*>& differing, const BeaconConfig& a,
+                              const BeaconConfig& b);
 
 // Applies the fields present in `text` over `config`; missing keys keep their
 // value. On bad input returns false with a message that names the offending

@@ -45,4 +45,18 @@ std::string ConfigToJson(const BeaconConfig& config) {
   return out;
 }
 
+std::string DifferencesToJson(const std::vector<const Field*>& differing, const BeaconConfig& a,
+                              const BeaconConfig& b) {
+  std::string out =
+      std::string("{\"equal\": ") + (differing.empty() ? "true" : "false") + ", \"differences\": [";
+  for (std::size_t i = 0; i < differing.size(); ++i) {
+    const Field& field = *differing[i];
+    out += (i ? ",\n  " : "\n  ");
+    out += "{\"field\": \"" + std::string(field.name) + "\", \"a\": " + FieldToJson(field, a) +
+           ", \"b\": " + FieldToJson(field, b) + "}";
+  }
+  out += differing.empty() ? "]}\n" : "\n]}\n";
+  return out;
+}
+
 }  // namespace larkbeam::record

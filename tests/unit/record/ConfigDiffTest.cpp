@@ -34,6 +34,21 @@ TEST(ConfigDiffTest, ReportsEachDifferingFieldOnce) {
   EXPECT_EQ(FormatFieldValue(*FindField("txFrequency"), b), "144.5 MHz");
 }
 
+TEST(ConfigDiffTest, DifferencesAsJsonGiveEachFieldsTwoValues) {
+  BeaconConfig a, b;
+  EXPECT_EQ(DifferencesToJson(DifferingFields(a, b, false), a, b),
+            "{\"equal\": true, \"differences\": []}\n");
+  b.morseText = " MOE ";
+  b.speed = 12;
+  EXPECT_EQ(DifferencesToJson(DifferingFields(a, b, false), a, b),
+            "{\"equal\": false, \"differences\": [\n"
+            "  {\"field\": \"morseText\", \"a\": " +
+                FieldToJson(*FindField("morseText"), a) +
+                ", \"b\": \" MOE \"},\n"
+                "  {\"field\": \"speed\", \"a\": " +
+                FieldToJson(*FindField("speed"), a) + ", \"b\": 12}\n]}\n");
+}
+
 TEST(ConfigDiffTest, TonesPastTheCountAndFlagValuesAboveOneDoNotCount) {
   BeaconConfig a, b;
   b.tones[150] = 9;

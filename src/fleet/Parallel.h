@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace larkbeam::cli {
+namespace larkbeam::fleet {
 
 class Mutex {
  public:
@@ -52,11 +52,4 @@ std::string RunGuarded(const std::function<void()>& job);
 // Sleeps; Ctrl-C may end the sleep early.
 void SleepMs(unsigned ms);
 
-// True when stderr is a terminal that takes cursor movements.
-bool StderrIsTerminal();
-
-// The width of the terminal on stderr in columns: as the terminal reports it,
-// else $COLUMNS, else 80.
-std::size_t StderrColumns();
-
-}  // namespace larkbeam::cli
+}  // namespace larkbeam::fleet

@@ -1,4 +1,4 @@
-// The 100 ms transfer timer of the command-line tool, behaving like a dialog
+// The console's pacing of the device's 100 ms transfer ticks, like a dialog
 // timer: ticks fall on a grid of 100 ms boundaries; a tick that ran past one
 // or more boundaries is followed at once by the next (the one pending timer
 // message), otherwise the next tick waits for the next boundary.
@@ -9,6 +9,10 @@
 
 #include "serial/ProtocolConstants.h"
 
+namespace larkbeam {
+class SerialDriver;
+}
+
 namespace larkbeam::cli {
 
 struct TickClock {
@@ -16,11 +20,14 @@ struct TickClock {
   std::function<void(std::uint32_t ms)> sleepMs;
 };
 
-class TickTimer {
+// The serial driver's own clock and sleep.
+TickClock DriverClock(SerialDriver& driver);
+
+class TickPacer {
  public:
   static constexpr std::uint32_t kPeriodMs = protocol::kTickMs;
 
-  explicit TickTimer(TickClock clock, std::uint32_t periodMs = kPeriodMs);
+  explicit TickPacer(TickClock clock, std::uint32_t periodMs = kPeriodMs);
 
   // Starts a fresh grid: the first tick falls one period from now.
   void Restart();

@@ -1,9 +1,9 @@
 // The part of running jobs side by side that every platform shares.
-#include "cli/Parallel.h"
+#include "fleet/Parallel.h"
 
 #include <exception>
 
-namespace larkbeam::cli {
+namespace larkbeam::fleet {
 
 std::string RunGuarded(const std::function<void()>& job) {
   try {
@@ -16,4 +16,4 @@ std::string RunGuarded(const std::function<void()>& job) {
   }
 }
 
-}  // namespace larkbeam::cli
+}  // namespace larkbeam::fleet

@@ -1,9 +1,9 @@
-// Threads, lock and terminal check on Windows.
+// Threads and lock on Windows.
 #include <windows.h>
 
-#include "cli/Parallel.h"
+#include "fleet/Parallel.h"
 
-namespace larkbeam::cli {
+namespace larkbeam::fleet {
 
 struct Mutex::Impl {
   SRWLOCK lock = SRWLOCK_INIT;
@@ -52,18 +52,4 @@ std::vector<std::string> RunInParallel(const std::vector<std::function<void()>>&
 
 void SleepMs(unsigned ms) { Sleep(ms); }
 
-std::size_t StderrColumns() {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info))
-    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
-  return 80;
-}
-
-bool StderrIsTerminal() {
-  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  DWORD mode = 0;
-  if (err == INVALID_HANDLE_VALUE || !GetConsoleMode(err, &mode)) return false;
-  return SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-}
-
-}  // namespace larkbeam::cli
+}  // namespace larkbeam::fleet

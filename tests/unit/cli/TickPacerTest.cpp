@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "cli/TickTimer.h"
+#include "cli/TickPacer.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -21,9 +21,9 @@ struct FakeClock {
   }
 };
 
-TEST(TickTimerTest, TicksFallOnTheGridAndALongTickIsFollowedAtOnce) {
+TEST(TickPacerTest, TicksFallOnTheGridAndALongTickIsFollowedAtOnce) {
   FakeClock fake;
-  TickTimer timer(fake.clock());
+  TickPacer timer(fake.clock());
   // When each tick must start, and how long it then runs.
   const struct {
     std::uint64_t start;
@@ -45,10 +45,10 @@ TEST(TickTimerTest, TicksFallOnTheGridAndALongTickIsFollowedAtOnce) {
   }
 }
 
-TEST(TickTimerTest, ASleepCutShortSleepsAgain) {
+TEST(TickPacerTest, ASleepCutShortSleepsAgain) {
   std::uint64_t now = 0;
   int calls = 0;
-  TickTimer timer({[&] { return now; },
+  TickPacer timer({[&] { return now; },
                    [&](std::uint32_t ms) {
                      ++calls;
                      now += ms / 2 + 1;  // woken early
@@ -58,9 +58,9 @@ TEST(TickTimerTest, ASleepCutShortSleepsAgain) {
   EXPECT_GT(calls, 1);
 }
 
-TEST(TickTimerTest, RestartBeginsAFreshGrid) {
+TEST(TickPacerTest, RestartBeginsAFreshGrid) {
   FakeClock fake;
-  TickTimer timer(fake.clock());
+  TickPacer timer(fake.clock());
   fake.now = 5017;
   timer.Restart();
   timer.WaitForTick();

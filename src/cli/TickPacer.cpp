@@ -1,18 +1,24 @@
 // The dialog-like tick grid.
-#include "cli/TickTimer.h"
+#include "cli/TickPacer.h"
 
 #include <utility>
 
+#include "serial/SerialDriver.h"
+
 namespace larkbeam::cli {
 
-TickTimer::TickTimer(TickClock clock, std::uint32_t periodMs)
+TickClock DriverClock(SerialDriver& driver) {
+  return {[&driver] { return driver.NowMs(); }, [&driver](std::uint32_t ms) { driver.Sleep(ms); }};
+}
+
+TickPacer::TickPacer(TickClock clock, std::uint32_t periodMs)
     : clock_(std::move(clock)), period_(periodMs) {
   Restart();
 }
 
-void TickTimer::Restart() { next_ = clock_.nowMs() + period_; }
+void TickPacer::Restart() { next_ = clock_.nowMs() + period_; }
 
-void TickTimer::WaitForTick() {
+void TickPacer::WaitForTick() {
   std::uint64_t now = clock_.nowMs();
   if (now < next_) {
     // A sleep cut short (by a signal) sleeps again: ticks never come early.

@@ -1,19 +1,15 @@
-// Threads, lock and terminal check on POSIX systems.
+// Threads and lock on POSIX systems.
 #include <pthread.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <time.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <mutex>
-#include <string_view>
 #include <system_error>
 #include <thread>
 
-#include "cli/Parallel.h"
+#include "fleet/Parallel.h"
 
-namespace larkbeam::cli {
+namespace larkbeam::fleet {
 
 struct Mutex::Impl {
   std::mutex mutex;
@@ -53,22 +49,4 @@ void SleepMs(unsigned ms) {
   nanosleep(&pause, nullptr);
 }
 
-std::size_t StderrColumns() {
-  winsize size{};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  if (const char* columns = getenv("COLUMNS")) {
-    char* end = nullptr;
-    const long value = std::strtol(columns, &end, 10);
-    if (end != columns && *end == '\0' && value > 0 && value < 100000)
-      return static_cast<std::size_t>(value);
-  }
-  return 80;
-}
-
-bool StderrIsTerminal() {
-  if (!isatty(STDERR_FILENO)) return false;
-  const char* term = getenv("TERM");
-  return term != nullptr && std::string_view(term) != "dumb";
-}
-
-}  // namespace larkbeam::cli
+}  // namespace larkbeam::fleet

@@ -1,0 +1,167 @@
+// The fleet run's rules, with a scripted front end in place of the console:
+// a beacon whose run throws fails alone on one port as on all ports at once,
+// and on one port a beacon found holding a text written in this run (or
+// verified by the earlier report) is asked about before it is written over.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+
+#include "fleet/FleetRun.h"
+
+namespace larkbeam::fleet {
+namespace {
+
+using AcceptFn = std::function<bool(const BeaconDevice&)>;
+
+FleetPlan TwoBeacons(bool onePort) {
+  const std::string text = R"({"beacons": [
+      {"name": "fox1", "port": "/dev/larkbeam-test-a", "set": {"morseText": " MOE "}},
+      {"name": "fox2", "port": "/dev/larkbeam-test-b", "set": {"morseText": " MOI "}}]})";
+  FleetPlan plan;
+  std::string error;
+  EXPECT_TRUE(ReadFleetPlan(text, "plan.json", onePort, plan, error)) << error;
+  return plan;
+}
+
+// Writes nothing: `write` says what each beacon's write does; the questions
+// are answered from the queues; every event is logged.
+class ScriptedFrontEnd final : public FleetFrontEnd {
+ public:
+  std::function<BeaconWrite(std::size_t, BeaconDevice&, const AcceptFn&)> write;
+  std::deque<std::optional<ConnectAnswer>> connects;
+  std::deque<std::optional<OverwriteAnswer>> overwrites;
+
+  std::vector<std::string> Log() {
+    std::lock_guard lock(mutex_);
+    return log_;
+  }
+
+  void BeaconsStarted(const std::vector<std::size_t>&) override {}
+  void BeaconsEnded() override {}
+  BeaconWrite RunWrite(std::size_t beacon, BeaconLink& link, const WriteRequest&,
+                       const AcceptFn& accept) override {
+    return write(beacon, link.device(), accept);
+  }
+  bool Identify(BeaconLink&) override { return false; }
+  void BeaconEnded(std::size_t beacon, const BeaconOutcome&, const WriteResult&,
+                   BeaconEnd end) override {
+    Add("ended " + std::to_string(beacon) + " " + std::to_string(static_cast<int>(end)));
+  }
+  bool StopRequested() override { return false; }
+  void WaitingFor(std::size_t) override {}
+  std::optional<ConnectAnswer> AskConnect(std::size_t beacon) override {
+    Add("connect " + std::to_string(beacon));
+    if (connects.empty()) return std::nullopt;
+    const auto answer = connects.front();
+    connects.pop_front();
+    return answer;
+  }
+  std::optional<OverwriteAnswer> FoundProgrammed(std::size_t beacon, const std::string& morseText,
+                                                 const std::string& earlier, bool ask) override {
+    Add("found " + std::to_string(beacon) + " '" + morseText + "' " + earlier +
+        (ask ? " ask" : ""));
+    if (overwrites.empty()) return std::nullopt;
+    const auto answer = overwrites.front();
+    overwrites.pop_front();
+    return answer;
+  }
+  void NotConnected(std::size_t beacon, WriteFailure) override {
+    Add("not connected " + std::to_string(beacon));
+  }
+
+ private:
+  void Add(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    log_.push_back(line);
+  }
+  std::mutex mutex_;
+  std::vector<std::string> log_;
+};
+
+// A beacon holding `morseText` is attached and read; written when accepted.
+BeaconWrite Attached(BeaconDevice& device, const AcceptFn& accept, const std::string& morseText,
+                     const std::string& written) {
+  BeaconConfig held;
+  held.morseText = morseText;
+  device.SetConfig(held);
+  BeaconWrite write;
+  if (accept && !accept(device)) {
+    write.result.end = WriteEnd::Stopped;
+    write.result.stop = StopReason::Declined;
+    return write;
+  }
+  write.result.end = WriteEnd::Verified;
+  write.result.writeBegun = true;
+  write.result.asked.morseText = written;
+  return write;
+}
+
+TEST(FleetRunTest, ABeaconWhoseRunThrowsFailsAloneOnOnePortAndOnAll) {
+  for (const bool onePort : {true, false}) {
+    SCOPED_TRACE(onePort ? "one port" : "all at once");
+    const FleetPlan plan = TwoBeacons(onePort);
+    FleetRun run(plan, {onePort ? "/dev/larkbeam-test-a" : "", false, false, "", false});
+    ScriptedFrontEnd frontEnd;
+    frontEnd.connects = {ConnectAnswer::Program, ConnectAnswer::Program};
+    frontEnd.write = [](std::size_t beacon, BeaconDevice& device,
+                        const AcceptFn& accept) -> BeaconWrite {
+      if (beacon == 0) throw std::runtime_error("no memory");
+      return Attached(device, accept, "", " MOI ");
+    };
+    EXPECT_NO_THROW(run.Run(frontEnd));
+    const std::vector<BeaconOutcome>& outcomes = run.Outcomes();
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].result, BeaconResult::Failed);
+    EXPECT_EQ(outcomes[0].status, "internal error: no memory");
+    EXPECT_EQ(outcomes[1].result, BeaconResult::Verified);
+    const std::vector<std::string> log = frontEnd.Log();
+    const std::string failed =
+        "ended 0 " + std::to_string(static_cast<int>(BeaconEnd::InternalError));
+    EXPECT_NE(std::find(log.begin(), log.end(), failed), log.end());
+  }
+}
+
+TEST(FleetRunTest, OnOnePortABeaconAlreadyProgrammedIsAskedAboutFirst) {
+  struct Case {
+    const char* name;
+    bool carriedOver;  // fox1 verified by the earlier report, not written now
+  };
+  for (const Case& c : {Case{"written in this run", false}, Case{"verified before", true}}) {
+    SCOPED_TRACE(c.name);
+    const FleetPlan plan = TwoBeacons(true);
+    FleetRun run(plan, {"/dev/larkbeam-test-a", false, false, "", false});
+    ScriptedFrontEnd frontEnd;
+    if (c.carriedOver) {
+      BeaconOutcome fox1;
+      fox1.name = "fox1";
+      fox1.result = BeaconResult::Verified;
+      run.CarryOver({fox1});
+      frontEnd.connects = {ConnectAnswer::Skip};  // only the report knows fox1's text
+    } else {
+      frontEnd.connects = {ConnectAnswer::Program};
+    }
+    // fox2: the beacon attached first is fox1 again; "connect another"; then fox2.
+    frontEnd.connects.push_back(ConnectAnswer::Program);
+    frontEnd.connects.push_back(ConnectAnswer::Program);
+    frontEnd.overwrites = {OverwriteAnswer::ConnectAnother};
+    int attached = 0;
+    frontEnd.write = [&](std::size_t beacon, BeaconDevice& device, const AcceptFn& accept) {
+      ++attached;
+      if (beacon == 0) return Attached(device, accept, " MOE ", " MOE ");
+      const bool first = attached == (c.carriedOver ? 1 : 2);
+      return Attached(device, accept, first ? " MOE " : " XYZ ", " MOI ");
+    };
+    run.Run(frontEnd);
+    const std::vector<std::string> log = frontEnd.Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "found 1 ' MOE ' fox1 ask"), 1) << c.name;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "connect 1"), 2) << c.name;
+    EXPECT_EQ(run.Outcomes()[0].result,
+              c.carriedOver ? BeaconResult::NotDone : BeaconResult::Verified);
+    EXPECT_EQ(run.Outcomes()[1].result, BeaconResult::Verified);
+  }
+}
+
+}  // namespace
+}  // namespace larkbeam::fleet
