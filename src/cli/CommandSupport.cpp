@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <sstream>
 
+#include "cli/ConsoleSentences.h"
 #include "cli/Exit.h"
 #include "config/TxBand.h"
 #include "files/InputFile.h"
@@ -88,8 +89,7 @@ bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& as
 }
 
 void ApplyAutoStartRule(Console& console, BeaconConfig& config) {
-  if (larkbeam::ApplyAutoStartRule(config))
-    console.err << "larkbeam: note: autoStart set, as disableRx requires it\n";
+  if (larkbeam::ApplyAutoStartRule(config)) console.err << kAutoStartNote;
 }
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
+#include "cli/ConsoleSentences.h"
 #include "cli/Exit.h"
 #include "cli/FleetAnswers.h"
 #include "cli/FleetProgress.h"
@@ -241,12 +242,10 @@ class FleetCommand final : public Command {
     std::string backupFolder;
     if (!noBackup_) {
       backupFolder = BackupFolder(error);
-      if (backupFolder.empty())
-        return Failure(console, error + "; nothing was written (--no-backup writes without one)");
+      if (backupFolder.empty()) return Failure(console, NothingWrittenWithoutBackup(error));
       // A folder that can never hold them is found before any beacon is touched.
       if (!CheckBackupFolder(backupFolder, error))
-        return UsageError(console,
-                          error + "; nothing was written (--no-backup writes without one)");
+        return UsageError(console, NothingWrittenWithoutBackup(error));
     }
     FleetRun run(plan_, {port_, auto_, !noBackup_, backupFolder, force_});
     run.CarryOver(earlier);

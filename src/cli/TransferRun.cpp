@@ -1,12 +1,12 @@
 // Identifications and reads on the console (see TransferRun.h).
 #include "cli/TransferRun.h"
 
+#include "cli/ConsoleSentences.h"
 #include "cli/Interrupt.h"
 #include "cli/StatusEcho.h"
 #include "cli/TickPacer.h"
 #include "record/PrintableText.h"
 #include "serial/OpenFailureHint.h"
-#include "serial/PortFailureText.h"
 
 namespace larkbeam::cli {
 using record::PrintableUtf8;
@@ -48,12 +48,8 @@ TransferEnd RunIdentify(BeaconLink& link, Console& console, TransferState goal) 
     echo.Update(device.status());
     if (console.err.fail() || console.out.fail()) NoteOutputFailure();
     if (port.Failed())
-      return abandon(TransferEnd::PortLost,
-                     "the port " + portName + " was lost: " + PortFailureText(port.lastError()));
-    if (port.LastDrainCut())
-      return abandon(TransferEnd::LineBusy,
-                     "the line on " + portName +
-                         " does not fall silent: another program or device is talking on it");
+      return abandon(TransferEnd::PortLost, PortLostText(portName, port.lastError()));
+    if (port.LastDrainCut()) return abandon(TransferEnd::LineBusy, LineBusyText(portName));
   }
   echo.EndLine();
   if (device.state() == TransferState::Idle) return TransferEnd::Finished;

@@ -14,6 +14,7 @@
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
+#include "cli/ConsoleSentences.h"
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
 #include "cli/Interrupt.h"
@@ -69,7 +70,7 @@ class WriteCommand final : public Command {
     // A backup folder that can never hold the backup is found before the port opens.
     if (std::string folder = noBackup_ ? "" : BackupFolder(error);
         !folder.empty() && !CheckBackupFolder(folder, error))
-      return UsageError(console, error + "; nothing was written (--no-backup writes without one)");
+      return UsageError(console, NothingWrittenWithoutBackup(error));
 
     BeaconLink link(port_);
     if (!LinkReady(link, console)) return kExitFailed;

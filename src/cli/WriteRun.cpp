@@ -2,13 +2,13 @@
 #include "cli/WriteRun.h"
 
 #include "cli/CommandSupport.h"
+#include "cli/ConsoleSentences.h"
 #include "cli/Interrupt.h"
 #include "cli/StatusEcho.h"
 #include "cli/TickPacer.h"
 #include "device/ImagePlausibility.h"
 #include "record/PrintableText.h"
 #include "serial/OpenFailureHint.h"
-#include "serial/PortFailureText.h"
 
 namespace larkbeam::cli {
 using record::PrintableUtf8;
@@ -22,7 +22,7 @@ void Word(Console& console, StatusEcho& echo, const WriteEvent& event, const Wri
       break;
     case WriteEvent::Kind::AutoStartSet:
       echo.EndLine();
-      console.err << "larkbeam: note: autoStart set, as disableRx requires it\n";
+      console.err << kAutoStartNote;
       break;
     case WriteEvent::Kind::Fit:
       echo.EndLine();
@@ -72,11 +72,10 @@ std::string WriteEndText(const WriteResult& result, const WriteRequest& request,
                             : "the beacon's configuration could not be read; nothing was "
                               "written";
     case WriteFailure::PortLost:
-      text = "the port " + portName + " was lost: " + PortFailureText(result.detail);
+      text = PortLostText(portName, result.detail);
       break;
     case WriteFailure::LineBusy:
-      text = "the line on " + portName +
-             " does not fall silent: another program or device is talking on it";
+      text = LineBusyText(portName);
       break;
     default:
       break;

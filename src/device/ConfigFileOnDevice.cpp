@@ -16,7 +16,7 @@ void SaveConfigFile(BeaconDevice& device, const std::string& path, FileWriter& w
     return;
   }
   // A cut text or tone list has been reported by the encoder; the cut image is saved.
-  const ReplaceResult result = ReplaceFileSafely(path, ConfigFileBytes(device.txImage()), writer);
+  const ReplaceResult result = WriteConfigFile(path, device.txImage(), writer);
   device.Report(SaveOutcome(result));
 }
 

@@ -27,6 +27,15 @@ bool LooksLikeConfigFileBytes(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
+ReplaceResult WriteConfigFile(const std::string& path, const Image& image, ReplaceOptions options) {
+  return ReplaceFileSafely(path, ConfigFileBytes(image), options);
+}
+
+ReplaceResult WriteConfigFile(const std::string& path, const Image& image, FileWriter& writer,
+                              ReplaceOptions options) {
+  return ReplaceFileSafely(path, ConfigFileBytes(image), writer, options);
+}
+
 Outcome SaveOutcome(const ReplaceResult& result) {
   switch (result.failure) {
     case ReplaceResult::Failure::None:

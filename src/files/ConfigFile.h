@@ -45,6 +45,13 @@ bool ReadConfigFileBytes(const std::string& path, std::vector<std::uint8_t>& byt
 // Both steps: the image stored in the file at `path`.
 bool ReadConfigFile(const std::string& path, Image& image, Outcome& failure);
 
+// Writes `image` as a configuration file, replacing `path` safely
+// (FileReplace.h): every configuration file is written here.
+ReplaceResult WriteConfigFile(const std::string& path, const Image& image,
+                              ReplaceOptions options = {});
+ReplaceResult WriteConfigFile(const std::string& path, const Image& image, FileWriter& writer,
+                              ReplaceOptions options = {});
+
 // How writing a configuration file ended: FileSaved, FileOpenFailed (nothing
 // written) or FileWriteFailed (the old file stands).
 Outcome SaveOutcome(const ReplaceResult& result);

@@ -39,7 +39,7 @@ bool DecodeConfigFile(const std::string& path, DeviceGeneration generation, Beac
 
 bool SaveImageFile(const Image& image, const std::string& path, std::string& status,
                    ReplaceOptions options) {
-  const ReplaceResult result = ReplaceFileSafely(path, ConfigFileBytes(image), options);
+  const ReplaceResult result = WriteConfigFile(path, image, options);
   if (result) {
     status = StatusText(Outcome::FileSaved);
     return true;

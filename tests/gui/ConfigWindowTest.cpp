@@ -144,6 +144,18 @@ bool Identified(Program& p, SimHarness& sim) {
   return true;
 }
 
+// Read Config on the simulator's port, to its end.
+bool ConfigRead(Program& p, SimHarness& sim) {
+  p.ChoosePort(sim.DevicePath());
+  p.Press(IDC_READ_CONFIG);
+  if (!p.WaitStatus(kReadOk)) {
+    qWarning("not read: %s", qPrintable(p.Status()));
+    return false;
+  }
+  p.Settle();
+  return true;
+}
+
 // The longest time the window's event loop went without a turn while it ran.
 class LoopGapProbe {
  public:
@@ -209,10 +221,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(StartSim(sim));
     Program p;
     QVERIFY(p.Started());
-    p.ChoosePort(sim.DevicePath());
-    p.Press(IDC_READ_CONFIG);
-    QVERIFY2(p.WaitStatus(kReadOk), qPrintable(p.Status()));
-    p.Settle();
+    QVERIFY(ConfigRead(p, sim));
     const std::pair<int, QString> shown[] = {
         {IDC_MORSE_TEXT, " TEST 42 "}, {IDC_MORSE_SPEED, "17"},   {IDC_TX_FREQUENCY, "145.500"},
         {IDC_RX_FREQUENCY, "144.800"}, {IDC_UNLOCK_CODE, "0042"}, {IDC_TONES, "5, 6, 7"},
@@ -231,10 +240,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(StartSim(sim));
     Program p;
     QVERIFY(p.Started());
-    p.ChoosePort(sim.DevicePath());
-    p.Press(IDC_READ_CONFIG);
-    QVERIFY2(p.WaitStatus(kReadOk), qPrintable(p.Status()));
-    p.Settle();
+    QVERIFY(ConfigRead(p, sim));
 
     p.Type(IDC_MORSE_TEXT, " de g4xyz ");  // capitals as typed
     p.Type(IDC_MORSE_SPEED, "2x2");        // the letter is refused
