@@ -128,11 +128,14 @@ describe('virtual beacon', { concurrency: true }, () => {
       assert.match(await backups.first().textContent(), new RegExp(`"WEB G${generation}"`));
       await page.getByRole('button', { name: /^Restore backup of / }).last().click();
       await page.waitForFunction(() => document.getElementById('f1007').value === ' LARKBEAM ');
-      const [download] = await Promise.all([
-        page.waitForEvent('download'),
-        page.getByRole('button', { name: /^Download backup of / }).last().click(),
-      ]);
-      assert.match(download.suggestedFilename(), new RegExp(`_gen${generation}\\.lb1$`));
+      // Named as the command line names its backups: time, port (here with
+      // the fingerprint of a name that is no file name as it stands),
+      // generation and Morse text.
+      const oldest = page.getByRole('button', { name: /^Download backup of / }).last();
+      const when = (await oldest.getAttribute('aria-label')).replace('Download backup of ', '');
+      const [download] = await Promise.all([page.waitForEvent('download'), oldest.click()]);
+      const stamp = when.replace(' UTC', 'Z').replace(' ', '_').replaceAll(':', '-');
+      assert.equal(download.suggestedFilename(), `${stamp}_Virtual-beacon-91a13b48_gen${generation}_LARKBEAM.lb1`);
 
       assert.deepEqual(errors, []);
       assert.deepEqual(requests.filter((url) => !url.startsWith(server.url) && !url.startsWith('blob:')), []);

@@ -13,15 +13,15 @@ namespace larkbeam::web {
 
 namespace {
 
-// Keeps the image in the browser's backup store: null when it is stored,
-// otherwise why not (a malloc'd Latin-1 string).
+// Keeps the image, read from the port `port`, in the browser's backup store:
+// null when it is stored, otherwise why not (a malloc'd Latin-1 string).
 EM_ASYNC_JS(char*, PageKeepBackup,
             (const std::uint8_t* image, int length, int generation, const char* text,
-             int textLength),
+             int textLength, const char* port, int portLength),
             {
-              const why =
-                  await Module.page.keepBackup(HEAPU8.slice(image, image + length), generation,
-                                               Module.latin1ToString(text, textLength));
+              const why = await Module.page.keepBackup(
+                  HEAPU8.slice(image, image + length), generation,
+                  Module.latin1ToString(text, textLength), Module.latin1ToString(port, portLength));
               return why ? Module.stringToLatin1(why) : 0;
             });
 
@@ -51,12 +51,15 @@ void WebApp::Start() {
   // The write plan reads the beacon first and hands its image here; the
   // browser's store keeps it, and a store that fails stops the write before
   // anything is sent.
-  options.keepBackup = [](const Image& image, DeviceGeneration generation,
-                          const std::string& morseText,
-                          std::string& error) -> std::optional<std::string> {
+  // The port goes with it, as the backup's name carries it.
+  options.keepBackup = [this](const Image& image, DeviceGeneration generation,
+                              const std::string& morseText,
+                              std::string& error) -> std::optional<std::string> {
+    const std::string& port = port_.name();
     char* why =
         PageKeepBackup(image.data(), static_cast<int>(image.size()), static_cast<int>(generation),
-                       morseText.data(), static_cast<int>(morseText.size()));
+                       morseText.data(), static_cast<int>(morseText.size()), port.data(),
+                       static_cast<int>(port.size()));
     if (why) {
       error = Take(why);
       return std::nullopt;

@@ -1,4 +1,4 @@
-// The page side of each host operation lives in app.js (Module.page).
+// The page side of each host operation lives in dialog-host.js (Module.page).
 #include "ui/web/WebDialogHost.h"
 
 #include <emscripten.h>

@@ -11,6 +11,7 @@
 
 #include "files/ConfigFile.h"
 #include "serial/ProtocolConstants.h"
+#include "ui/web/PageNames.h"
 #include "ui/web/WebApp.h"
 
 namespace {
@@ -92,6 +93,22 @@ EMSCRIPTEN_KEEPALIVE int lb_config_file(const std::uint8_t* image, std::uint8_t*
   const auto bytes = larkbeam::ConfigFileBytes(ImageAt(image));
   std::copy(bytes.begin(), bytes.end(), out);
   return static_cast<int>(bytes.size());
+}
+
+// The control ids, command numbers and port name the page uses (JSON, read
+// once at start).
+EMSCRIPTEN_KEEPALIVE const char* lb_page_names() { return Keep(larkbeam::web::PageNamesJson()); }
+
+// A kept backup's file name and its time in words, by the backup store's
+// rules. `port` and `text` are Latin-1; `port` is empty for a backup stored
+// without one.
+EMSCRIPTEN_KEEPALIVE const char* lb_backup_name(double seconds, int generation, const char* port,
+                                                const char* text) {
+  return Keep(larkbeam::web::BackupFileName(seconds, generation, port, text));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* lb_backup_time(double seconds) {
+  return Keep(larkbeam::web::BackupTimeText(seconds));
 }
 
 }  // extern "C"

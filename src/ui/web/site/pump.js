@@ -1,0 +1,71 @@
+// The one way into the module, and the transfer timer that drives it. Every
+// call goes through one queue, so a call that waits on the port (through
+// Asyncify) ends before the next one starts; after each, `settled` runs
+// (the page's write guard).
+export class Pump {
+  constructor(module, settled) {
+    this.module = module;
+    this.settled = settled;
+    this.queue = Promise.resolve();
+    this.timerStarted = false;
+  }
+
+  // One use of the module at a time, in order: nothing may reach it while
+  // a call waits on the port.
+  run(use) {
+    const result = this.queue.then(use);
+    this.queue = result.then(
+      () => this.settled(),
+      (e) => console.error(e),
+    );
+    return result;
+  }
+
+  call(name, returnType = null, argTypes = [], args = []) {
+    return this.run(() => this.module.ccall(name, returnType, argTypes, args, { async: true }));
+  }
+
+  // A call that hands the module a text (or null) and numbers. The text
+  // goes through the heap: ccall would copy it onto the module's small
+  // stack, which a long text overruns, leaving the module dead mid-write.
+  // `read` takes what the call returned before any other call can run.
+  callWithText(name, text, numbers = [], read = (result) => result) {
+    return this.run(async () => {
+      const module = this.module;
+      let pointer = 0;
+      if (text !== null) {
+        const size = module.lengthBytesUTF8(text) + 1;
+        pointer = module._malloc(size);
+        if (!pointer) throw new Error(`no memory for a text of ${size} bytes`);
+        module.stringToUTF8(text, pointer, size);
+      }
+      try {
+        const types = ['number', ...numbers.map(() => 'number')];
+        return read(await module.ccall(name, 'number', types, [pointer, ...numbers], { async: true }));
+      } finally {
+        if (pointer) module._free(pointer);
+      }
+    });
+  }
+
+  // The shell starts the timer once; later asks change nothing.
+  startTimer() {
+    if (this.timerStarted) return;
+    this.timerStarted = true;
+    this.tickLoop();
+  }
+
+  // One tick per period (the core's, 100 ms); a tick that ran long is
+  // followed by the next one at once, as a desktop timer does.
+  async tickLoop() {
+    const period = this.module._lb_tick_ms();
+    let due = performance.now() + period;
+    for (;;) {
+      const wait = due - performance.now();
+      if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
+      await this.call('lb_tick');
+      due += period;
+      if (due < performance.now()) due = performance.now();
+    }
+  }
+}
