@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
@@ -248,7 +249,13 @@ class FleetCommand final : public Command {
         return UsageError(console,
                           error + "; nothing was written (--no-backup writes without one)");
     }
-    FleetRun run(plan_, {port_, auto_, !noBackup_, backupFolder, force_});
+    FleetRunOptions options;
+    options.port = port_;
+    options.autoConnect = auto_;
+    options.backup = !noBackup_;
+    options.backupFolder = backupFolder;
+    options.force = force_;
+    FleetRun run(plan_, std::move(options));
     run.CarryOver(earlier);
     InstallInterruptHandlers();
     const bool terminal = StderrIsTerminal();
