@@ -7,6 +7,7 @@ import { WebSerialTransport, PORT_WAIT_MS } from './web-serial.js';
 import { BackupStore } from './backups.js';
 import { within } from './timeouts.js';
 import createLarkbeam from './larkbeam.js';
+import { startEvent } from './event.js';
 
 // Control ids as the desktop dialog numbers them (ui/ControlIds.h).
 const IDC = {
@@ -457,6 +458,7 @@ async function main() {
 
   await page.call('lb_start');
   await page.virtualBeacon();
+  startEvent(page);
   // Not awaited: a store that is slow to answer must not hold the page.
   page.showBackups();
   $('dialog').setAttribute('aria-busy', 'false');
