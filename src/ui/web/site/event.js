@@ -6,21 +6,13 @@
 import { EventTable } from './event-table.js';
 import { RowModule, withTexts } from './event-run.js';
 import { EventBackups } from './event-backups.js';
+import { download, pick } from './event-files.js';
 
 // The largest plan the page reads: a plan of beacons is a few kilobytes.
 const MAX_PLAN_BYTES = 1 << 20;
 const $ = (id) => document.getElementById(id);
-
-function download(name, text) {
-  const url = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  document.body.append(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 10000);
-}
+// Lets the page have its turn between two steps of the module.
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 class EventSection {
   constructor(page) {
@@ -61,7 +53,8 @@ class EventSection {
   async newRow(settings) {
     const row = this.table.add(settings);
     if (!row.name.value) row.name.value = `beacon ${this.table.rows.length}`;
-    row.module = await RowModule.create(this.page.transport, {
+    // Written only once its module is there (Write All waits for it).
+    row.ready = RowModule.create(this.page.transport, {
       setStatus: (text) => {
         row.status.value = text;
       },
@@ -69,9 +62,12 @@ class EventSection {
         row.progress.value = fraction;
       },
       keepBackup: (image, generation, text) => this.backups.keep(row.name.value, image, generation, text),
+    }).then(async (module) => {
+      row.module = module;
+      row.generation = Number($('virtual-generation').value);
+      await module.virtualBeacon(row.generation, false);
     });
-    row.generation = Number($('virtual-generation').value);
-    await row.module.virtualBeacon(row.generation, false);
+    await row.ready;
     this.rowsChanged();
     return row;
   }
@@ -101,9 +97,12 @@ class EventSection {
   async writeAll(retry) {
     if (this.running) return;
     const plan = await this.plan();
+    await nextTask();
     const connection = await this.plan(true);
+    await nextTask();
     const missing = this.table.rows.findIndex((row) => !row.port.value);
     let problem = missing >= 0 ? `row ${missing + 1}: choose the port it is written on` : await this.check(plan);
+    await nextTask();
     if (!problem) problem = await this.check(connection);
     const earlier = retry ? this.report : '';
     if (!problem && retry) {
@@ -123,7 +122,11 @@ class EventSection {
     window.addEventListener('beforeunload', stay);
     const rows = [...this.table.rows];
     try {
+      await Promise.all(rows.map((row) => row.ready));
       const outcomes = await Promise.all(rows.map(async (row, i) => {
+        // Each row starts in a task of its own: its first steps run before
+        // it first waits on its port, and all in one task would hold the page.
+        await nextTask();
         row.progress.value = 0;
         try {
           const report = await row.module.run(connection, i, earlier);
@@ -140,6 +143,7 @@ class EventSection {
         row.progress.value = outcomes[i].result === 'verified' ? 1 : row.progress.value;
       });
       const rowsJson = JSON.stringify({ plan: '', beacons: outcomes });
+      await nextTask();
       this.report = await this.callMain('lb_event_report', [plan, rowsJson], (at) =>
         (at ? this.page.module.UTF8ToString(at) : null));
       const verified = outcomes.filter((o) => o.result === 'verified').length;
@@ -205,23 +209,6 @@ class EventSection {
   }
 }
 
-// Resolves with the file the user picks, or null when the picker is closed.
-function pick(input) {
-  return new Promise((resolve) => {
-    input.value = '';
-    const done = (file) => {
-      input.removeEventListener('change', onChange);
-      input.removeEventListener('cancel', onCancel);
-      resolve(file);
-    };
-    const onChange = () => done(input.files[0] || null);
-    const onCancel = () => done(null);
-    input.addEventListener('change', onChange);
-    input.addEventListener('cancel', onCancel);
-    input.click();
-  });
-}
-
 // Wires the section to the page (app.js's Page, started).
 export function startEvent(page) {
   const section = new EventSection(page);
@@ -235,6 +222,9 @@ export function startEvent(page) {
   $('event-report').addEventListener('click', () => section.downloadReport());
   section.rowsChanged();
   section.backups.show();
+  // The plan's code, run once now: its first run is the slowest, and a
+  // write must not wait on it.
+  section.check('{"beacons": [{"name": "warm-up", "port": "Virtual beacon 1"}]}');
   // For the page's tests: a row's virtual beacon falls silent (or speaks again).
   window.larkbeamEvent = {
     silence: (row, silent) => {
