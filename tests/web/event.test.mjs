@@ -86,8 +86,8 @@ describe('event', () => {
   it('writes four beacons at once; one that fails fails alone, and Retry Failed writes only it', { timeout: TIMEOUT * 2 }, async () => {
     const opened = await withSims(2);
     const { page, sims, errors } = opened;
-    await page.getByRole('button', { name: "Connect… a beacon's port to the event" }).click();
-    await page.getByRole('button', { name: "Connect… a beacon's port to the event" }).click();
+    await page.getByRole('button', { name: "Connect… a beacon to the event" }).click();
+    await page.getByRole('button', { name: "Connect… a beacon to the event" }).click();
     await button(page, 'Add virtual beacon').click();
     await button(page, 'Add virtual beacon').click();
     assert.equal(await row(page, 'Port', 1).inputValue(), 'Serial port 1 (USB 0403:6001)');
@@ -151,9 +151,9 @@ describe('event', () => {
 
     const opened = await withSims(2);
     const { page, errors } = opened;
-    await page.getByRole('button', { name: "Connect… a beacon's port to the event" }).click();
+    await page.getByRole('button', { name: "Connect… a beacon to the event" }).click();
     await button(page, 'Remove row 1').click(); // granted, but no row of its own
-    await page.getByRole('button', { name: "Connect… a beacon's port to the event" }).click();
+    await page.getByRole('button', { name: "Connect… a beacon to the event" }).click();
     await button(page, 'Remove row 1').click();
     await uploadBy(page, 'Import Plan', planFile);
     await waitForMessage(page, 'plan.json: 2 beacons', 30000);
