@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
@@ -247,7 +248,13 @@ class FleetCommand final : public Command {
       if (!CheckBackupFolder(backupFolder, error))
         return UsageError(console, NothingWrittenWithoutBackup(error));
     }
-    FleetRun run(plan_, {port_, auto_, !noBackup_, backupFolder, force_});
+    FleetRunOptions options;
+    options.port = port_;
+    options.autoConnect = auto_;
+    options.backup = !noBackup_;
+    options.backupFolder = backupFolder;
+    options.force = force_;
+    FleetRun run(plan_, std::move(options));
     run.CarryOver(earlier);
     InstallInterruptHandlers();
     const bool terminal = StderrIsTerminal();

@@ -15,6 +15,8 @@ namespace larkbeam {
 class BeaconLink {
  public:
   explicit BeaconLink(const std::string& portName);
+  // Over `driver` instead of the platform's (null: no driver).
+  BeaconLink(const std::string& portName, std::unique_ptr<SerialDriver> driver);
   ~BeaconLink();
   BeaconLink(const BeaconLink&) = delete;
   BeaconLink& operator=(const BeaconLink&) = delete;

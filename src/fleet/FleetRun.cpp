@@ -42,6 +42,7 @@ WriteRequest FleetRun::MakeRequest(const FleetEntry& entry, const std::string& p
   request.portName = port;
   request.backup = options_.backup;
   request.backupFolder = options_.backupFolder;
+  request.keepBackup = options_.keepBackup;
   request.noLimit = plan_.noLimit;
   if (plan_.fromImage) {
     // The file's image, with the entry's own fields over it.
@@ -105,6 +106,11 @@ const std::string* FleetRun::AlreadyProgrammed(const BeaconDevice& device) const
   return it == programmed_.end() ? nullptr : &it->second;
 }
 
+BeaconLink FleetRun::OpenLink(const std::string& port) const {
+  if (options_.makeDriver) return BeaconLink(port, options_.makeDriver());
+  return BeaconLink(port);
+}
+
 void FleetRun::Run(FleetFrontEnd& frontEnd) {
   if (options_.port.empty()) {
     RunAllAtOnce(frontEnd);
@@ -117,7 +123,7 @@ void FleetRun::Run(FleetFrontEnd& frontEnd) {
 void FleetRun::ProgramOne(FleetFrontEnd& frontEnd, std::size_t i, WriteResult& write) {
   const FleetEntry& entry = plan_.beacons[i];
   BeaconOutcome& outcome = outcomes_[i];
-  BeaconLink link(entry.port);
+  BeaconLink link = OpenLink(entry.port);
   if (!link.HasDriver()) {
     outcome.result = BeaconResult::Failed;
     outcome.status = kNoDriver;
@@ -155,6 +161,18 @@ void FleetRun::RunAllAtOnce(FleetFrontEnd& frontEnd) {
     outcomes_[i].result = BeaconResult::Failed;
     outcomes_[i].status = failures[i];
     frontEnd.BeaconEnded(i, outcomes_[i], writes[i], BeaconEnd::InternalError);
+  }
+  frontEnd.BeaconsEnded();
+}
+
+void FleetRun::RunBeacon(FleetFrontEnd& frontEnd, std::size_t i) {
+  frontEnd.BeaconsStarted({i});
+  WriteResult write;
+  const std::string failure = RunGuarded([&] { ProgramOne(frontEnd, i, write); });
+  if (!failure.empty()) {
+    outcomes_[i].result = BeaconResult::Failed;
+    outcomes_[i].status = failure;
+    frontEnd.BeaconEnded(i, outcomes_[i], write, BeaconEnd::InternalError);
   }
   frontEnd.BeaconsEnded();
 }
@@ -203,7 +221,7 @@ bool FleetRun::ProgramOnPort(FleetFrontEnd& frontEnd, std::size_t i) {
     BeaconWrite write;
     frontEnd.BeaconsStarted({i});
     {
-      BeaconLink link(options_.port);
+      BeaconLink link = OpenLink(options_.port);
       if (!link.HasDriver()) {
         outcome.result = BeaconResult::Failed;
         outcome.status = kNoDriver;
@@ -268,7 +286,7 @@ bool FleetRun::ProgramOnPort(FleetFrontEnd& frontEnd, std::size_t i) {
 
 // A quiet identification: does a beacon answer on the port?
 bool FleetRun::BeaconAnswers(FleetFrontEnd& frontEnd) {
-  BeaconLink link(options_.port);
+  BeaconLink link = OpenLink(options_.port);
   if (!link.HasDriver()) return false;
   if (frontEnd.Identify(link) && link.device().outcome() == Outcome::VersionRead) return true;
   // No port yet (an adapter not plugged in) or no answer: look again soon.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "device/WritePlan.h"
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetReport.h"
+#include "serial/SerialDriver.h"
 
 namespace larkbeam::fleet {
 
@@ -99,6 +101,13 @@ struct FleetRunOptions {
   std::string backupFolder;
   // Write a "from" file even to beacons it looks not made for.
   bool force = false;
+  // Keeps each beacon's backup in the front end's own store instead of the
+  // folder (WriteRequest::keepBackup); empty: the folder.
+  std::function<std::optional<std::string>(const Image& image, DeviceGeneration generation,
+                                           const std::string& morseText, std::string& error)>
+      keepBackup;
+  // The serial driver of each beacon's link; empty: the platform's.
+  std::function<std::unique_ptr<SerialDriver>()> makeDriver;
 };
 
 class FleetRun {
@@ -112,6 +121,10 @@ class FleetRun {
 
   // Programs the beacons; a failed one does not stop the others.
   void Run(FleetFrontEnd& frontEnd);
+  // Programs only `beacon`, on its own port, from the calling thread: for a
+  // front end that runs each beacon apart (the page gives each its own
+  // module, since only one call per module can wait on a port).
+  void RunBeacon(FleetFrontEnd& frontEnd, std::size_t beacon);
 
   const std::vector<BeaconOutcome>& Outcomes() const { return outcomes_; }
 
@@ -122,6 +135,7 @@ class FleetRun {
   void Record(BeaconOutcome& outcome, const BeaconDevice& device, const BeaconWrite& write) const;
   const std::string* AlreadyProgrammed(const BeaconDevice& device) const;
   void ProgramOne(FleetFrontEnd& frontEnd, std::size_t beacon, WriteResult& write);
+  BeaconLink OpenLink(const std::string& port) const;
   void RunAllAtOnce(FleetFrontEnd& frontEnd);
   void RunOneByOne(FleetFrontEnd& frontEnd);
   bool ProgramOnPort(FleetFrontEnd& frontEnd, std::size_t beacon);

@@ -1,7 +1,8 @@
 // The web page's figures for scripts/bench: the site's size (gzip), the time
 // to an interactive page, a write's duration against the protocol's timeline
 // (virtual beacon, generation 2: the backup read and the write), and the
-// longest main-thread task during the write.
+// longest main-thread task during the write; then an event of 1, 4 and 8
+// virtual beacons written at once, each against one write.
 // Usage: node tests/web/bench.mjs [RUNS]
 import { readFileSync, readdirSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
@@ -81,6 +82,34 @@ try {
   console.log(`web: longest main-thread task during a write ${worst > 0 ? `${worst.toFixed(0)} ms` : 'none over 50 ms'} (goal: none over 50 ms)`);
   await page.close();
   await server.close();
+
+  // An event: every row in its own module, all written at once; ideally as
+  // long as one write whatever the number of rows.
+  for (const count of [1, 4, 8]) {
+    const { page: eventPage, server: eventServer } = await openPage(browser.context);
+    const add = eventPage.getByRole('button', { name: 'Add virtual beacon', exact: true });
+    for (let n = 1; n <= count; ++n) {
+      await add.click();
+      await eventPage.getByLabel(`Text, row ${n}`, { exact: true }).fill(`EVENT ${n}`);
+    }
+    await eventPage.evaluate(() => {
+      window.__longest = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.__longest = Math.max(window.__longest, entry.duration);
+      }).observe({ type: 'longtask' });
+    });
+    const started = await eventPage.evaluate(() => performance.now());
+    await eventPage.getByRole('button', { name: 'Write All', exact: true }).click();
+    await eventPage.waitForFunction(
+      (expected) => document.getElementById('event-message').textContent === expected,
+      `${count} of ${count} beacons verified`, { timeout: 300000 });
+    const seconds = ((await eventPage.evaluate(() => performance.now())) - started) / 1000;
+    const worstTask = await eventPage.evaluate(() => window.__longest);
+    console.log(`web: event of ${count} virtual beacon${count > 1 ? 's' : ''} ${seconds.toFixed(3)} s, ` +
+      `${(seconds / took).toFixed(2)} times one write; longest task ${worstTask > 0 ? `${worstTask.toFixed(0)} ms` : 'none over 50 ms'}`);
+    await eventPage.close();
+    await eventServer.close();
+  }
 } finally {
   await browser.close();
 }

@@ -1,5 +1,6 @@
-// The README's picture of the page after reading the virtual beacon, taken
-// only when asked (LARKBEAM_UPDATE_SCREENSHOT=1), like the Linux one.
+// The README's pictures of the page after reading the virtual beacon, and of
+// its Event section after writing four virtual beacons, taken only when
+// asked (LARKBEAM_UPDATE_SCREENSHOT=1), like the Linux one.
 import { it } from 'node:test';
 import { join } from 'node:path';
 import { launch, openPage, waitForStatus, ROOT } from './support/harness.mjs';
@@ -11,6 +12,24 @@ it('screenshot of the page after a read', { skip: process.env.LARKBEAM_UPDATE_SC
   await page.getByRole('button', { name: 'Read Config', exact: true }).click();
   await waitForStatus(page, 'Read Config Successful');
   await page.screenshot({ path: join(ROOT, 'docs/screenshot-web.png'), fullPage: true });
+  await server.close();
+  await browser.close();
+});
+
+it('screenshot of an event of four beacons', { skip: process.env.LARKBEAM_UPDATE_SCREENSHOT !== '1', timeout: 180000 }, async () => {
+  const browser = await launch();
+  const { page, server } = await openPage(browser.context);
+  await page.setViewportSize({ width: 900, height: 760 });
+  for (let n = 1; n <= 4; ++n) {
+    await page.getByRole('button', { name: 'Add virtual beacon', exact: true }).click();
+    await page.getByLabel(`Name, row ${n}`, { exact: true }).fill(`fox${n}`);
+    await page.getByLabel(`Text, row ${n}`, { exact: true }).fill(`MO${'EISH'[n - 1]}`);
+    await page.getByLabel(`Initial Delay, row ${n}`, { exact: true }).fill(String(n * 5));
+  }
+  await page.getByRole('button', { name: 'Write All', exact: true }).click();
+  await page.waitForFunction(() => document.getElementById('event-message').textContent === '4 of 4 beacons verified',
+    null, { timeout: 150000 });
+  await page.locator('section.event').screenshot({ path: join(ROOT, 'docs/screenshot-web-event.png') });
   await server.close();
   await browser.close();
 });

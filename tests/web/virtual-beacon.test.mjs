@@ -154,7 +154,7 @@ describe('without Web Serial', () => {
     });
     assert.match(await page.locator('#no-web-serial').textContent(), /Chrome, Edge or Opera/);
     assert.ok(await page.locator('#no-web-serial').isVisible());
-    assert.ok(await page.getByRole('button', { name: 'Connect…' }).isDisabled());
+    assert.ok(await page.getByRole('button', { name: 'Connect…', exact: true }).isDisabled());
     await page.getByRole('button', { name: 'Read Config', exact: true }).click();
     await waitForStatus(page, 'Read Config Successful');
     await page.close();

@@ -39,7 +39,7 @@ async function connected(simArgs = []) {
   const page = await browser.context.newPage();
   await sim.attach(page);
   const opened = await openPage(browser.context, { page, initScript: STAND_IN });
-  await page.getByRole('button', { name: 'Connect…' }).click();
+  await page.getByRole('button', { name: 'Connect…', exact: true }).click();
   await page.waitForFunction(() => document.getElementById('f1000').value.startsWith('Serial port 1'));
   return { ...opened, sim };
 }

@@ -10,6 +10,16 @@
 
 namespace larkbeam::web {
 
+bool IsVirtualBeaconName(std::string_view name) {
+  if (!name.starts_with(kVirtualBeaconName)) return false;
+  const std::string_view number = name.substr(kVirtualBeaconName.size());
+  if (number.empty()) return true;
+  if (number.size() < 2 || number[0] != ' ' || number[1] == '0') return false;
+  for (const char c : number.substr(1))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 VirtualBeaconDriver::VirtualBeaconDriver(std::unique_ptr<SerialDriver> others)
     : others_(std::move(others)) {
   Reset(generation_);
@@ -48,7 +58,7 @@ void VirtualBeaconDriver::Advance() {
 }
 
 SerialDriver::Handle VirtualBeaconDriver::Open(const std::string& name) {
-  lastOpenWasOurs_ = name == kVirtualBeaconName;
+  lastOpenWasOurs_ = IsVirtualBeaconName(name);
   if (!lastOpenWasOurs_) return others_->Open(name);
   Advance();
   if (open_) return kInvalidHandle;  // one user at a time, as a real port

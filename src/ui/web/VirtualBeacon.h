@@ -2,7 +2,8 @@
 // serial driver, so the shell talks to it exactly as to a real port. Replies
 // leave at the line's pace (2400 baud) and a read waits for them without
 // blocking the page (emscripten_sleep under Asyncify). Every other port name
-// goes on to the browser's own driver (Web Serial).
+// goes on to the browser's own driver (Web Serial). Each driver is one
+// beacon, whichever of the virtual beacons' names it is opened by.
 #pragma once
 
 #include <memory>
@@ -16,6 +17,10 @@
 namespace larkbeam::web {
 
 inline constexpr std::string_view kVirtualBeaconName = "Virtual beacon";
+
+// "Virtual beacon", or "Virtual beacon 2" and so on: an event's rows each
+// have a virtual beacon of their own, named apart.
+bool IsVirtualBeaconName(std::string_view name);
 
 class VirtualBeaconDriver : public SerialDriver {
  public:

@@ -8,12 +8,21 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "FakeSerialDriver.h"
 #include "fleet/FleetRun.h"
 
 namespace larkbeam::fleet {
 namespace {
 
 using AcceptFn = std::function<bool(const BeaconDevice&)>;
+
+// No backups, on `port` or each beacon on its own.
+FleetRunOptions Options(const std::string& port) {
+  FleetRunOptions options;
+  options.port = port;
+  options.backup = false;
+  return options;
+}
 
 FleetPlan TwoBeacons(bool onePort) {
   const std::string text = R"({"beacons": [
@@ -30,6 +39,8 @@ FleetPlan TwoBeacons(bool onePort) {
 class ScriptedFrontEnd final : public FleetFrontEnd {
  public:
   std::function<BeaconWrite(std::size_t, BeaconDevice&, const AcceptFn&)> write;
+  // Sees each beacon's link and request before its write.
+  std::function<void(BeaconLink&, const WriteRequest&)> saw;
   std::deque<std::optional<ConnectAnswer>> connects;
   std::deque<std::optional<OverwriteAnswer>> overwrites;
 
@@ -40,8 +51,9 @@ class ScriptedFrontEnd final : public FleetFrontEnd {
 
   void BeaconsStarted(const std::vector<std::size_t>&) override {}
   void BeaconsEnded() override {}
-  BeaconWrite RunWrite(std::size_t beacon, BeaconLink& link, const WriteRequest&,
+  BeaconWrite RunWrite(std::size_t beacon, BeaconLink& link, const WriteRequest& request,
                        const AcceptFn& accept) override {
+    if (saw) saw(link, request);
     return write(beacon, link.device(), accept);
   }
   bool Identify(BeaconLink&) override { return false; }
@@ -102,7 +114,7 @@ TEST(FleetRunTest, ABeaconWhoseRunThrowsFailsAloneOnOnePortAndOnAll) {
   for (const bool onePort : {true, false}) {
     SCOPED_TRACE(onePort ? "one port" : "all at once");
     const FleetPlan plan = TwoBeacons(onePort);
-    FleetRun run(plan, {onePort ? "/dev/larkbeam-test-a" : "", false, false, "", false});
+    FleetRun run(plan, Options(onePort ? "/dev/larkbeam-test-a" : ""));
     ScriptedFrontEnd frontEnd;
     frontEnd.connects = {ConnectAnswer::Program, ConnectAnswer::Program};
     frontEnd.write = [](std::size_t beacon, BeaconDevice& device,
@@ -131,7 +143,7 @@ TEST(FleetRunTest, OnOnePortABeaconAlreadyProgrammedIsAskedAboutFirst) {
   for (const Case& c : {Case{"written in this run", false}, Case{"verified before", true}}) {
     SCOPED_TRACE(c.name);
     const FleetPlan plan = TwoBeacons(true);
-    FleetRun run(plan, {"/dev/larkbeam-test-a", false, false, "", false});
+    FleetRun run(plan, Options("/dev/larkbeam-test-a"));
     ScriptedFrontEnd frontEnd;
     if (c.carriedOver) {
       BeaconOutcome fox1;
@@ -160,6 +172,94 @@ TEST(FleetRunTest, OnOnePortABeaconAlreadyProgrammedIsAskedAboutFirst) {
     EXPECT_EQ(run.Outcomes()[0].result,
               c.carriedOver ? BeaconResult::NotDone : BeaconResult::Verified);
     EXPECT_EQ(run.Outcomes()[1].result, BeaconResult::Verified);
+  }
+}
+
+// One beacon run on its own (the page's way): only that beacon is written,
+// over the driver and into the backup store the options give.
+TEST(FleetRunTest, RunBeaconProgramsThatBeaconOnlyThroughTheGivenDriverAndStore) {
+  const FleetPlan plan = TwoBeacons(false);
+  FleetRunOptions options;
+  int drivers = 0;
+  const SerialDriver* made = nullptr;
+  options.makeDriver = [&]() -> std::unique_ptr<SerialDriver> {
+    ++drivers;
+    auto driver = std::make_unique<test::FakeSerialDriver>();
+    made = driver.get();
+    return driver;
+  };
+  std::vector<std::string> kept;
+  options.keepBackup = [&](const Image&, DeviceGeneration, const std::string& morseText,
+                           std::string&) -> std::optional<std::string> {
+    kept.push_back(morseText);
+    return "in the store";
+  };
+  FleetRun run(plan, options);
+  ScriptedFrontEnd frontEnd;
+  std::vector<std::size_t> written;
+  frontEnd.saw = [&](BeaconLink& link, const WriteRequest& request) {
+    EXPECT_EQ(&link.driver(), made);
+    EXPECT_EQ(request.portName, "/dev/larkbeam-test-b");
+    ASSERT_TRUE(request.keepBackup);
+    std::string error;
+    EXPECT_EQ(request.keepBackup(Image{}, DeviceGeneration::Gen2, " OLD ", error), "in the store");
+  };
+  frontEnd.write = [&](std::size_t beacon, BeaconDevice& device, const AcceptFn& accept) {
+    written.push_back(beacon);
+    return Attached(device, accept, "", " MOI ");
+  };
+  run.RunBeacon(frontEnd, 1);
+  EXPECT_EQ(written, std::vector<std::size_t>{1});
+  EXPECT_EQ(drivers, 1);
+  EXPECT_EQ(kept, std::vector<std::string>{" OLD "});
+  EXPECT_EQ(run.Outcomes()[0].result, BeaconResult::NotDone);
+  EXPECT_EQ(run.Outcomes()[1].result, BeaconResult::Verified);
+  EXPECT_EQ(run.Outcomes()[1].port, "/dev/larkbeam-test-b");
+}
+
+// On its own as among the others: a beacon the earlier report verified is
+// read back first (the write is asked to let it be declined), and a beacon
+// whose run throws fails with the reason.
+TEST(FleetRunTest, RunBeaconRereadsACarriedOverBeaconAndFailsAThrowAlone) {
+  struct Case {
+    const char* name;
+    bool carriedOver;
+    bool throws;
+    BeaconResult result;
+    const char* status;
+  };
+  for (const Case& c :
+       {Case{"carried over", true, false, BeaconResult::Verified, ""},
+        Case{"fresh", false, false, BeaconResult::Verified, ""},
+        Case{"throws", false, true, BeaconResult::Failed, "internal error: no memory"}}) {
+    SCOPED_TRACE(c.name);
+    const FleetPlan plan = TwoBeacons(false);
+    FleetRunOptions options;
+    options.makeDriver = [] { return std::make_unique<test::FakeSerialDriver>(); };
+    FleetRun run(plan, options);
+    if (c.carriedOver) {
+      BeaconOutcome fox1;
+      fox1.name = "fox1";
+      fox1.result = BeaconResult::Verified;
+      run.CarryOver({fox1});
+    }
+    ScriptedFrontEnd frontEnd;
+    bool askedToAccept = false;
+    frontEnd.saw = [&](BeaconLink&, const WriteRequest& request) {
+      askedToAccept = request.askAccept;
+    };
+    frontEnd.write = [&](std::size_t, BeaconDevice& device, const AcceptFn& accept) {
+      if (c.throws) throw std::runtime_error("no memory");
+      EXPECT_EQ(static_cast<bool>(accept), c.carriedOver);
+      return Attached(device, accept, " XYZ ", " MOE ");
+    };
+    run.RunBeacon(frontEnd, 0);
+    EXPECT_EQ(askedToAccept, c.carriedOver);
+    EXPECT_EQ(run.Outcomes()[0].result, c.result);
+    if (*c.status) {
+      EXPECT_EQ(run.Outcomes()[0].status, c.status);
+    }
+    EXPECT_EQ(run.Outcomes()[1].result, BeaconResult::NotDone);
   }
 }
 

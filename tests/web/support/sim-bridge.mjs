@@ -50,13 +50,15 @@ export class SimBridge {
     this.stallWrites = false; // every write goes unanswered
   }
 
-  // Exposes the stand-in's functions to `page` (before it loads).
-  async attach(page) {
-    await page.exposeFunction('__standInOpen', (options) => this.open(options));
-    await page.exposeFunction('__standInRead', (session) => this.read(session));
-    await page.exposeFunction('__standInWrite', (bytes) => this.write(bytes));
-    await page.exposeFunction('__standInSignals', (signals) => this.signals.push(signals));
-    await page.exposeFunction('__standInClose', () => this.close());
+  // Exposes the stand-in's functions to `page` (before it loads), as the
+  // stand-in's port `index` (the page's "Serial port <index + 1>").
+  async attach(page, index = 0) {
+    const end = index === 0 ? '' : String(index);
+    await page.exposeFunction(`__standInOpen${end}`, (options) => this.open(options));
+    await page.exposeFunction(`__standInRead${end}`, (session) => this.read(session));
+    await page.exposeFunction(`__standInWrite${end}`, (bytes) => this.write(bytes));
+    await page.exposeFunction(`__standInSignals${end}`, (signals) => this.signals.push(signals));
+    await page.exposeFunction(`__standInClose${end}`, () => this.close());
   }
 
   open(options) {

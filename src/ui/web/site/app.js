@@ -13,6 +13,7 @@ import { Files } from './files.js';
 import { BackupList } from './backup-list.js';
 import { keyboardRules } from './keyboard.js';
 import createLarkbeam from './larkbeam.js';
+import { startEvent } from './event.js';
 
 async function main() {
   const transport = new WebSerialTransport('serial' in navigator ? navigator.serial : null);
@@ -74,6 +75,17 @@ async function main() {
 
   await pump.call('lb_start');
   await virtualBeacon();
+  // The Event section shares the queue into this module (its plan checks and
+  // reports) and the backup store; each of its rows has a module of its own.
+  startEvent({
+    module,
+    transport,
+    run: (use) => pump.run(use),
+    call: (...args) => pump.call(...args),
+    callWithText: (...args) => pump.callWithText(...args),
+    showBackups: () => backups.show(),
+    backups,
+  });
   // Not awaited: a store that is slow to answer must not hold the page.
   backups.show();
   $('dialog').setAttribute('aria-busy', 'false');

@@ -47,11 +47,10 @@ export class BackupList {
   }
 
   render(entries) {
-    const module = this.pump.module;
     const list = $('backups');
     list.replaceChildren();
     for (const entry of entries) {
-      const when = module.UTF8ToString(module._lb_backup_time(seconds(entry)));
+      const when = this.when(entry);
       const item = document.createElement('li');
       const text = entry.text.trim();
       item.append(`${when}, generation ${entry.generation}, "${text}"`);
@@ -66,6 +65,11 @@ export class BackupList {
       item.append(save, restore);
       list.append(item);
     }
+  }
+
+  // When `entry` was kept, as the module words backup times.
+  when(entry) {
+    return this.pump.module.UTF8ToString(this.pump.module._lb_backup_time(seconds(entry)));
   }
 
   showOff(why) {

@@ -5,28 +5,11 @@
 // "lost" and every later read or write reports a failure. No protocol here.
 // Every wait on the browser is bounded; why an open failed is kept in words
 // (Latin-1 only: the sentence crosses the module as the status texts do).
+import { OPEN_FAILURE, openFailure } from './port-open-failure.js';
 import { within, TimeoutError } from './timeouts.js';
 
-const OPEN_FAILURE = { none: 0, notFound: 1, permission: 2, busy: 3, other: 4 };
 // An open, the line signals, a close: each takes the browser milliseconds.
 export const PORT_WAIT_MS = 10000;
-
-// Why the browser would not open `label`, from the error it gave: a failure
-// code for the core and a sentence for the user.
-function openFailure(label, e) {
-  switch (e && e.name) {
-    case 'InvalidStateError':
-      return [OPEN_FAILURE.busy, `${label} is still held open by this page: reload the page to let it go`];
-    case 'NetworkError':
-      return [OPEN_FAILURE.busy, `The system would not open ${label}: another program may be using it, or the adapter was unplugged`];
-    case 'SecurityError':
-      return [OPEN_FAILURE.permission, `The browser does not let this page open ${label}`];
-    case 'NotFoundError':
-      return [OPEN_FAILURE.notFound, `${label} is not there any more: plug the adapter in and choose it again with Connect`];
-    default:
-      return [OPEN_FAILURE.other, `The browser could not open ${label} (${e && e.name ? `${e.name}: ` : ''}${e && e.message ? e.message : e})`];
-  }
-}
 
 // Runs `use` and waits for it at most PORT_WAIT_MS; a failure or a time-out
 // is only noted: the caller goes on as far as it can.

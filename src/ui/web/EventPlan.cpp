@@ -1,0 +1,82 @@
+// The event's plan-level work (see EventPlan.h).
+#include "ui/web/EventPlan.h"
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "fleet/FleetPlan.h"
+#include "fleet/FleetReport.h"
+#include "fleet/PlanDigest.h"
+#include "record/ConfigJson.h"
+
+namespace larkbeam::web {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The page has no file beside the plan to read: a plan naming one is
+// refused before the fleet would look for it.
+bool NamesAFile(std::string_view planJson) {
+  const Json plan = Json::parse(planJson, nullptr, false);
+  return plan.is_object() && plan.contains("from");
+}
+
+bool Read(std::string_view planJson, fleet::FleetPlan& plan, std::string& error) {
+  if (NamesAFile(planJson)) {
+    error = std::string(kPlanFromRefused);
+    return false;
+  }
+  return fleet::ReadFleetPlan(planJson, "", false, plan, error);
+}
+
+}  // namespace
+
+std::string CheckEventPlan(std::string_view planJson) {
+  fleet::FleetPlan plan;
+  std::string error;
+  return Read(planJson, plan, error) ? std::string() : error;
+}
+
+std::string ImportEventPlan(std::string_view planJson, std::string& error) {
+  fleet::FleetPlan plan;
+  if (!Read(planJson, plan, error)) return {};
+  BeaconConfig base;
+  if (!plan.baseJson.empty() && !record::ApplyConfigJson(plan.baseJson, base, error)) return {};
+  Json out;
+  out["base"] = Json::parse(record::ConfigToJson(base));
+  out["noLimit"] = plan.noLimit;
+  Json beacons = Json::array();
+  for (const fleet::FleetEntry& entry : plan.beacons) {
+    Json row;
+    row["name"] = entry.name;
+    row["port"] = entry.port;
+    row["set"] = Json::parse(entry.setJson);
+    beacons.push_back(std::move(row));
+  }
+  out["beacons"] = std::move(beacons);
+  return out.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string EventReport(std::string_view planJson, std::string_view rowsJson, std::string& error) {
+  fleet::FleetPlan plan;
+  if (!Read(planJson, plan, error)) return {};
+  std::vector<fleet::BeaconOutcome> outcomes;
+  std::string digest;
+  if (!fleet::ReadFleetReport(rowsJson, outcomes, digest, error)) return {};
+  return fleet::FleetReportJson(outcomes, fleet::PlanDigest(plan));
+}
+
+std::string CheckEventReport(std::string_view planJson, std::string_view reportJson) {
+  fleet::FleetPlan plan;
+  std::string error;
+  if (!Read(planJson, plan, error)) return error;
+  std::vector<fleet::BeaconOutcome> earlier;
+  std::string digest;
+  if (!fleet::ReadFleetReport(reportJson, earlier, digest, error) ||
+      !fleet::CheckReportForPlan(plan, digest, earlier, error))
+    return error;
+  return {};
+}
+
+}  // namespace larkbeam::web

@@ -1,0 +1,34 @@
+// The event's plan-level work, in the page's own module: the rows the page
+// builds (or a plan it imports) read and checked by the fleet's own rules,
+// the plan's fingerprint, and the report put together from the rows'
+// outcomes. Plans and reports are those of `larkbeam fleet`.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace larkbeam::web {
+
+// Why the page cannot take a plan that names a configuration file.
+inline constexpr std::string_view kPlanFromRefused =
+    "this plan takes its configuration from a file (\"from\"), which the page cannot read: "
+    "give it as \"base\" instead; nothing was changed";
+
+// "" when `planJson` holds; otherwise what is wrong, in the fleet's words.
+std::string CheckEventPlan(std::string_view planJson);
+
+// The plan as the page shows it: {"base": <the whole record>, "noLimit": ...,
+// "beacons": [{"name", "port", "set": {...}}]}; "" with `error` set when it
+// does not hold.
+std::string ImportEventPlan(std::string_view planJson, std::string& error);
+
+// The report of the plan from the rows' outcomes (`rowsJson`: a report whose
+// "beacons" are the rows, in plan order); "" with `error` set when either
+// does not hold.
+std::string EventReport(std::string_view planJson, std::string_view rowsJson, std::string& error);
+
+// "" when `reportJson` is a report of this very plan, fit for a retry;
+// otherwise why not.
+std::string CheckEventReport(std::string_view planJson, std::string_view reportJson);
+
+}  // namespace larkbeam::web

@@ -1,0 +1,83 @@
+// The event's rows at work: each row has a module of its own (one compiled
+// WebAssembly.Module, instantiated once per row), since a module can wait on
+// only one port at a time. A row's module holds its virtual beacon and runs
+// its one beacon of the plan; all rows run at once, and none blocks the page.
+import createLarkbeam from './larkbeam.js';
+
+let compiled = null;
+
+// The module's code, compiled once for every row.
+function compiledCode() {
+  if (!compiled) {
+    const url = new URL('larkbeam.wasm', import.meta.url);
+    compiled = WebAssembly.compileStreaming(fetch(url)).catch(async () =>
+      WebAssembly.compile(await (await fetch(url)).arrayBuffer()));
+    compiled.catch(() => {
+      compiled = null;
+    });
+  }
+  return compiled;
+}
+
+// Puts each text on the module's heap, runs `use` with their addresses and
+// frees them (ccall would copy a string onto the module's small stack).
+export async function withTexts(module, texts, use) {
+  const pointers = [];
+  try {
+    for (const text of texts) {
+      const size = module.lengthBytesUTF8(text) + 1;
+      const pointer = module._malloc(size);
+      if (!pointer) throw new Error(`no memory for a text of ${size} bytes`);
+      module.stringToUTF8(text, pointer, size);
+      pointers.push(pointer);
+    }
+    return await use(...pointers);
+  } finally {
+    for (const pointer of pointers) module._free(pointer);
+  }
+}
+
+// One row's module. `hooks`: setStatus(text), setProgress(fraction) and
+// keepBackup(image, generation, morseText) -> '' or why not.
+export class RowModule {
+  static async create(transport, hooks) {
+    const code = await compiledCode();
+    const module = await createLarkbeam({
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code));
+        return {};
+      },
+    });
+    module.webSerial = transport;
+    module.eventRow = hooks;
+    return new RowModule(module);
+  }
+
+  constructor(module) {
+    this.module = module;
+    this.busy = false;
+  }
+
+  // The row's virtual beacon: its generation, and whether it says nothing.
+  async virtualBeacon(generation, silent) {
+    await this.module.ccall('lb_event_row_virtual', null, ['number', 'number'], [generation, silent ? 1 : 0], { async: true });
+  }
+
+  // Runs beacon `index` of `plan` (its JSON text); `earlier`: an earlier
+  // report's JSON or ''. The row's report (an object), or throws with what
+  // is wrong.
+  async run(plan, index, earlier) {
+    this.busy = true;
+    try {
+      const text = await withTexts(this.module, [plan, earlier], async (planAt, earlierAt) => {
+        const at = await this.module.ccall('lb_event_row_run', 'number', ['number', 'number', 'number'],
+          [planAt, index, earlierAt], { async: true });
+        return this.module.UTF8ToString(at);
+      });
+      if (!text.startsWith('{')) throw new Error(text);
+      return JSON.parse(text);
+    } finally {
+      this.busy = false;
+    }
+  }
+}
