@@ -179,6 +179,48 @@ describe('offline', () => {
     }
   });
 
+  it('runs under its policy, which lets no request leave the site', { timeout: WRITE_TIMEOUT }, async () => {
+    const strict = await launch({ keepPolicy: true });
+    const server = await serveSite();
+    const page = await strict.context.newPage();
+    const refused = [];
+    page.on('console', (m) => {
+      if (/Content Security Policy/.test(m.text())) refused.push(m.text());
+    });
+    try {
+      await start(page, server.url);
+      // The page itself needs nothing the policy refuses: the module starts
+      // and the virtual beacon is read (waited for without evaluating strings).
+      await button(page, 'Read Config').click();
+      const status = page.locator('#status');
+      for (let waited = 0; (await status.textContent()) !== 'Read Config Successful'; waited += 100) {
+        assert.ok(waited < 60000, `status "${await status.textContent()}"`);
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      assert.deepEqual(refused, []);
+      // Another port is another origin: without the policy the fetch would
+      // go out (and fail only at the socket) and report no violation.
+      const other = server.url.replace(/:(\d+)\/$/, (_, port) => `:${Number(port) + 1}/`);
+      const stopped = await page.evaluate(async (url) => {
+        const violations = [];
+        document.addEventListener('securitypolicyviolation', (e) => violations.push(e.effectiveDirective));
+        await fetch(`${url}data.json`).catch(() => {});
+        await new Promise((resolve) => {
+          const image = new Image();
+          image.onload = image.onerror = resolve;
+          image.src = `${url}pixel.png`;
+        });
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        return violations.sort();
+      }, other);
+      assert.deepEqual(stopped, ['connect-src', 'img-src']);
+    } finally {
+      await page.close();
+      await server.close();
+      await strict.close();
+    }
+  });
+
   it('works as before where no worker can be registered', { timeout: WRITE_TIMEOUT }, async () => {
     const dir = siteCopy();
     rmSync(join(dir, 'sw.js'));

@@ -45,12 +45,15 @@ export async function serveSite(dir = SITE) {
 }
 
 // A headless chromium with a new, empty profile; nothing reaches the network.
-export async function launch() {
+// The tests' own waits evaluate strings in the page, which the page's policy
+// forbids: it is set aside unless `keepPolicy` (the test of the policy).
+export async function launch({ keepPolicy = false } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'larkbeam-web-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.LARKBEAM_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     acceptDownloads: true,
+    bypassCSP: !keepPolicy,
     args: [
       '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
