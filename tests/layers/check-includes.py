@@ -21,7 +21,8 @@ LOWER = {
     "ui": {"config", "serial", "files", "record", "device"},
     "ui/qt": {"config", "serial", "files", "record", "device", "ui"},
     "ui/win32": {"config", "serial", "files", "record", "device", "ui"},
-    "ui/web": {"config", "serial", "files", "record", "device", "ui", "sim"},
+    # The page runs an event of beacons through the fleet library, as the CLI does.
+    "ui/web": {"config", "serial", "files", "record", "device", "fleet", "ui", "sim"},
     "cli": {"config", "serial", "files", "record", "device", "fleet"},
     "sim": {"config", "serial", "files"},
 }
