@@ -7,6 +7,7 @@
 #include "cli/TickPacer.h"
 #include "record/PrintableText.h"
 #include "serial/OpenFailureHint.h"
+#include "serial/PortFailureText.h"
 
 namespace larkbeam::cli {
 using record::PrintableUtf8;

@@ -9,6 +9,7 @@
 #include "device/ImagePlausibility.h"
 #include "record/PrintableText.h"
 #include "serial/OpenFailureHint.h"
+#include "serial/PortFailureText.h"
 
 namespace larkbeam::cli {
 using record::PrintableUtf8;
@@ -81,11 +82,9 @@ std::string WriteEndText(const WriteResult& result, const WriteRequest& request,
       break;
   }
   if (result.stop == StopReason::Interrupted) text = "interrupted";
-  // A write that fails the intent check is whole: the status names the field.
-  if (result.end == WriteEnd::Failed && result.writeBegun &&
-      result.failure != WriteFailure::NotAsAsked) {
+  if (MayHoldPartOfWrite(result)) {
     if (!text.empty()) text += "; ";
-    text += "the beacon may hold a partly written configuration";
+    text += kPartlyWrittenText;
   }
   if (result.end == WriteEnd::Failed && result.backupPath) {
     if (!text.empty()) text += "; ";

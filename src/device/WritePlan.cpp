@@ -339,4 +339,9 @@ bool WritePlan::WriteUnderWay() const {
   return device_.WriteInProgress() || phase_ == Phase::Settling || phase_ == Phase::ReadingBack;
 }
 
+bool MayHoldPartOfWrite(const WriteResult& result) {
+  return result.end == WriteEnd::Failed && result.writeBegun &&
+         result.failure != WriteFailure::NotAsAsked;
+}
+
 }  // namespace larkbeam

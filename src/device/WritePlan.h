@@ -28,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/BeaconConfig.h"
@@ -127,6 +128,13 @@ struct WriteResult {
   // the autoStart rule the user was told of).
   BeaconConfig asked;
 };
+
+// Whether the beacon may hold part of the new image: the write went out and
+// failed. A write that fails the intent check is whole (its status names the
+// field), so it is not counted.
+bool MayHoldPartOfWrite(const WriteResult& result);
+inline constexpr std::string_view kPartlyWrittenText =
+    "the beacon may hold a partly written configuration";
 
 struct WriteEvent {
   enum class Kind {

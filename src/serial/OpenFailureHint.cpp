@@ -6,20 +6,14 @@
 
 namespace larkbeam {
 
-namespace {
-
-bool PathExists(const std::string& path) {
+bool ThereButNoPort(OpenFailure failure, const std::string& portName) {
   std::error_code error;
-  return std::filesystem::exists(path, error);
+  return (failure == OpenFailure::NotFound || failure == OpenFailure::Other) &&
+         std::filesystem::exists(portName, error);
 }
 
-}  // namespace
-
 std::string OpenFailureHint(OpenFailure failure, const std::string& portName) {
-  // A path that is there but no serial port (a plain file, a device without
-  // a driver) fails as missing or as not configurable; saying "there is no
-  // port" would send the user looking for the wrong thing.
-  if ((failure == OpenFailure::NotFound || failure == OpenFailure::Other) && PathExists(portName)) {
+  if (ThereButNoPort(failure, portName)) {
     return portName +
            " exists but is not a serial port that can be opened; 'larkbeam ports' "
            "lists the ports that can be opened";

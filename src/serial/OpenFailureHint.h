@@ -9,6 +9,11 @@
 
 namespace larkbeam {
 
+// A path that is there but no serial port (a plain file, a device without a
+// driver) fails as missing or as not configurable; saying "there is no port"
+// would send the user looking for the wrong thing.
+bool ThereButNoPort(OpenFailure failure, const std::string& portName);
+
 // Empty when there is nothing more useful to say than the status text.
 std::string OpenFailureHint(OpenFailure failure, const std::string& portName);
 

@@ -15,4 +15,13 @@ std::string PortFailureText(const std::string& lastError) {
   return lastError;
 }
 
+std::string PortLostText(const std::string& portName, const std::string& lastError) {
+  return "the port " + portName + " was lost: " + PortFailureText(lastError);
+}
+
+std::string LineBusyText(const std::string& portName) {
+  return "the line on " + portName +
+         " does not fall silent: another program or device is talking on it";
+}
+
 }  // namespace larkbeam

@@ -13,4 +13,9 @@ namespace larkbeam {
 // it is.
 std::string PortFailureText(const std::string& lastError);
 
+// "the port NAME was lost: " and the words for `lastError`.
+std::string PortLostText(const std::string& portName, const std::string& lastError);
+// A port whose line never falls silent.
+std::string LineBusyText(const std::string& portName);
+
 }  // namespace larkbeam

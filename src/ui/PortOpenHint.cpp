@@ -1,26 +1,12 @@
 // The window's hint for a port that would not open.
 #include "ui/PortOpenHint.h"
 
-#include <filesystem>
-#include <system_error>
+#include "serial/OpenFailureHint.h"
 
 namespace larkbeam::ui {
 
-namespace {
-
-bool PathExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(path, error);
-}
-
-}  // namespace
-
 std::string WindowPortOpenHint(OpenFailure failure, const std::string& portName) {
-  // A path that is there but no serial port (a plain file, a device without
-  // a driver) fails as missing or as not configurable; "there is no port"
-  // would send the user looking for the wrong thing.
-  const bool notFound = failure == OpenFailure::NotFound;
-  if ((notFound || failure == OpenFailure::Other) && PathExists(portName))
+  if (ThereButNoPort(failure, portName))
     return portName + " exists but is not a serial port that can be opened";
   switch (failure) {
     case OpenFailure::NotFound:

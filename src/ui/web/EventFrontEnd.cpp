@@ -67,19 +67,17 @@ std::string WriteEndText(const WriteResult& result, const WriteRequest& request)
       return "the beacon's configuration could not be read, so no backup could be kept; "
              "nothing was written";
     case WriteFailure::PortLost:
-      text = "the port " + request.portName + " was lost: " + PortFailureText(result.detail);
+      text = PortLostText(request.portName, result.detail);
       break;
     case WriteFailure::LineBusy:
-      text = "the line on " + request.portName +
-             " does not fall silent: another program or device is talking on it";
+      text = LineBusyText(request.portName);
       break;
     default:
       break;
   }
-  if (result.end == WriteEnd::Failed && result.writeBegun &&
-      result.failure != WriteFailure::NotAsAsked) {
+  if (MayHoldPartOfWrite(result)) {
     if (!text.empty()) text += "; ";
-    text += "the beacon may hold a partly written configuration";
+    text += kPartlyWrittenText;
   }
   if (result.end == WriteEnd::Failed && result.backupPath) {
     if (!text.empty()) text += "; ";

@@ -1,9 +1,10 @@
 // The dialog's texts are written in three places that cannot share code: the
 // field table (which the Linux window builds its labels from), the Windows
-// resource file and the page's HTML. These tests hold the copies together.
+// resource file and the page's HTML (its template). These tests hold the copies together.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -19,6 +20,21 @@ std::string ReadSource(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The page as the build writes it: index.html.in with each @IDC_...@ replaced
+// by its number from ControlIds.h (src/ui/web/page-ids.cmake).
+std::string PageAsBuilt() {
+  std::string page = ReadSource("src/ui/web/index.html.in");
+  const std::string ids = ReadSource("src/ui/ControlIds.h");
+  const std::regex define(R"(#define (IDC_[A-Z0-9_]+) ([0-9]+)\n)");
+  for (auto it = std::sregex_iterator(ids.begin(), ids.end(), define); it != std::sregex_iterator();
+       ++it) {
+    const std::string name = "@" + (*it)[1].str() + "@";
+    for (std::size_t at = page.find(name); at != std::string::npos; at = page.find(name, at))
+      page.replace(at, name.size(), (*it)[2].str());
+  }
+  return page;
 }
 
 struct Labelled {
@@ -54,16 +70,17 @@ TEST(DialogTextsTest, TheWindowTitleIsTheResourceCaptionAndThePageTitle) {
   const std::string title(kWindowTitle);
   EXPECT_NE(ReadSource("src/ui/win32/LarkbeamConfig.rc").find("CAPTION \"" + title + "\"\n"),
             std::string::npos);
-  const std::string page = ReadSource("src/ui/web/site/index.html");
+  const std::string page = PageAsBuilt();
   EXPECT_NE(page.find("<title>" + title + "</title>"), std::string::npos);
   EXPECT_NE(page.find("<h1>" + title + "</h1>"), std::string::npos);
 }
 
 TEST(DialogTextsTest, EveryFieldIsCaptionedAsTheTableSaysInTheResourceAndThePage) {
   const std::string rc = ReadSource("src/ui/win32/LarkbeamConfig.rc");
-  const std::string page = ReadSource("src/ui/web/site/index.html");
+  const std::string page = PageAsBuilt();
   ASSERT_FALSE(rc.empty());
   ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page.find("@IDC_"), std::string::npos) << "a name ControlIds.h does not have";
   for (const Labelled& l : kLabelled) {
     SCOPED_TRACE(l.field);
     const record::Field* field = record::FindField(l.field);

@@ -6,7 +6,7 @@
 import { EventTable } from './event-table.js';
 import { RowModule, withTexts } from './event-run.js';
 import { EventBackups } from './event-backups.js';
-import { download, pick } from './event-files.js';
+import { download, pickFile } from './files.js';
 
 // The largest plan the page reads: a plan of beacons is a few kilobytes.
 const MAX_PLAN_BYTES = 1 << 20;
@@ -158,15 +158,15 @@ class EventSection {
   }
 
   async exportPlan() {
-    download('plan.json', `${await this.plan()}\n`);
+    download('plan.json', `${await this.plan()}\n`, 'application/json');
   }
 
   downloadReport() {
-    if (this.report) download('report.json', this.report);
+    if (this.report) download('report.json', this.report, 'application/json');
   }
 
   async importPlan() {
-    const file = await pick($('event-plan-file'));
+    const file = await pickFile($('event-plan-file'));
     if (!file) return;
     if (file.size > MAX_PLAN_BYTES) {
       this.say(`${file.name}: larger than 1 MiB, far more than a plan; nothing was changed`);
