@@ -84,11 +84,16 @@ class FleetConsole final : public FleetFrontEnd {
   BeaconWrite RunWrite(std::size_t i, BeaconLink& link, const WriteRequest& request,
                        const std::function<bool(const BeaconDevice&)>& accept) override {
     BeaconConsole beacon(progress_, rows_[i]);
-    if (!port_.empty()) current_ = &beacon;
+    // Only a run on one port (one thread) keeps the beacon's console: the
+    // beacons of a run at once each have their own thread and leave it be.
+    BeaconConsole** kept = port_.empty() ? nullptr : &current_;
+    if (kept) *kept = &beacon;
     struct Forget {
-      BeaconConsole*& current;
-      ~Forget() { current = nullptr; }
-    } forget{current_};
+      BeaconConsole** kept;
+      ~Forget() {
+        if (kept) *kept = nullptr;
+      }
+    } forget{kept};
     BeaconWrite write;
     write.result = RunWritePlan(link, beacon.console, request, Wording(), accept);
     write.endText = WriteEndText(write.result, request, Wording());

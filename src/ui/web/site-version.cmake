@@ -23,3 +23,13 @@ else()
   set(SITE_VERSION "${PROGRAM_VERSION}+${digest}")
 endif()
 configure_file(${TEMPLATE} ${SITE_DIR}/sw.js @ONLY)
+
+# A file the site no longer has (its source was removed) goes too, so the
+# folder, which the release copies whole, holds the site and nothing else.
+file(GLOB present RELATIVE ${SITE_DIR} ${SITE_DIR}/*)
+foreach(name IN LISTS present)
+  list(FIND files "${name}" listed)
+  if(listed EQUAL -1 AND NOT name STREQUAL "sw.js")
+    file(REMOVE_RECURSE ${SITE_DIR}/${name})
+  endif()
+endforeach()
