@@ -403,28 +403,23 @@ void MainWindow::ShowAt(int x, int y) {
 
 void MainWindow::AskSavePath(const std::string& defaultName,
                              std::function<void(std::optional<std::string>)> done) {
-  auto* dialog = new QFileDialog(this, tr("Save As"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  QFileDialog* dialog = FileDialog(tr("Save As"), QFileDialog::AcceptSave, std::move(done));
   dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setNameFilter(QString::fromStdString(FileTypeFilter()));
-  dialog->setDefaultSuffix(kConfigFileExtension);
   dialog->selectFile(QString::fromStdString(defaultName));
-  connect(dialog, &QFileDialog::finished, this, [dialog, done](int result) {
-    const QStringList files = dialog->selectedFiles();
-    if (result == QDialog::Accepted && !files.isEmpty())
-      done(QFile::encodeName(files.first()).toStdString());
-    else
-      done(std::nullopt);
-  });
   dialog->open();
 }
 
 void MainWindow::AskOpenPath(std::function<void(std::optional<std::string>)> done) {
-  auto* dialog = new QFileDialog(this, tr("Open"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  QFileDialog* dialog = FileDialog(tr("Open"), QFileDialog::AcceptOpen, std::move(done));
   dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->open();
+}
+
+QFileDialog* MainWindow::FileDialog(const QString& title, QFileDialog::AcceptMode mode,
+                                    std::function<void(std::optional<std::string>)> done) {
+  auto* dialog = new QFileDialog(this, title);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAcceptMode(mode);
   dialog->setNameFilter(QString::fromStdString(FileTypeFilter()));
   dialog->setDefaultSuffix(kConfigFileExtension);
   connect(dialog, &QFileDialog::finished, this, [dialog, done](int result) {
@@ -434,7 +429,7 @@ void MainWindow::AskOpenPath(std::function<void(std::optional<std::string>)> don
     else
       done(std::nullopt);
   });
-  dialog->open();
+  return dialog;
 }
 
 void MainWindow::AskWriteConfirmation(const std::vector<std::string>& changes,

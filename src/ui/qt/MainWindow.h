@@ -6,6 +6,7 @@
 // names, confirmations) without ever waiting for the shell.
 #pragma once
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QWidget>
 #include <functional>
@@ -105,6 +106,10 @@ class MainWindow : public QWidget {
   void Build();
   void RefillPorts();
   void SetText(int id, const std::string& text);
+  // A file dialog of the program's file type that calls `done` once with the
+  // chosen path (in the file system's encoding) or nothing; not yet open.
+  QFileDialog* FileDialog(const QString& title, QFileDialog::AcceptMode mode,
+                          std::function<void(std::optional<std::string>)> done);
 
   PortLister listPorts_;
   std::map<int, QWidget*> controls_;
