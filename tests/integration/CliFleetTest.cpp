@@ -299,15 +299,22 @@ TEST_F(CliFleetTest, AutoTakesAPortLostWhileWaitingAsNotConnectedYet) {
   fleet.SetEnv(State());
   ASSERT_TRUE(fleet.Start(
       {"fleet", plan, "--port", sims_[0]->DevicePath(), "--auto", "--json", "--no-backup"}));
-  // Reads: fox1's look before its write, its read-back, then fox2's look at
-  // the beacon still attached; the sim goes while that reply is under way.
+  // fox1 ends (its read-back may take a second read on a loaded machine),
+  // then fox2's look at the beacon still attached identifies and reads; the
+  // sim goes while that reply is under way. The read comes seven ticks after
+  // the waiting line at the least, so what came before the line is fox1's.
+  ASSERT_TRUE(fleet.WaitForErr("Waiting for fox2", milliseconds(60000))) << fleet.Err();
+  const std::size_t fox1Bytes = sims_[0]->Received().size();
   const Bytes read = {0x1B, 'U'};
-  bool third = false;
-  for (int i = 0; i < 3000 && !third; ++i) {
-    third = Count(sims_[0]->Received(), read) >= 3;
-    if (!third) std::this_thread::sleep_for(milliseconds(10));
+  bool looking = false;
+  for (int i = 0; i < 3000 && !looking; ++i) {
+    const Bytes received = sims_[0]->Received();
+    looking =
+        Count(Bytes(received.begin() + static_cast<std::ptrdiff_t>(fox1Bytes), received.end()),
+              read) >= 1;
+    if (!looking) std::this_thread::sleep_for(milliseconds(10));
   }
-  ASSERT_TRUE(third) << fleet.Err();
+  ASSERT_TRUE(looking) << fleet.Err();
   ASSERT_EQ(kill(sims_[0]->Pid(), SIGKILL), 0);
   EXPECT_EQ(sims_[0]->Stop(), 128 + SIGKILL);
   // Waiting goes on for fox2 until Ctrl-C.

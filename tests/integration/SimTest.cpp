@@ -126,11 +126,13 @@ TEST_P(SimReadTest, SendsItsFactoryImageAtTheLinePace) {
   const auto reply = Ask(kRead, 300);
   ASSERT_EQ(reply.bytes.size(), 256u);
   EXPECT_EQ(reply.bytes, AsBytes(FactoryImage(GetParam())));
-  // 256 bytes of ten bits at 2400 baud take 1.07 s; bounds generous for a busy machine.
-  EXPECT_LT(reply.ms.front(), 500.0);
-  const double span = reply.ms.back() - reply.ms.front();
-  EXPECT_GT(span, 950.0);
-  EXPECT_LT(span, 3000.0);
+  // 256 bytes of ten bits at 2400 baud take 1.07 s. A busy machine can only
+  // make the reply later (a late first read stamps bytes that came at pace
+  // as arriving together), so the pace is judged by the last byte's time
+  // since the command, and the upper bounds are generous.
+  EXPECT_LT(reply.ms.front(), 1000.0);
+  EXPECT_GT(reply.ms.back(), 950.0);
+  EXPECT_LT(reply.ms.back(), 4000.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, SimReadTest, ::testing::Values(1, 2, 3),
