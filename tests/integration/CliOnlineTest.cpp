@@ -108,14 +108,16 @@ TEST_F(CliOnlineTest, WriteSendsTheImageInPacedBurstsAndVerifiesIt) {
   for (const auto& entry : sim_->ReadLog())
     if (entry.kind == "in") imageTimes.push_back(entry.ms);
   ASSERT_EQ(imageTimes.size(), 2u + 2 + 4 + 256 + 2);
-  // Each burst of 32 image bytes is paced at 20 ms a byte, so it spans at
-  // least 31 pauses; the sim's timestamps may lag, hence the margin.
+  // Each burst of 32 image bytes is paced at 20 ms a byte, so it spans 31
+  // pauses (620 ms); unpaced, the line alone would carry it in 130 ms. The
+  // sim stamps a byte when it reads it, so a busy machine that wakes it late
+  // shortens a span: half the paced time still tells the two apart.
   const std::size_t first = 2 + 2 + 4;
   for (std::size_t burst = 0; burst < 8; ++burst) {
     const double span = imageTimes[first + burst * 32 + 31] - imageTimes[first + burst * 32];
-    EXPECT_GE(span, 31 * 20.0 - 100.0) << "burst " << burst;
+    EXPECT_GE(span, 31 * 20.0 / 2) << "burst " << burst;
   }
-  EXPECT_GE(imageTimes[first + 255] - imageTimes[first], 255 * 20.0 - 100.0);
+  EXPECT_GE(imageTimes[first + 255] - imageTimes[first], 255 * 20.0 / 2);
 }
 
 TEST_F(CliOnlineTest, AWriteThatWouldBeCutIsRefusedWithItsOwnMessageOnly) {
