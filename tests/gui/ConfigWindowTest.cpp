@@ -557,6 +557,7 @@ class ConfigWindowTest : public QObject {
       p.Press(IDC_READ_CONFIG);
       QVERIFY(p.WaitStatus("Reading Config"));
     }
+    sim.HoldDevice();  // the window opens the port again below
     sim.Stop();
     const QString lost = writing ? kPortLostWrite : kPortLostRead;
     QVERIFY2(p.WaitStatus(lost, 30000), qPrintable(p.Status()));

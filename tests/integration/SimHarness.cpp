@@ -90,6 +90,7 @@ SimHarness::SimHarness(SimConfig config) : config_(std::move(config)) {
 
 SimHarness::~SimHarness() {
   Stop();
+  if (heldFd_ >= 0) close(heldFd_);
   std::error_code ignored;
   if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
 }
@@ -115,6 +116,8 @@ bool SimHarness::Start() {
     return false;
   }
   if (Running()) return true;
+  if (heldFd_ >= 0) close(heldFd_);
+  heldFd_ = -1;
   if (config_.eepromImage && !std::filesystem::exists(EepromPath())) {
     std::ofstream out(EepromPath(), std::ios::binary);
     out.write(reinterpret_cast<const char*>(config_.eepromImage->data()),
@@ -167,6 +170,11 @@ bool SimHarness::Start() {
   }
   devicePath_ = line.substr(0, newline);
   return true;
+}
+
+void SimHarness::HoldDevice() {
+  if (heldFd_ < 0 && !devicePath_.empty())
+    heldFd_ = open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
 int SimHarness::Stop() {

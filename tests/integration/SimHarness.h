@@ -76,6 +76,11 @@ class SimHarness {
   // signal when killed by one), or -1 when not running.
   int Stop();
   bool Running() const { return pid_ > 0; }
+  // Call before the sim goes while a program may open its device again: the
+  // terminal's number stays taken while a descriptor holds it, so the program
+  // finds a dead port instead of a terminal the system has since given to
+  // another test's sim. Held until Start() or the harness ends.
+  void HoldDevice();
   pid_t Pid() const { return pid_; }
 
   const std::string& DevicePath() const { return devicePath_; }
@@ -105,6 +110,7 @@ class SimHarness {
   std::filesystem::path dir_;
   pid_t pid_ = -1;
   int stdoutFd_ = -1;
+  int heldFd_ = -1;
   std::string devicePath_;
   std::string error_;
 };
