@@ -271,7 +271,6 @@ TEST_F(CliFleetTest, APortLostMidWriteIsReportedAsAPartlyWrittenBeaconWithItsBac
   fleet.SetEnv(State());
   ASSERT_TRUE(fleet.Start({"fleet", plan, "--json"}));
   ASSERT_TRUE(fleet.WaitForErr("Writing Config : **", milliseconds(30000))) << fleet.Err();
-  sims_[0]->HoldDevice();  // the tool looks at the port again
   ASSERT_EQ(kill(sims_[0]->Pid(), SIGKILL), 0);
   const CliResult result = fleet.Wait();
   EXPECT_EQ(sims_[0]->Stop(), 128 + SIGKILL);
@@ -316,7 +315,7 @@ TEST_F(CliFleetTest, AutoTakesAPortLostWhileWaitingAsNotConnectedYet) {
     if (!looking) std::this_thread::sleep_for(milliseconds(10));
   }
   ASSERT_TRUE(looking) << fleet.Err();
-  sims_[0]->HoldDevice();  // the tool looks at the port again
+  sims_[0]->HoldDevice();  // the tool looks at the port again while it waits
   ASSERT_EQ(kill(sims_[0]->Pid(), SIGKILL), 0);
   EXPECT_EQ(sims_[0]->Stop(), 128 + SIGKILL);
   // Waiting goes on for fox2 until Ctrl-C.

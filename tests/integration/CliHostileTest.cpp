@@ -138,7 +138,6 @@ TEST_F(CliHostileTest, APortLostMidWriteStopsAtOnceAndSaysTheBeaconMayBePartlyWr
   ASSERT_TRUE(
       write.Start({"write", "--port", Port(), "--from", Encode(2, "from.lb1"), "--no-backup"}));
   ASSERT_TRUE(write.WaitForErr("Writing Config : **", milliseconds(20000))) << write.Err();
-  sim_->HoldDevice();  // the tool reads back once more
   ASSERT_EQ(kill(sim_->Pid(), SIGKILL), 0);
   const CliResult result = write.Wait(milliseconds(20000));
   EXPECT_EQ(sim_->Stop(), 128 + SIGKILL);
