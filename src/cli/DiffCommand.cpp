@@ -1,24 +1,25 @@
 // larkbeam diff A B [--generation G] [--port PORT]... [--json]
 // Compares two configurations field by field. Each side is a configuration
-// file (decoded in the layout of --generation, or of the beacon's generation
-// when the other side is a beacon), a JSON configuration over the defaults,
-// or the beacon on a --port. Files are taken first, in the order given, then
+// file (decoded in the layout its record names, else of --generation, else
+// the one layout that makes sense of its bytes), a JSON configuration over
+// the defaults, or the beacon on a --port. Files are taken first, in the order given, then
 // the beacons: `diff config.json --port P` compares the JSON (A) with the
 // beacon (B). One line per differing field, "name: A -> B"; exit 0 when equal,
 // 1 when not, 2 for bad input. Where a configuration file or a beacon takes
 // part, a note on stderr says which generation each side was read as; a file
-// that makes no sense in the beacon's layout but does in the other is refused
-// (as `write --from` does) unless --generation names the layout.
+// without a record that makes sense in both layouts or neither is refused
+// unless --generation names the layout.
 #include <CLI/CLI.hpp>
 #include <span>
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
+#include "cli/ImageFiles.h"
 #include "cli/Interrupt.h"
 #include "cli/TransferRun.h"
+#include "config/ImageCodec.h"
 #include "device/FileLayout.h"
-#include "device/ImagePlausibility.h"
 #include "files/ConfigFile.h"
 #include "record/ConfigDiff.h"
 #include "record/ConfigJson.h"
@@ -35,7 +36,7 @@ struct Side {
   DeviceGeneration generation = DeviceGeneration::None;  // of a file's layout or a beacon
   bool isConfigFile = false;
   bool isBeacon = false;
-  Image image{};  // a configuration file's image
+  ConfigFileContents file;  // a configuration file's image and record
 };
 
 std::string GenerationName(DeviceGeneration generation) {
@@ -79,31 +80,18 @@ class DiffCommand final : public Command {
       if (status != kExitOk) return status;
       sides.push_back(std::move(side));
     }
-    // A configuration file without --generation takes the beacon's layout.
-    std::vector<DeviceGeneration> beacons;
-    for (const Side& side : sides)
-      if (!side.isConfigFile) beacons.push_back(side.generation);
-    const DeviceGeneration layout = FileLayout(static_cast<DeviceGeneration>(generation_), beacons);
     for (Side& side : sides) {
       if (!side.isConfigFile) continue;
-      const FileInLayout read = ReadFileInLayout(side.image, layout, generation_ != 0, side.config);
-      switch (read.problem) {
-        case FileInLayout::Problem::None:
-          break;
-        case FileInLayout::Problem::NoLayout:
-          return UsageError(console,
-                            side.name + " is a configuration file: give --generation (1, 2 or 3)");
-        case FileInLayout::Problem::MadeForOther:
-          return UsageError(console,
-                            side.name + " " + LooksMadeForText(*read.madeFor) +
-                                " (its text or frequencies make no sense for this generation " +
-                                GenerationName(layout) + " beacon); --generation " +
-                                (*read.madeFor == DeviceGeneration::Gen1 ? "1" : "2") +
-                                " compares it in that layout");
-        case FileInLayout::Problem::NotDecoded:
-          return Failure(console, side.name + ": " + StatusText(read.outcome));
-      }
-      side.generation = layout;
+      FileGeneration judged;
+      if (const int status =
+              ResolveFileGeneration(console, side.name, side.file, generation_, true,
+                                    "give --generation 1, 2 or 3 to say which it is", judged);
+          status != kExitOk)
+        return status;
+      side.generation = judged.generation;
+      const Outcome outcome = DecodeByGeneration(
+          side.generation, side.file.image, static_cast<std::int32_t>(kImageSize), side.config);
+      if (!Succeeded(outcome)) return Failure(console, side.name + ": " + StatusText(outcome));
     }
     for (std::size_t i = 0; i < sides.size(); ++i) {
       const Side& side = sides[i];
@@ -111,8 +99,7 @@ class DiffCommand final : public Command {
           std::string(i == 0 ? "A" : "B") + " (" + PrintableUtf8(side.name) + ")";
       if (side.isConfigFile)
         console.err << "larkbeam: " << label << ": read in the generation "
-                    << GenerationName(side.generation) << " layout"
-                    << (generation_ == 0 ? " (the beacon's)" : "") << "\n";
+                    << GenerationName(side.generation) << " layout\n";
       else if (side.isBeacon)
         console.err << "larkbeam: " << label << ": a generation " << GenerationName(side.generation)
                     << " beacon\n";
@@ -135,7 +122,7 @@ class DiffCommand final : public Command {
       side.isConfigFile = true;
       // The format is checked now; the decode follows once the layout is known.
       Outcome failure = Outcome::None;
-      if (!ParseConfigFile(bytes, side.image, failure)) {
+      if (!ParseConfigFile(bytes, side.file, failure)) {
         error = path + ": " + StatusText(failure);
         return false;
       }

@@ -1,7 +1,8 @@
 // larkbeam encode [CONFIG.json | -] --generation G [--no-limit]
 //                 [--set FIELD=VALUE]... [--truncate] --output FILE
 // The factory defaults with the JSON's fields and each --set over them,
-// encoded in the layout of generation G and saved as a configuration file.
+// encoded in the layout of generation G and saved as a configuration file
+// that records G.
 // Bad input is reported before anything is written: a Morse text or tone list
 // too long for the layout is refused unless --truncate asks for the cut, and
 // each value the layout cannot hold as given gets a warning.
@@ -57,7 +58,10 @@ class EncodeCommand final : public Command {
       return status;
     Image image{};
     EncodeByGeneration(generation, config, noLimit_, image);
-    return WriteImageFile(console, outputPath_, image) ? kExitOk : kExitFailed;
+    // No beacon was asked: the record names the generation alone.
+    return WriteImageFile(console, outputPath_, image, FileOrigin{generation, "", noLimit_})
+               ? kExitOk
+               : kExitFailed;
   }
 
  private:

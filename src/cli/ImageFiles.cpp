@@ -7,24 +7,56 @@
 #include "files/ConfigFile.h"
 #include "files/ConfigFileImage.h"
 #include "files/InputFile.h"
+#include "record/PrintableText.h"
 
 namespace larkbeam::cli {
 
-int ReadImageFile(Console& console, const std::string& path, Image& image) {
+int ReadImageFile(Console& console, const std::string& path, ConfigFileContents& contents) {
   std::string text, error;
-  if (!ReadInputFile(path, kConfigFileSize, text, error))
+  if (!ReadInputFile(path, kMaxConfigFileRead, text, error))
     return UsageError(console, StatusText(Outcome::FileOpenFailed) + ": " + error);
   Outcome failure = Outcome::None;
   const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  if (ParseConfigFile(bytes, image, failure)) return kExitOk;
+  if (ParseConfigFile(bytes, contents, failure)) return kExitOk;
   return Failure(console, path + ": " + StatusText(failure));
 }
 
-bool WriteImageFile(Console& console, const std::string& path, const Image& image) {
+bool WriteImageFile(Console& console, const std::string& path, const Image& image,
+                    const FileOrigin& origin) {
   std::string status;
-  if (SaveImageFile(image, path, status)) return true;
+  if (SaveImageFile(image, origin, path, status)) return true;
   Failure(console, path + ": " + status);
   return false;
+}
+
+int ResolveFileGeneration(Console& console, const std::string& path,
+                          const ConfigFileContents& contents, int stated, bool statedWins,
+                          const std::string& howToSay, FileGeneration& judged) {
+  const auto said = static_cast<DeviceGeneration>(stated);
+  const std::string name = record::PrintableUtf8(path);
+  judged = JudgeFileGeneration(contents, said, name);
+  if (!judged.warning.empty()) console.err << "larkbeam: " << judged.warning << "\n";
+  switch (judged.basis) {
+    case FileGeneration::Basis::Recorded:
+    case FileGeneration::Basis::Stated:
+      return kExitOk;
+    case FileGeneration::Basis::Judged:
+      console.err << "larkbeam: " << name << " " << record::Printable(JudgedNote(judged)) << "\n";
+      return kExitOk;
+    case FileGeneration::Basis::Conflict:
+      if (statedWins) {
+        console.err << "larkbeam: " << name << " " << ConflictText(judged, said)
+                    << "; read in the generation " << stated << " layout as asked\n";
+        judged.basis = FileGeneration::Basis::Stated;
+        judged.generation = said;
+        return kExitOk;
+      }
+      return UsageError(console, name + " " + ConflictText(judged, said) + "; nothing was done");
+    case FileGeneration::Basis::Unknown:
+      break;
+  }
+  return UsageError(
+      console, name + " " + record::Printable(UnknownGenerationText(judged)) + "; " + howToSay);
 }
 
 }  // namespace larkbeam::cli

@@ -1,7 +1,8 @@
 // larkbeam read --port PORT [--output FILE] [--json]: identifies the beacon,
 // reads its configuration and prints the record. --output keeps the image
-// exactly as the beacon sent it in a configuration file; re-encoding the
-// record instead could change bytes the decoder does not carry.
+// exactly as the beacon sent it in a configuration file, with the record of
+// its origin (generation, identification text); re-encoding the record
+// instead could change bytes the decoder does not carry.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
@@ -10,6 +11,7 @@
 #include "cli/ImageFiles.h"
 #include "cli/Interrupt.h"
 #include "cli/TransferRun.h"
+#include "device/FileLayout.h"
 #include "files/FileReplace.h"
 
 namespace larkbeam::cli {
@@ -42,7 +44,9 @@ class ReadCommand final : public Command {
       return status;
     }
     PrintRecord(console, device.config(), json_);
-    if (!outputPath_.empty() && !WriteImageFile(console, outputPath_, device.rxImage()))
+    if (!outputPath_.empty() && !WriteImageFile(console, outputPath_, device.rxImage(),
+                                                OriginOf(device.rxImage(), device.generation(),
+                                                         device.versionText(), false)))
       return kExitFailed;
     return kExitOk;
   }

@@ -1,5 +1,6 @@
-// larkbeam show FILE --generation G [--json]: a configuration file decoded in
-// the layout of generation G, as Load does once G has been identified.
+// larkbeam show FILE [--generation G] [--json]: a configuration file decoded
+// in the layout its record names, or of generation G, or (a file without the
+// record) the one layout that makes sense of it, as Load does.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
@@ -16,19 +17,25 @@ class ShowCommand final : public Command {
   CLI::App* Register(CLI::App& app) override {
     CLI::App* sub = app.add_subcommand("show", "Print the configuration held in a file");
     sub->add_option("FILE", path_, "Configuration file (.lb1)")->required();
-    sub->add_option("-g,--generation", generation_, "Beacon generation whose layout applies")
-        ->required()
+    sub->add_option("-g,--generation", generation_,
+                    "Beacon generation whose layout applies (default: the file's own)")
         ->check(CLI::Range(1, 3));
     sub->add_flag("--json", json_, "Print as JSON");
     return sub;
   }
 
   int Execute(Console& console) override {
-    Image image{};
-    if (const int status = ReadImageFile(console, path_, image); status != kExitOk) return status;
+    ConfigFileContents contents;
+    if (const int status = ReadImageFile(console, path_, contents); status != kExitOk)
+      return status;
+    FileGeneration judged;
+    if (const int status = ResolveFileGeneration(console, path_, contents, generation_, true,
+                                                 "give --generation 1, 2 or 3", judged);
+        status != kExitOk)
+      return status;
     BeaconConfig config;
-    DecodeByGeneration(static_cast<DeviceGeneration>(generation_), image,
-                       static_cast<std::int32_t>(kImageSize), config);
+    DecodeByGeneration(judged.generation, contents.image, static_cast<std::int32_t>(kImageSize),
+                       config);
     PrintRecord(console, config, json_);
     return kExitOk;
   }

@@ -1,15 +1,21 @@
-// larkbeam write --port PORT (CONFIG.json | --from FILE) [--set FIELD=VALUE]...
-//                [--no-limit] [--no-backup] [--truncate] [--force] [--json]
+// larkbeam write --port PORT (CONFIG.json | --from FILE [--generation G])
+//                [--set FIELD=VALUE]... [--no-limit] [--no-backup] [--truncate]
+//                [--force] [--json]
 // Runs the write plan (device/WritePlan.h): identifies the beacon to learn its
 // generation and reads its configuration, which is kept as a backup (see
 // BackupStore.h) unless --no-backup is given; a backup that cannot be kept
 // stops the write. Then builds what is written: the JSON over the factory
 // defaults with each --set; or the file's image, sent byte for byte as it is
 // when nothing is set on top, with only the bytes of the fields a --set
-// changes otherwise. Then writes, reads back and verifies. All input that can be checked without
-// the beacon is checked before the port is opened; what depends on the generation (a file made for
-// the other layout, a text or tone list that does not fit, values the layout cannot hold) after
-// identification, before anything is written. Prints the record as the beacon now stores it.
+// changes otherwise. A file's layout is the one its record names, the one
+// --generation states, or (a file without the record) the one layout that
+// makes sense of its bytes, said in a note; a file that makes sense in both or
+// neither is refused before the port opens. Then writes, reads back and
+// verifies. All input that can be checked without the beacon is checked
+// before the port is opened; what depends on the generation (a file made for
+// the other layout, a text or tone list that does not fit, values the layout
+// cannot hold) after identification, before anything is written. Prints the
+// record as the beacon now stores it.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
@@ -40,6 +46,10 @@ class WriteCommand final : public Command {
         "Configuration file (.lb1) to write, e.g. a backup: sent byte for byte to a beacon of "
         "the generation it was made for; a --set on top changes only that field's bytes");
     json->excludes(from);
+    sub->add_option("-g,--generation", generation_,
+                    "The generation a --from file without a record of it was made for")
+        ->check(CLI::Range(1, 3))
+        ->needs(from);
     sub->add_option("--set", assignments_, "FIELD=VALUE over the configuration (repeatable)");
     sub->add_flag("--no-limit", noLimit_, NoLimitHelp());
     sub->add_flag("--no-backup", noBackup_,
@@ -47,7 +57,8 @@ class WriteCommand final : public Command {
     sub->add_flag("--truncate", truncate_,
                   "Cut a Morse text or tone list too long for the beacon instead of refusing it");
     sub->add_flag("--force", force_,
-                  "Write a --from file even if it looks made for the other generation");
+                  "Write a --from file's bytes as they are, even to a beacon of another layout "
+                  "(never reported as holding what the file asks unless it does)");
     sub->add_flag("--json", json_, "Print the written record as JSON");
     return sub;
   }
@@ -62,8 +73,15 @@ class WriteCommand final : public Command {
         return UsageError(console, error);
     } else {
       if (!ApplySettings(assignments_, config, error)) return UsageError(console, error);
-      // Read before the beacon is touched; decoded once its generation is known.
-      if (const int status = ReadImageFile(console, fromPath_, fileImage_); status != kExitOk)
+      // Read and judged before the beacon is touched.
+      if (const int status = ReadImageFile(console, fromPath_, file_); status != kExitOk)
+        return status;
+      const std::string howToSay =
+          "give --generation 1, 2 or 3 to say which it is (--force writes its bytes as they "
+          "are); nothing was written";
+      if (const int status = ResolveFileGeneration(console, fromPath_, file_, generation_, false,
+                                                   howToSay, fileGeneration_);
+          status != kExitOk && !(force_ && fileGeneration_.basis == FileGeneration::Basis::Unknown))
         return status;
     }
 
@@ -86,9 +104,11 @@ class WriteCommand final : public Command {
         return true;
       };
     } else {
-      // As Load then Write Config: the file's image in this beacon's layout,
+      // As Load then Write Config: the file's image, read in its own layout,
       // sent as it is unless a --set changes it.
-      request.source.baseImage = fileImage_;
+      request.source.baseImage = file_.image;
+      request.source.baseIsFile = true;
+      if (fileGeneration_.Known()) request.source.baseGeneration = fileGeneration_.generation;
       request.source.force = force_;
       request.source.build = [&](DeviceGeneration, BeaconConfig& built, std::string& problem) {
         return ApplySettings(assignments_, built, problem);  // checked above
@@ -111,7 +131,9 @@ class WriteCommand final : public Command {
   std::string jsonPath_;
   std::string fromPath_;
   std::vector<std::string> assignments_;
-  Image fileImage_{};
+  ConfigFileContents file_;
+  FileGeneration fileGeneration_;
+  int generation_ = 0;
   bool noLimit_ = false;
   bool noBackup_ = false;
   bool truncate_ = false;

@@ -6,7 +6,6 @@
 #include "cli/Interrupt.h"
 #include "cli/StatusEcho.h"
 #include "cli/TickPacer.h"
-#include "device/ImagePlausibility.h"
 #include "record/PrintableText.h"
 #include "serial/OpenFailureHint.h"
 #include "serial/PortFailureText.h"
@@ -55,10 +54,10 @@ std::string WriteEndText(const WriteResult& result, const WriteRequest& request,
     case Refusal::NotBuilt:
       return result.detail + "; nothing was written";
     case Refusal::MadeForOtherGeneration:
-      return wording.sourceName + " " +
-             LooksMadeForText(result.madeFor.value_or(DeviceGeneration::Gen1)) +
-             " (its text or frequencies make no sense for this beacon's generation); "
-             "--force writes it anyway; nothing was written";
+      return wording.sourceName + " was made for a " +
+             LayoutName(result.madeFor.value_or(DeviceGeneration::Gen1)) +
+             " beacon, and this beacon's layout is another; --force writes its bytes anyway; "
+             "nothing was written";
     case Refusal::DoesNotFit:
       for (const FitFinding& finding : result.fit.findings)
         if (finding.kind == FitFinding::Kind::Cut)

@@ -1,22 +1,29 @@
 // Save and Load of the device (see ConfigFileOnDevice.h).
 #include "device/ConfigFileOnDevice.h"
 
+#include "device/FileLayout.h"
 #include "files/ConfigFile.h"
 #include "files/FileReplace.h"
 
 namespace larkbeam {
 
-void SaveConfigFile(BeaconDevice& device, const std::string& path) {
-  SaveConfigFile(device, path, SystemFileWriter());
+void SaveConfigFile(BeaconDevice& device, const std::string& path, bool recordOrigin) {
+  SaveConfigFile(device, path, SystemFileWriter(), recordOrigin);
 }
 
-void SaveConfigFile(BeaconDevice& device, const std::string& path, FileWriter& writer) {
+void SaveConfigFile(BeaconDevice& device, const std::string& path, FileWriter& writer,
+                    bool recordOrigin) {
   if (device.EncodeOutgoing() == EncodeResult::NoLayout) {
     device.Report(Outcome::ReadVersionFirst);
     return;
   }
   // A cut text or tone list has been reported by the encoder; the cut image is saved.
-  const ReplaceResult result = WriteConfigFile(path, device.txImage(), writer);
+  const ReplaceResult result =
+      recordOrigin ? WriteConfigFile(path, device.txImage(),
+                                     OriginOf(device.txImage(), device.generation(),
+                                              device.versionText(), device.noLimit()),
+                                     writer)
+                   : WriteConfigFile(path, device.txImage(), writer);
   device.Report(SaveOutcome(result));
 }
 

@@ -1,8 +1,7 @@
 // Save and Load of the device: thin adapters between the device's images and
-// the configuration file bytes of files/ConfigFile.h. The file records no
-// generation, so the image is written and read in the layout of the
-// generation identified at the time. Two choices go beyond writing the image
-// whatever the state and truncating the file in place:
+// the configuration file bytes of files/ConfigFile.h. The image is written
+// and read in the layout of the generation identified at the time. Two choices go beyond writing
+// the image whatever the state and truncating the file in place:
 // - With no generation identified both are refused with "Read Version First":
 //   a file of 256 zero bytes would only be mistaken for a configuration later,
 //   and a loaded image could not be decoded anyway.
@@ -22,8 +21,12 @@ namespace larkbeam {
 // Encodes device.config() by generation into device.txImage() and writes the
 // file; the outcome is device.outcome(): "File Saved", "Failed to open file"
 // (nothing was written) or "Failed to write data" (the old file stands).
-void SaveConfigFile(BeaconDevice& device, const std::string& path);
-void SaveConfigFile(BeaconDevice& device, const std::string& path, FileWriter& writer);
+// `recordOrigin`: the record of origin (the generation, the identification
+// text, the no-limit rule) follows the image; the Windows dialog's Save
+// writes the plain 264 bytes.
+void SaveConfigFile(BeaconDevice& device, const std::string& path, bool recordOrigin = false);
+void SaveConfigFile(BeaconDevice& device, const std::string& path, FileWriter& writer,
+                    bool recordOrigin = false);
 
 // Reads the file into device.rxImage() and decodes it by generation; the
 // outcome is device.outcome(): "File Loaded", or "Failed to open file",

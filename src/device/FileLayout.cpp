@@ -1,36 +1,95 @@
-// The layout a compared configuration file is read in (see FileLayout.h).
+// The layout a configuration file is in (see FileLayout.h).
 #include "device/FileLayout.h"
 
 #include "config/ImageCodec.h"
-#include "device/ImagePlausibility.h"
+#include "config/TxBand.h"
 
 namespace larkbeam {
+namespace {
 
-DeviceGeneration FileLayout(DeviceGeneration asked, const std::vector<DeviceGeneration>& beacons) {
-  if (asked != DeviceGeneration::None) return asked;
-  DeviceGeneration layout = DeviceGeneration::None;
-  for (const DeviceGeneration beacon : beacons)
-    if (beacon != DeviceGeneration::None) layout = beacon;
-  return layout;
+std::string GenerationNumber(DeviceGeneration generation) {
+  return std::to_string(static_cast<int>(generation));
 }
 
-FileInLayout ReadFileInLayout(const Image& image, DeviceGeneration layout, bool asked,
-                              BeaconConfig& config) {
-  FileInLayout result;
-  if (layout == DeviceGeneration::None) {
-    result.problem = FileInLayout::Problem::NoLayout;
-    return result;
-  }
-  if (!asked) {
-    result.madeFor = LooksMadeFor(image, layout);
-    if (result.madeFor) {
-      result.problem = FileInLayout::Problem::MadeForOther;
-      return result;
+std::string Described(const LayoutReading& reading) {
+  return "as " + LayoutName(reading.layout) + ", " + ReadingSummary(reading) +
+         (reading.plausible ? "" : " (" + reading.why + ")");
+}
+
+}  // namespace
+
+FileOrigin OriginOf(const Image& image, DeviceGeneration generation,
+                    const std::string& identification, bool noLimit) {
+  BeaconConfig held;
+  DecodeByGeneration(generation, image, static_cast<std::int32_t>(image.size()), held);
+  const bool outsideBand = TxFrequencyForImage(held.txFrequency, false) != held.txFrequency;
+  return FileOrigin{generation, identification, noLimit || outsideBand};
+}
+
+FileGeneration JudgeFileGeneration(const ConfigFileContents& file, DeviceGeneration stated,
+                                   const std::string& fileName) {
+  FileGeneration judged;
+  judged.gen1 = ReadInLayout(file.image, DeviceGeneration::Gen1);
+  judged.gen2 = ReadInLayout(file.image, DeviceGeneration::Gen2);
+  if (file.origin.state == OriginReading::State::Damaged)
+    judged.warning = DamagedOriginWarning(fileName, file.origin);
+  if (file.origin.state == OriginReading::State::Recorded) {
+    judged.origin = file.origin.origin;
+    const DeviceGeneration recorded = file.origin.origin->generation;
+    if (stated != DeviceGeneration::None && !SameLayout(stated, recorded)) {
+      judged.basis = FileGeneration::Basis::Conflict;
+      return judged;
     }
+    judged.basis = FileGeneration::Basis::Recorded;
+    judged.generation = recorded;
+    return judged;
   }
-  result.outcome = DecodeByGeneration(layout, image, static_cast<std::int32_t>(kImageSize), config);
-  if (!Succeeded(result.outcome)) result.problem = FileInLayout::Problem::NotDecoded;
-  return result;
+  if (stated != DeviceGeneration::None) {
+    judged.basis = FileGeneration::Basis::Stated;
+    judged.generation = stated;
+    return judged;
+  }
+  if (judged.gen1.plausible != judged.gen2.plausible) {
+    judged.basis = FileGeneration::Basis::Judged;
+    judged.generation = judged.gen1.plausible ? DeviceGeneration::Gen1 : DeviceGeneration::Gen2;
+  }
+  return judged;
+}
+
+std::string JudgedNote(const FileGeneration& judged) {
+  const LayoutReading& other =
+      judged.generation == DeviceGeneration::Gen1 ? judged.gen2 : judged.gen1;
+  return "records no beacon generation; it reads as a " + LayoutName(judged.generation) +
+         " configuration (as " + LayoutName(other.layout) + " it has " + other.why + ")";
+}
+
+std::string UnknownGenerationText(const FileGeneration& judged) {
+  const bool both = judged.gen1.plausible && judged.gen2.plausible;
+  return std::string("records no beacon generation and makes sense in ") +
+         (both ? "both layouts" : "neither layout") + ": " + Described(judged.gen1) + "; " +
+         Described(judged.gen2);
+}
+
+std::string ConflictText(const FileGeneration& judged, DeviceGeneration stated) {
+  return "records generation " +
+         GenerationNumber(judged.origin ? judged.origin->generation : DeviceGeneration::None) +
+         ", not the stated generation " + GenerationNumber(stated);
+}
+
+std::string MadeForText(const FileGeneration& judged) {
+  std::string basis;
+  switch (judged.basis) {
+    case FileGeneration::Basis::Recorded:
+      basis = "its record says so";
+      break;
+    case FileGeneration::Basis::Stated:
+      basis = "as stated";
+      break;
+    default:
+      basis = "it makes sense only in that layout";
+      break;
+  }
+  return "was made for a " + LayoutName(judged.generation) + " beacon (" + basis + ")";
 }
 
 }  // namespace larkbeam

@@ -1,27 +1,31 @@
-// Whether an image makes sense in a layout: a configuration file records no
-// generation, and a file made for the other layout decodes into garbage that a
-// beacon would store without complaint.
+// Whether an image makes sense in a layout. A configuration file without a
+// record of its origin holds no generation, and a file made for the other
+// layout decodes into garbage that a beacon would store without complaint,
+// so such a file is read in both layouts and each reading judged: only an
+// image that holds together the way the layout's own encoder writes it, with
+// values a beacon really holds, is plausible.
 #pragma once
 
-#include <optional>
 #include <string>
 
+#include "config/BeaconConfig.h"
 #include "config/DeviceGeneration.h"
 #include "config/Image.h"
 
 namespace larkbeam {
 
-// True when the image, decoded in the layout of `generation`, has a Morse
-// text of characters that Morse code has and frequencies inside the bands the
-// beacon works in.
-bool LooksPlausible(const Image& image, DeviceGeneration generation);
+// The image read in one layout.
+struct LayoutReading {
+  DeviceGeneration layout = DeviceGeneration::None;  // Gen1, or Gen2 for the shared layout
+  bool plausible = false;
+  std::string why;      // what makes no sense, when not plausible ("an empty Morse text")
+  BeaconConfig config;  // decoded over the defaults
+};
 
-// The generation whose layout the image fits when it makes no sense in the
-// layout of `generation` but does in the other; nothing otherwise.
-std::optional<DeviceGeneration> LooksMadeFor(const Image& image, DeviceGeneration generation);
+// `layout`: Gen1, Gen2 or Gen3.
+LayoutReading ReadInLayout(const Image& image, DeviceGeneration layout);
 
-// How every front end says it: "looks made for a generation 1 beacon", or
-// "... a generation 2 or 3 beacon" (they share a layout).
-std::string LooksMadeForText(DeviceGeneration madeFor);
+// A reading in a few words: text "MOE", 20 WPM, TX 146.565 MHz, 64 tones.
+std::string ReadingSummary(const LayoutReading& reading);
 
 }  // namespace larkbeam

@@ -5,12 +5,10 @@
 #include <utility>
 
 #include "config/ImageCodec.h"
-#include "device/ImageEdit.h"
-#include "device/ImagePlausibility.h"
+#include "device/FileLayout.h"
 #include "device/IntentCheck.h"
+#include "device/WriteBuild.h"
 #include "files/BackupStore.h"
-#include "record/ConfigFields.h"
-#include "record/ConfigJson.h"
 #include "serial/ProtocolConstants.h"
 
 namespace larkbeam {
@@ -30,29 +28,9 @@ bool VerificationFailed(Outcome outcome) {
          outcome == Outcome::ConfigNotRead;
 }
 
-// Generations 2 and 3 share one layout.
-bool SameLayout(DeviceGeneration a, DeviceGeneration b) {
-  const auto layout = [](DeviceGeneration g) { return g == DeviceGeneration::Gen1 ? 1 : 2; };
-  return a != DeviceGeneration::None && b != DeviceGeneration::None && layout(a) == layout(b);
-}
-
 bool IdentificationFailed(Outcome outcome) {
   return outcome == Outcome::PortOpenFailed || outcome == Outcome::NotFound ||
          outcome == Outcome::Incompatible;
-}
-
-bool SameField(const record::Field& field, const BeaconConfig& a, const BeaconConfig& b) {
-  if (field.kind == record::FieldKind::Float) return a.*field.floatMember == b.*field.floatMember;
-  return record::FieldToJson(field, a) == record::FieldToJson(field, b);
-}
-
-// Only what was changed over a base image is reported: its other bytes go out
-// as the image holds them.
-void KeepFindingsOfChanges(ImageFit& fit, const BeaconConfig& file, const BeaconConfig& changed) {
-  std::erase_if(fit.findings, [&](const FitFinding& finding) {
-    const record::Field* field = record::FindField(finding.field);
-    return field != nullptr && SameField(*field, file, changed);
-  });
 }
 
 }  // namespace
@@ -177,29 +155,7 @@ void WritePlan::KeepBackupAndWrite() {
     Finish(WriteEnd::Stopped);
     return;
   }
-  if (request_.backup) {
-    std::string error;
-    std::optional<std::string> path;
-    const std::string folder = request_.keepBackup             ? std::string()
-                               : request_.backupFolder.empty() ? BackupFolder(error)
-                                                               : request_.backupFolder;
-    if (request_.keepBackup) {
-      path = request_.keepBackup(device_.rxImage(), device_.generation(),
-                                 device_.config().morseText, error);
-    } else if (!folder.empty()) {
-      const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-      path = SaveBackup(folder, device_.rxImage(), now, request_.portName, device_.generation(),
-                        device_.config().morseText, error);
-    }
-    if (!path) {
-      result_.refusal = Refusal::BackupNotKept;
-      result_.detail = error;
-      Finish(WriteEnd::Refused);
-      return;
-    }
-    result_.backupPath = path;
-    Emit({WriteEvent::Kind::BackupKept, *path, {}});
-  }
+  heldText_ = device_.config().morseText;  // names the backup; the build replaces the record
   bool askFirst = false;
   if (!Build(askFirst)) return;
   if (askFirst) {
@@ -210,67 +166,64 @@ void WritePlan::KeepBackupAndWrite() {
   StartWrite();
 }
 
-bool WritePlan::Build(bool& askFirst) {
-  const DeviceGeneration generation = device_.generation();
-  const WriteSource& source = request_.source;
-  const bool noLimit = request_.noLimit;
-  BeaconConfig config;
-  std::optional<BeaconConfig> baseRecord;  // when the base image's bytes are kept
-  if (source.baseImage) {
-    bool useBase = true;
-    if (source.baseGeneration) {
-      useBase = SameLayout(*source.baseGeneration, generation);
-    } else if (const auto madeFor = LooksMadeFor(*source.baseImage, generation)) {
-      if (!source.force) {
-        result_.refusal = Refusal::MadeForOtherGeneration;
-        result_.madeFor = madeFor;
-        Finish(WriteEnd::Refused);
-        return false;
-      }
-      useBase = false;  // decoded in the beacon's layout and encoded again
-    }
-    if (useBase || !source.baseGeneration) {
-      DecodeByGeneration(generation, *source.baseImage,
-                         static_cast<std::int32_t>(source.baseImage->size()), config);
-    }
-    if (useBase) baseRecord = config;
-  }
+// Kept only once the write goes ahead: a refused or declined write leaves no
+// backup behind.
+bool WritePlan::KeepBackup() {
+  if (!request_.backup) return true;
   std::string error;
-  if (source.build && !source.build(generation, config, error)) {
-    result_.refusal = Refusal::NotBuilt;
+  std::optional<std::string> path;
+  const FileOrigin origin =
+      OriginOf(device_.rxImage(), device_.generation(), device_.versionText(), false);
+  if (request_.keepBackup) {
+    path = request_.keepBackup(device_.rxImage(), origin, heldText_, error);
+  } else {
+    const std::string folder =
+        request_.backupFolder.empty() ? BackupFolder(error) : request_.backupFolder;
+    if (!folder.empty()) {
+      const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+      path =
+          SaveBackup(folder, device_.rxImage(), now, request_.portName, origin, heldText_, error);
+    }
+  }
+  if (!path) {
+    result_.refusal = Refusal::BackupNotKept;
     result_.detail = error;
     Finish(WriteEnd::Refused);
     return false;
   }
+  result_.backupPath = path;
+  Emit({WriteEvent::Kind::BackupKept, *path, {}});
+  return true;
+}
 
-  // A beacon that neither listens nor starts by itself could not be started;
-  // a base image that holds such a pair already is left as it is.
-  const bool pairAsInBase = baseRecord && baseRecord->disableRx == config.disableRx &&
-                            baseRecord->autoStart == config.autoStart;
-  if (!pairAsInBase && ApplyAutoStartRule(config)) Emit({WriteEvent::Kind::AutoStartSet, {}, {}});
-  ImageFit fit = FitImage(config, generation, noLimit);
-  if (baseRecord) KeepFindingsOfChanges(fit, *baseRecord, config);
-  const bool clean = fit.findings.empty();
-  result_.fit = fit;
-  if (!clean) Emit({WriteEvent::Kind::Fit, {}, fit});
-  if (fit.HasCuts()) {
-    if (!request_.truncate) {
-      result_.refusal = Refusal::DoesNotFit;
-      Finish(WriteEnd::Refused);
-      return false;
+bool WritePlan::Build(bool& askFirst) {
+  WriteBuild built =
+      BuildWrite(request_.source, device_.generation(), request_.noLimit, request_.truncate);
+  if (built.autoStartSet) Emit({WriteEvent::Kind::AutoStartSet, {}, {}});
+  result_.fit = built.fit;
+  if (!built.fit.findings.empty()) Emit({WriteEvent::Kind::Fit, {}, built.fit});
+  if (built.refusal != WriteBuild::Refusal::None) {
+    switch (built.refusal) {
+      case WriteBuild::Refusal::NotBuilt:
+        result_.refusal = Refusal::NotBuilt;
+        break;
+      case WriteBuild::Refusal::MadeForOtherGeneration:
+        result_.refusal = Refusal::MadeForOtherGeneration;
+        break;
+      default:
+        result_.refusal = Refusal::DoesNotFit;
+        break;
     }
-    config = fit.cutConfig;
+    result_.detail = built.detail;
+    result_.madeFor = built.madeFor;
+    Finish(WriteEnd::Refused);
+    return false;
   }
-  if (baseRecord) {
-    outgoing_ = EditImage(*source.baseImage, config, generation, noLimit).image;
-  } else {
-    BeaconConfig encoded = config;
-    EncodeByGeneration(generation, encoded, noLimit, outgoing_);
-  }
-  device_.SetConfig(config);
-  result_.asked = config;
-  intentFit_ = FitImage(config, generation, noLimit);
-  askFirst = request_.confirmFindings && !clean;
+  outgoing_ = built.outgoing;
+  device_.SetConfig(built.asked);
+  result_.asked = built.asked;
+  intentFit_ = std::move(built.intentFit);
+  askFirst = request_.confirmFindings && !built.fit.findings.empty();
   return true;
 }
 
@@ -280,6 +233,7 @@ void WritePlan::StartWrite() {
     Finish(WriteEnd::Stopped);
     return;
   }
+  if (!KeepBackup()) return;
   phase_ = Phase::Writing;
   if (!device_.StartWriteImage(outgoing_)) {
     result_.failure = WriteFailure::NoBeacon;

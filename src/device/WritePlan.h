@@ -4,13 +4,14 @@
 //      be kept or the caller wants to look at it first;
 //   2. let the caller decline the beacon (a fleet's check for a beacon it
 //      has already programmed);
-//   3. keep the image as read in the backup folder; a backup that cannot be
-//      kept stops here, before anything is sent;
-//   4. build what is written for the identified generation: a record, or a
+//   3. build what is written for the identified generation: a record, or a
 //      configuration file's image (sent as it is when nothing changes it, a
-//      file made for the other generation refused unless forced); refuse a
+//      file made for the other layout refused unless forced); refuse a
 //      Morse text or tone list that would be cut (unless the cut is asked
 //      for) and report each value the layout cannot hold as given;
+//   4. once the write goes ahead, keep the image as read in the backup
+//      folder, with its record of origin; a backup that cannot be kept
+//      stops here, before anything is sent;
 //   5. write, read back and verify it; a verification that fails is read
 //      back once more after a pause with the port closed, and the second
 //      result counts. The write's own identification must find the beacon
@@ -37,6 +38,7 @@
 #include "config/Outcome.h"
 #include "device/BeaconDevice.h"
 #include "device/ImageFit.h"
+#include "files/FileOrigin.h"
 
 namespace larkbeam {
 
@@ -48,18 +50,24 @@ struct WriteSource {
   // the fields the request changes are replaced (ImageEdit.h); with nothing
   // changed it goes out byte for byte. Nothing: the record is encoded whole.
   std::optional<Image> baseImage;
-  // The generation whose layout `baseImage` is in, when that is known (what
-  // a window read or restored): used only on a beacon of the same layout,
-  // and otherwise the record is encoded whole. Unknown for a file, which is
-  // checked for looking made for the other layout instead.
+  // The generation whose layout `baseImage` is in. For the form's base it is
+  // used only on a beacon of the same layout (otherwise the record is encoded
+  // whole). For a file it is what the file asks (its record, the user's word,
+  // or the one layout that makes sense of it: FileLayout.h); nothing only
+  // when the user forces a file of unknown layout onto the beacon.
   std::optional<DeviceGeneration> baseGeneration;
-  // Write a file that looks made for the other generation anyway (decoded in
-  // the beacon's layout and encoded again).
+  // The base is a file the user asks to write (not the form's bytes): what
+  // is asked is the file read in its own layout, and a file made for the
+  // other layout is refused unless forced.
+  bool baseIsFile = false;
+  // Write a file made for the other layout anyway: its bytes go out as they
+  // are (nothing may be set on top), and the beacon is checked against what
+  // the file asks in its own layout, which it then rarely holds.
   bool force = false;
   // Fills `config`, the record asked for, for `generation`; for a base image
-  // `config` comes in as that image decoded in the beacon's layout and this
-  // adds what is set on top. False with a message stops the plan before
-  // anything is sent.
+  // `config` comes in as that image decoded in its layout and this adds what
+  // is set on top. False with a message stops the plan before anything is
+  // sent.
   std::function<bool(DeviceGeneration generation, BeaconConfig& config, std::string& error)> build;
 };
 
@@ -70,7 +78,7 @@ struct WriteRequest {
   std::string backupFolder;
   // Keeps the backup somewhere of the front end's own instead of the folder
   // (the browser's store): returns where it went, or nothing with `error` set.
-  std::function<std::optional<std::string>(const Image& image, DeviceGeneration generation,
+  std::function<std::optional<std::string>(const Image& image, const FileOrigin& origin,
                                            const std::string& morseText, std::string& error)>
       keepBackup;
   bool noLimit = false;   // store a TX frequency outside the band
@@ -95,7 +103,7 @@ enum class Refusal {
   None,
   BackupNotKept,           // the backup could not be written (detail: why)
   NotBuilt,                // the record could not be built (detail: the builder's message)
-  MadeForOtherGeneration,  // a file that looks made for `madeFor`; force writes it
+  MadeForOtherGeneration,  // a file made for `madeFor`'s layout; force writes its bytes
   DoesNotFit,              // a text or tone list would be cut (the Fit event lists them)
 };
 
@@ -192,6 +200,7 @@ class WritePlan {
   void TransferTick();
   void AfterIdentify();
   void KeepBackupAndWrite();
+  bool KeepBackup();           // false: the plan ended
   bool Build(bool& askFirst);  // false: the plan ended
   void StartWrite();
   void AfterWrite();
@@ -208,6 +217,7 @@ class WritePlan {
   ImageFit intentFit_;  // the fit check of result_.asked, for the intent check
   bool stopRequested_ = false;
   bool stopNoted_ = false;
+  std::string heldText_;  // the beacon's Morse text as read, for the backup's name
   std::int32_t settleTicks_ = 0;
 };
 

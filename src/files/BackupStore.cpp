@@ -161,7 +161,7 @@ std::optional<BackupName> ParseBackupName(const std::string& fileName) {
 
 std::optional<std::string> SaveBackup(const std::string& folder, const Image& image,
                                       BackupTime when, const std::string& port,
-                                      DeviceGeneration generation, const std::string& morseText,
+                                      const FileOrigin& origin, const std::string& morseText,
                                       std::string& error) {
   std::error_code ec;
   const bool existed = fs::is_directory(folder, ec);
@@ -174,7 +174,7 @@ std::optional<std::string> SaveBackup(const std::string& folder, const Image& im
     // Backups hold unlock codes: keep the folder to its owner.
     fs::permissions(folder, fs::perms::owner_all, ec);
   }
-  const std::string base = BackupBaseName(when, port, generation, morseText);
+  const std::string base = BackupBaseName(when, port, origin.generation, morseText);
   const auto nameFor = [&](int attempt) {
     // Built by appending: mingw's GCC 12 misreads the chained form as an overlapping copy.
     std::string name = base;
@@ -183,7 +183,7 @@ std::optional<std::string> SaveBackup(const std::string& folder, const Image& im
     return (fs::path(folder) / name).string();
   };
   // Backups hold unlock codes: readable by their owner alone.
-  const auto bytes = ConfigFileBytes(image);
+  const auto bytes = ConfigFileBytes(image, origin);
   return WriteNewFile(nameFor, kMaxCounter, bytes, error, ReplaceOptions{.ownerOnly = true});
 }
 

@@ -1,6 +1,7 @@
 // Backups of beacon configurations: the image a beacon held before a write,
-// kept as a configuration file in the user's state folder. The file format
-// has no place for the generation, so the name carries it, with the time,
+// kept as a configuration file in the user's state folder, with the record of
+// its origin after it (FileOrigin.h). The name carries the generation too,
+// with the time,
 // the port and the beacon's Morse text, so that a person can tell backups
 // apart at a glance:
 //   2026-12-12_16-53-07Z_ttyUSB0_gen2_MOE.lb1
@@ -22,6 +23,7 @@
 
 #include "config/DeviceGeneration.h"
 #include "config/Image.h"
+#include "files/FileOrigin.h"
 
 namespace larkbeam {
 
@@ -57,12 +59,12 @@ std::optional<BackupName> ParseBackupName(const std::string& fileName);
 // "2026-12-12 16:53:07 UTC".
 std::string FormatBackupTime(BackupTime when);
 
-// Writes `image` into `folder` (created when missing) under a name nothing
-// holds yet; never replaces a file. Returns the path, or nothing with the
-// reason in `error`.
+// Writes `image` with its record of origin into `folder` (created when
+// missing) under a name nothing holds yet; never replaces a file. Returns the
+// path, or nothing with the reason in `error`.
 std::optional<std::string> SaveBackup(const std::string& folder, const Image& image,
                                       BackupTime when, const std::string& port,
-                                      DeviceGeneration generation, const std::string& morseText,
+                                      const FileOrigin& origin, const std::string& morseText,
                                       std::string& error);
 
 // Whether backups can be kept in `folder`, checked before any beacon is

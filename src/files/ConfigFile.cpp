@@ -36,6 +36,16 @@ ReplaceResult WriteConfigFile(const std::string& path, const Image& image, FileW
   return ReplaceFileSafely(path, ConfigFileBytes(image), writer, options);
 }
 
+ReplaceResult WriteConfigFile(const std::string& path, const Image& image, const FileOrigin& origin,
+                              ReplaceOptions options) {
+  return ReplaceFileSafely(path, ConfigFileBytes(image, origin), options);
+}
+
+ReplaceResult WriteConfigFile(const std::string& path, const Image& image, const FileOrigin& origin,
+                              FileWriter& writer, ReplaceOptions options) {
+  return ReplaceFileSafely(path, ConfigFileBytes(image, origin), writer, options);
+}
+
 Outcome SaveOutcome(const ReplaceResult& result) {
   switch (result.failure) {
     case ReplaceResult::Failure::None:
@@ -54,6 +64,30 @@ std::vector<std::uint8_t> ConfigFileBytes(const Image& image) {
   at = std::copy(std::begin(kLengthField), std::end(kLengthField), at);
   std::copy(image.begin(), image.end(), at);
   return bytes;
+}
+
+std::vector<std::uint8_t> ConfigFileBytes(const Image& image, const FileOrigin& origin) {
+  std::vector<std::uint8_t> bytes = ConfigFileBytes(image);
+  const std::vector<std::uint8_t> trailer = OriginTrailer(bytes, origin);
+  bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+  return bytes;
+}
+
+bool ParseConfigFile(std::span<const std::uint8_t> bytes, ConfigFileContents& contents,
+                     Outcome& failure) {
+  if (!ParseConfigFile(bytes, contents.image, failure)) return false;
+  contents.origin = ReadOrigin(bytes);
+  return true;
+}
+
+bool ReadConfigFile(const std::string& path, ConfigFileContents& contents, Outcome& failure) {
+  std::string text, error;
+  if (!ReadInputFile(path, kMaxConfigFileRead, text, error)) {
+    failure = Outcome::FileOpenFailed;
+    return false;
+  }
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  return ParseConfigFile(bytes, contents, failure);
 }
 
 bool ParseConfigFile(std::span<const std::uint8_t> bytes, Image& image, Outcome& failure) {

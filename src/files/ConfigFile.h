@@ -1,8 +1,11 @@
 // Configuration files as bytes: the magic "LB14", the image length 256
-// (32-bit little endian) and the 256-byte image, 264 bytes in all. The file
-// records no generation; whoever reads or writes one decides the layout. These
-// functions only move bytes: Save and Load of the device sit on top of them
-// (device/ConfigFileOnDevice.h), and the command-line tool uses them directly.
+// (32-bit little endian) and the 256-byte image, 264 bytes in all. Those bytes
+// record no generation; the files this program writes (outside the Windows
+// dialog's Save, which keeps the plain format) carry a record of their origin
+// after them, which readers of the plain format never read (FileOrigin.h).
+// These functions only move bytes: Save and Load of the device sit on top of
+// them (device/ConfigFileOnDevice.h), and the command-line tool uses them
+// directly.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +17,7 @@
 
 #include "config/Image.h"
 #include "config/Outcome.h"
+#include "files/FileOrigin.h"
 #include "files/FileReplace.h"
 
 namespace larkbeam {
@@ -23,8 +27,13 @@ inline constexpr const char* kConfigFileExtension = "lb1";
 static_assert(std::string_view(kDefaultConfigFileName).ends_with(kConfigFileExtension));
 inline constexpr std::size_t kConfigFileSize = 8 + kImageSize;
 
+// The most of a file any reader here reads: the image and a record of its origin.
+inline constexpr std::size_t kMaxConfigFileRead = kConfigFileSize + kMaxOriginTrailerSize;
+
 // The 264 bytes of a file holding `image`.
 std::vector<std::uint8_t> ConfigFileBytes(const Image& image);
+// ... followed by the record of where it came from.
+std::vector<std::uint8_t> ConfigFileBytes(const Image& image, const FileOrigin& origin);
 
 // Takes the image out of a file's bytes. On failure `failure` says why
 // (InvalidFileFormat for a wrong magic or length field, and for bytes that end
@@ -45,12 +54,25 @@ bool ReadConfigFileBytes(const std::string& path, std::vector<std::uint8_t>& byt
 // Both steps: the image stored in the file at `path`.
 bool ReadConfigFile(const std::string& path, Image& image, Outcome& failure);
 
+// A file's image with the record of its origin, when it has one.
+struct ConfigFileContents {
+  Image image{};
+  OriginReading origin;
+};
+bool ParseConfigFile(std::span<const std::uint8_t> bytes, ConfigFileContents& contents,
+                     Outcome& failure);
+bool ReadConfigFile(const std::string& path, ConfigFileContents& contents, Outcome& failure);
+
 // Writes `image` as a configuration file, replacing `path` safely
 // (FileReplace.h): every configuration file is written here.
 ReplaceResult WriteConfigFile(const std::string& path, const Image& image,
                               ReplaceOptions options = {});
 ReplaceResult WriteConfigFile(const std::string& path, const Image& image, FileWriter& writer,
                               ReplaceOptions options = {});
+ReplaceResult WriteConfigFile(const std::string& path, const Image& image, const FileOrigin& origin,
+                              ReplaceOptions options = {});
+ReplaceResult WriteConfigFile(const std::string& path, const Image& image, const FileOrigin& origin,
+                              FileWriter& writer, ReplaceOptions options = {});
 
 // How writing a configuration file ended: FileSaved, FileOpenFailed (nothing
 // written) or FileWriteFailed (the old file stands).

@@ -37,9 +37,9 @@ bool DecodeConfigFile(const std::string& path, DeviceGeneration generation, Beac
   return true;
 }
 
-bool SaveImageFile(const Image& image, const std::string& path, std::string& status,
-                   ReplaceOptions options) {
-  const ReplaceResult result = WriteConfigFile(path, image, options);
+bool SaveImageFile(const Image& image, const FileOrigin& origin, const std::string& path,
+                   std::string& status, ReplaceOptions options) {
+  const ReplaceResult result = WriteConfigFile(path, image, origin, options);
   if (result) {
     status = StatusText(Outcome::FileSaved);
     return true;

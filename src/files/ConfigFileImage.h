@@ -8,6 +8,7 @@
 #include "config/BeaconConfig.h"
 #include "config/DeviceGeneration.h"
 #include "config/Image.h"
+#include "files/FileOrigin.h"
 #include "files/FileReplace.h"
 
 namespace larkbeam {
@@ -20,9 +21,10 @@ bool LooksLikeConfigFile(const std::string& path);
 bool DecodeConfigFile(const std::string& path, DeviceGeneration generation, BeaconConfig& config,
                       std::string& status);
 
-// Writes `image` as a configuration file, replacing `path` safely
-// (files/FileReplace.h). False with the status text and the reason otherwise.
-bool SaveImageFile(const Image& image, const std::string& path, std::string& status,
-                   ReplaceOptions options = {});
+// Writes `image` as a configuration file with its record of origin,
+// replacing `path` safely (files/FileReplace.h). False with the status text
+// and the reason otherwise.
+bool SaveImageFile(const Image& image, const FileOrigin& origin, const std::string& path,
+                   std::string& status, ReplaceOptions options = {});
 
 }  // namespace larkbeam

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "config/ImageCodec.h"
+#include "device/FileLayout.h"
 #include "files/ConfigFile.h"
 #include "files/InputFile.h"
 #include "fleet/MorseAsSent.h"
@@ -148,6 +149,14 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
       fs::path from = fs::path(value.get<std::string>());
       if (from.is_relative()) from = fs::path(planPath).parent_path() / from;
       plan.fromPath = from.string();
+    } else if (member.key == "generation") {
+      const Json value = Json::parse(member.value);
+      if (!value.is_number_integer() || value.get<std::int64_t>() < 1 ||
+          value.get<std::int64_t>() > 3) {
+        error = "generation: expected 1, 2 or 3 (the layout of the \"from\" file)";
+        return false;
+      }
+      plan.statedGeneration = value.get<int>();
     } else if (member.key == "noLimit") {
       const Json value = Json::parse(member.value);
       if (!value.is_boolean()) {
@@ -158,12 +167,16 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
     } else if (member.key == "beacons") {
       beaconsText = member.value;
     } else {
-      error = "unknown key " + Quoted(member.key) + " (base, from, noLimit, beacons)";
+      error = "unknown key " + Quoted(member.key) + " (base, from, generation, noLimit, beacons)";
       return false;
     }
   }
   if (!plan.baseJson.empty() && !plan.fromPath.empty()) {
     error = "give either base or from, not both";
+    return false;
+  }
+  if (plan.statedGeneration != 0 && plan.fromPath.empty()) {
+    error = "generation: names the layout of a \"from\" file, and the plan has none";
     return false;
   }
 
@@ -179,18 +192,36 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
       error = "from: " + error;  // missing, unreadable, a folder: the reason, not the format
       return false;
     }
-    Image image{};
+    ConfigFileContents file;
     Outcome failure = Outcome::None;
-    if (!ReadConfigFile(plan.fromPath, image, failure)) {
+    if (!ReadConfigFile(plan.fromPath, file, failure)) {
       error = "from: " + plan.fromPath + ": " +
               (failure == Outcome::InvalidFileFormat ? std::string("not a configuration file")
                                                      : StatusText(failure));
       return false;
     }
-    plan.fromImage = image;
-    // The real decode follows each beacon's identification; this one gives
-    // the text that duplicates are looked for in.
-    DecodeByGeneration(DeviceGeneration::Gen2, image, static_cast<std::int32_t>(image.size()),
+    plan.fromImage = file.image;
+    const auto stated = static_cast<DeviceGeneration>(plan.statedGeneration);
+    const std::string name = PrintableUtf8(plan.fromPath);
+    const FileGeneration judged = JudgeFileGeneration(file, stated, name);
+    if (!judged.warning.empty()) plan.notes.push_back(judged.warning);
+    switch (judged.basis) {
+      case FileGeneration::Basis::Recorded:
+      case FileGeneration::Basis::Stated:
+        break;
+      case FileGeneration::Basis::Judged:
+        plan.notes.push_back(name + " " + Printable(JudgedNote(judged)));
+        break;
+      case FileGeneration::Basis::Conflict:
+        error = "from: " + name + " " + ConflictText(judged, stated);
+        return false;
+      case FileGeneration::Basis::Unknown:
+        error = "from: " + name + " " + Printable(UnknownGenerationText(judged)) +
+                "; give \"generation\": 1, 2 or 3 beside \"from\" to say which it is";
+        return false;
+    }
+    plan.fromGeneration = judged.generation;
+    DecodeByGeneration(plan.fromGeneration, file.image, static_cast<std::int32_t>(kImageSize),
                        base);
   }
   std::vector<std::string_view> elements;
@@ -202,7 +233,7 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
     error = "beacons: the plan names no beacon";
     return false;
   }
-  std::map<std::string, std::size_t> names, ports, texts, textsGen1;
+  std::map<std::string, std::size_t> names, ports, texts;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     FleetEntry entry;
     if (!ReadEntry(elements[i], i, entry, error)) return false;
@@ -228,24 +259,11 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
         return false;
       }
     }
-    // A "from" file goes out in each beacon's own layout; the same text in
-    // either layout is a clash.
-    for (const DeviceGeneration layout : {DeviceGeneration::Gen2, DeviceGeneration::Gen1}) {
-      if (layout == DeviceGeneration::Gen1 && !plan.fromImage) break;
-      BeaconConfig inLayout = entry.config;
-      if (layout == DeviceGeneration::Gen1 &&
-          !BuildEntryConfig(plan, entry, layout, inLayout, problem)) {
-        error = label + ": set: " + problem;
-        return false;
-      }
-      auto& seen = layout == DeviceGeneration::Gen1 ? textsGen1 : texts;
-      if (const auto [it, fresh] = seen.emplace(MorseAsSent(inLayout.morseText), i); !fresh) {
-        error = label + ": would write the same Morse text " +
-                Quoted(Utf8FromLatin1(inLayout.morseText)) + " as " +
-                EntryLabel(it->second, plan.beacons[it->second].name) +
-                (layout == DeviceGeneration::Gen1 ? " (on a generation 1 beacon)" : "");
-        return false;
-      }
+    if (const auto [it, fresh] = texts.emplace(MorseAsSent(entry.config.morseText), i); !fresh) {
+      error = label + ": would write the same Morse text " +
+              Quoted(Utf8FromLatin1(entry.config.morseText)) + " as " +
+              EntryLabel(it->second, plan.beacons[it->second].name);
+      return false;
     }
     plan.beacons.push_back(std::move(entry));
   }
@@ -255,9 +273,10 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
 bool BuildEntryConfig(const FleetPlan& plan, const FleetEntry& entry, DeviceGeneration generation,
                       BeaconConfig& config, std::string& error) {
   BeaconConfig built;
+  (void)generation;  // a base is the same record for every beacon; the fit check tells the rest
   if (plan.fromImage) {
     const Image& image = *plan.fromImage;
-    DecodeByGeneration(generation, image, static_cast<std::int32_t>(image.size()), built);
+    DecodeByGeneration(plan.fromGeneration, image, static_cast<std::int32_t>(image.size()), built);
   } else if (!plan.baseJson.empty() && !ApplyConfigJson(plan.baseJson, built, error)) {
     return false;
   }

@@ -1,7 +1,9 @@
 // A fleet plan: the configuration several beacons share and what each one
 // has of its own.
 //   {
-//     "base": {"speed": 15, "loopTime": 300},    (or "from": "FILE.lb1")
+//     "base": {"speed": 15, "loopTime": 300},    (or "from": "FILE.lb1",
+//                                                 with "generation": 1, 2 or 3
+//                                                 for a file without its record)
 //     "noLimit": false,
 //     "beacons": [
 //       {"name": "fox1", "port": "/dev/ttyUSB0", "set": {"morseText": " MOE "}},
@@ -10,9 +12,11 @@
 //   }
 // "base" holds record fields over the factory defaults, by the rules of a
 // JSON configuration; "from" names a configuration file (relative to the
-// plan's folder), decoded in each beacon's own layout. Each beacon's "set"
-// goes over the base. The whole plan is checked before any port is opened:
-// every error names the entry it is in.
+// plan's folder), read in its own layout: the one its record names, the plan's
+// "generation", or the one layout that makes sense of its bytes (a file that
+// makes sense in both or neither is refused). A beacon of another layout is
+// not written. Each beacon's "set" goes over the base. The whole plan is checked before any port is
+// opened: every error names the entry it is in.
 #pragma once
 
 #include <optional>
@@ -30,8 +34,7 @@ struct FleetEntry {
   std::string name;
   std::string port;     // empty when the plan gives none
   std::string setJson;  // the entry's "set" object as written, "{}" when absent
-  // base + set, as checked (a "from" file in the second-generation layout;
-  // the checks also read it in the first's)
+  // base + set, as checked (a "from" file in its own layout)
   BeaconConfig config;
 };
 
@@ -41,6 +44,11 @@ struct FleetPlan {
   // The "from" file's image, read once when the plan is read: what is checked
   // is what is written, and the plan's fingerprint covers its bytes.
   std::optional<Image> fromImage;
+  // The layout the "from" file is in, and what the user should be told of
+  // how it was found (a layout judged from the bytes, a damaged record).
+  DeviceGeneration fromGeneration = DeviceGeneration::None;
+  int statedGeneration = 0;  // the plan's "generation"; 0 when absent
+  std::vector<std::string> notes;
   bool noLimit = false;
   std::vector<FleetEntry> beacons;
 };
@@ -53,7 +61,7 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
                    FleetPlan& plan, std::string& error);
 
 // The record for `entry` on a beacon of `generation`: the base (or the
-// "from" file decoded in that generation's layout), then the entry's set.
+// "from" file decoded in its own layout), then the entry's set.
 bool BuildEntryConfig(const FleetPlan& plan, const FleetEntry& entry, DeviceGeneration generation,
                       BeaconConfig& config, std::string& error);
 

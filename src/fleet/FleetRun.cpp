@@ -5,6 +5,7 @@
 
 #include "device/ImageFit.h"
 #include "device/IntentCheck.h"
+#include "device/WriteBuild.h"
 #include "fleet/MorseAsSent.h"
 #include "fleet/Parallel.h"
 #include "record/ConfigJson.h"
@@ -47,6 +48,8 @@ WriteRequest FleetRun::MakeRequest(const FleetEntry& entry, const std::string& p
   if (plan_.fromImage) {
     // The file's image, with the entry's own fields over it.
     request.source.baseImage = plan_.fromImage;
+    request.source.baseIsFile = true;
+    request.source.baseGeneration = plan_.fromGeneration;
     request.source.force = options_.force;
     request.source.build = [&entry](DeviceGeneration, BeaconConfig& config, std::string& error) {
       return record::ApplyConfigJson(entry.setJson, config, error);
@@ -61,15 +64,21 @@ WriteRequest FleetRun::MakeRequest(const FleetEntry& entry, const std::string& p
 }
 
 // Whether the beacon just read holds what the plan writes to `entry`: its
-// image, decoded in its own layout, is the entry's record.
+// bytes are the very image the write would send, or, decoded in its own
+// layout, every field is as the entry asks. A value that a fresh encoding
+// would hold otherwise does not count: a "from" write sends the file's bytes,
+// not a fresh encoding.
 bool FleetRun::HoldsPlan(const FleetEntry& entry, const BeaconDevice& device) const {
-  BeaconConfig asked;
-  std::string error;
-  if (!BuildEntryConfig(plan_, entry, device.generation(), asked, error)) return false;
-  ApplyAutoStartRule(asked);  // as the write sets it
-  const ImageFit fit = FitImage(asked, device.generation(), plan_.noLimit);
-  if (fit.HasCuts()) return false;
-  return !CheckIntent(device.rxImage(), device.generation(), asked, fit);
+  const WriteRequest request =
+      MakeRequest(entry, options_.port.empty() ? entry.port : options_.port);
+  const WriteBuild built = BuildWrite(request.source, device.generation(), plan_.noLimit, false);
+  if (built.refusal != WriteBuild::Refusal::None || built.forcedBytes) return false;
+  if (device.rxImage() == built.outgoing) return true;
+  ImageFit foreseen = built.intentFit;
+  std::erase_if(foreseen.findings, [](const FitFinding& finding) {
+    return finding.kind != FitFinding::Kind::NoSuchSetting;
+  });
+  return !CheckIntent(device.rxImage(), device.generation(), built.asked, foreseen);
 }
 
 void HeldAlready(BeaconOutcome& outcome, const BeaconDevice& device) {

@@ -99,13 +99,11 @@ struct FleetRunOptions {
   bool autoConnect = false;
   bool backup = true;
   std::string backupFolder;
-  // Write a "from" file even to beacons it looks not made for.
+  // Write a "from" file's bytes even to beacons of another layout.
   bool force = false;
   // Keeps each beacon's backup in the front end's own store instead of the
   // folder (WriteRequest::keepBackup); empty: the folder.
-  std::function<std::optional<std::string>(const Image& image, DeviceGeneration generation,
-                                           const std::string& morseText, std::string& error)>
-      keepBackup;
+  decltype(WriteRequest::keepBackup) keepBackup;
   // The serial driver of each beacon's link; empty: the platform's.
   std::function<std::unique_ptr<SerialDriver>()> makeDriver;
 };

@@ -14,7 +14,9 @@ bool SameTones(const BeaconConfig& a, const BeaconConfig& b) {
   return std::equal(a.tones.begin(), a.tones.begin() + count, b.tones.begin());
 }
 
-bool SameValue(const Field& field, const BeaconConfig& a, const BeaconConfig& b) {
+}  // namespace
+
+bool SameFieldValue(const Field& field, const BeaconConfig& a, const BeaconConfig& b) {
   switch (field.kind) {
     case FieldKind::Text:
       return a.morseText == b.morseText;
@@ -31,8 +33,6 @@ bool SameValue(const Field& field, const BeaconConfig& a, const BeaconConfig& b)
   return true;
 }
 
-}  // namespace
-
 bool FirstGenerationCarries(const Field& field) {
   static constexpr std::array<std::string_view, 12> kCarried = {
       "morseText", "speed",       "tone",        "toneSpeed", "tonesDuration", "preTonesDelay",
@@ -46,7 +46,7 @@ std::vector<const Field*> DifferingFields(const BeaconConfig& a, const BeaconCon
   for (const Field& field : ConfigFields()) {
     if (field.kind == FieldKind::Count) continue;  // part of the tones
     if (firstGenerationOnly && !FirstGenerationCarries(field)) continue;
-    if (!SameValue(field, a, b)) differing.push_back(&field);
+    if (!SameFieldValue(field, a, b)) differing.push_back(&field);
   }
   return differing;
 }

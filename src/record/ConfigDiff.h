@@ -15,6 +15,10 @@ namespace larkbeam::record {
 // True when a first-generation image carries the field.
 bool FirstGenerationCarries(const Field& field);
 
+// Whether `a` and `b` hold the same value of `field`: floats as the same
+// 32-bit float, flags as on or off, tones up to their counts.
+bool SameFieldValue(const Field& field, const BeaconConfig& a, const BeaconConfig& b);
+
 // The differing fields in the record's order; toneCount is reported as part
 // of tones.
 std::vector<const Field*> DifferingFields(const BeaconConfig& a, const BeaconConfig& b,

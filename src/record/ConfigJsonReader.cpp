@@ -43,7 +43,8 @@ bool LooksIntegral(std::string_view token) {
 
 class ConfigReader final : public nlohmann::json_sax<Json> {
  public:
-  ConfigReader(BeaconConfig& config, std::string& error) : config_(config), error_(error) {}
+  ConfigReader(BeaconConfig& config, std::string& error)
+      : config_(config), error_(error), countBefore_(config.toneCount) {}
 
   bool null() override { return WrongType("null"); }
 
@@ -150,6 +151,9 @@ class ConfigReader final : public nlohmann::json_sax<Json> {
     if (tonesGiven_ && countGiven_ && *tonesGiven_ != static_cast<std::size_t>(*countGiven_))
       return Fail("toneCount: " + std::to_string(*countGiven_) + " does not match the " +
                   std::to_string(*tonesGiven_) + " entries given in tones");
+    // A longer count alone would send whatever the list holds past its end.
+    if (countGiven_ && !tonesGiven_ && *countGiven_ > countBefore_)
+      return Fail("toneCount: " + MoreTonesThanHeld(*countGiven_, countBefore_));
     return true;
   }
 
@@ -219,6 +223,7 @@ class ConfigReader final : public nlohmann::json_sax<Json> {
   std::vector<std::uint8_t> tones_;
   std::optional<std::size_t> tonesGiven_;
   std::optional<std::int64_t> countGiven_;
+  std::int64_t countBefore_;  // the tones the configuration held before this JSON
 };
 
 }  // namespace

@@ -31,7 +31,13 @@ bool ApplySetting(std::string_view assignment, BeaconConfig& config, std::string
     case FieldKind::Int:
     case FieldKind::Count: {
       std::int64_t value = 0;
-      ok = ParseInt64(text, value, problem) && SetInteger(*field, value, config, problem);
+      ok = ParseInt64(text, value, problem);
+      // A longer count would send whatever the list holds past its end.
+      if (ok && field->kind == FieldKind::Count && value > config.toneCount && value <= kMaxTones) {
+        problem = MoreTonesThanHeld(value, config.toneCount);
+        ok = false;
+      }
+      ok = ok && SetInteger(*field, value, config, problem);
       break;
     }
     case FieldKind::Float: {

@@ -240,4 +240,9 @@ bool SetTones(const std::vector<std::uint8_t>& tones, BeaconConfig& config, std:
   return true;
 }
 
+std::string MoreTonesThanHeld(std::int64_t count, std::int64_t held) {
+  return std::to_string(count) + " is more than the " + std::to_string(held) +
+         " tones the configuration holds; give the tones themselves (tones)";
+}
+
 }  // namespace larkbeam::record

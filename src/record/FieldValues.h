@@ -41,6 +41,9 @@ void SetFloat(const Field& field, float value, BeaconConfig& config);
 void SetFlag(const Field& field, bool value, BeaconConfig& config);
 // The list becomes entries 0.. and toneCount; the entries after it are cleared.
 bool SetTones(const std::vector<std::uint8_t>& tones, BeaconConfig& config, std::string& problem);
+// Why a tone count above the `held` tones is refused: "10 is more than the 3
+// tones the configuration holds; give the tones themselves (tones)".
+std::string MoreTonesThanHeld(std::int64_t count, std::int64_t held);
 // Checks one tone number of a list: 1..255, since a 0 ends the list in an
 // image.
 bool CheckTone(std::int64_t value, std::size_t index, std::string& problem);

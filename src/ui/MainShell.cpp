@@ -5,8 +5,9 @@
 
 #include "config/ImageCodec.h"
 #include "device/ConfigFileOnDevice.h"
-#include "device/ImagePlausibility.h"
+#include "device/FileLayout.h"
 #include "files/ConfigFile.h"
+#include "record/PrintableText.h"
 #include "ui/FormTransfer.h"
 #include "ui/ToneListText.h"
 #include "ui/TruncationNotice.h"
@@ -298,8 +299,9 @@ CommandReply MainShell::Save(const CommandRequest& request) {
         EncodeResult::Truncated)
       ShowTruncationNotice();
   }
-  // The cut image is what is saved, as the notice says.
-  SaveConfigFile(device_, *request.path);
+  // The cut image is what is saved, as the notice says; outside the Windows
+  // program the file records where it came from.
+  SaveConfigFile(device_, *request.path, !options_.asWindowsProgram);
   return {};
 }
 
@@ -319,19 +321,32 @@ CommandReply MainShell::Load(const CommandRequest& request) {
     device_.Report(Outcome::ReadVersionFirst);
     return {};
   }
-  Image image{};
+  ConfigFileContents file;
   Outcome failure = Outcome::None;
-  if (!ReadConfigFile(*request.path, image, failure)) {
+  if (!ReadConfigFile(*request.path, file, failure)) {
     device_.Report(failure);
     return {};
   }
-  if (const auto madeFor = LooksMadeFor(image, device_.generation())) {
-    Say(std::string(kNotLoadedStatus) + LooksMadeForText(*madeFor));
+  const FileGeneration judged =
+      JudgeFileGeneration(file, request.generation.value_or(DeviceGeneration::None), "The file");
+  if (judged.basis == FileGeneration::Basis::Unknown) {
+    // Nothing is guessed: the user says which layout the file is in.
+    CommandReply ask;
+    ask.next = CommandReply::Next::AskGeneration;
+    ask.changes = {"It " + record::Printable(UnknownGenerationText(judged)) + "."};
+    return ask;
+  }
+  if (!SameLayout(judged.generation, device_.generation())) {
+    Say(std::string(kNotLoadedStatus) + MadeForText(judged));
     return {};
   }
-  device_.AcceptImage(image);
+  device_.AcceptImage(file.image);
   device_.Report(Outcome::FileLoaded);
-  KeepBase(image, device_.generation());
+  std::string hint = judged.warning;
+  if (judged.basis == FileGeneration::Basis::Judged)
+    hint = "The file " + record::Printable(JudgedNote(judged)) + (hint.empty() ? "" : "; ") + hint;
+  if (!hint.empty()) host_.SetHint(hint);
+  KeepBase(file.image, device_.generation());
   Refresh();
   return {};
 }
@@ -353,9 +368,7 @@ void MainShell::Restore(const Image& image, DeviceGeneration generation) {
 }
 
 std::optional<BeaconConfig> MainShell::BaseRecord() const {
-  // Generations 2 and 3 share a layout.
-  const auto layout = [](DeviceGeneration g) { return g == DeviceGeneration::Gen1 ? 1 : 2; };
-  if (!baseImage_ || layout(baseGeneration_) != layout(device_.generation())) return std::nullopt;
+  if (!baseImage_ || !SameLayout(baseGeneration_, device_.generation())) return std::nullopt;
   BeaconConfig base = device_.config();
   DecodeByGeneration(baseGeneration_, *baseImage_, static_cast<std::int32_t>(baseImage_->size()),
                      base);

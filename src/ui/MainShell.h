@@ -98,8 +98,8 @@ class MainShell {
   static constexpr std::string_view kNotReadForBackupStatus =
       "Config not read, so no backup could be kept: nothing was written";
   static constexpr std::string_view kBackupHint = "Backup of the beacon's configuration: ";
-  // A file whose image makes sense only in the other generation's layout
-  // (not in the Windows program): + LooksMadeForText.
+  // A file made for the other generation's layout (not in the Windows
+  // program): + MadeForText.
   static constexpr std::string_view kNotLoadedStatus = "Not loaded: the file ";
   static constexpr std::string_view kRestoreHint =
       "To restore the beacon's previous configuration, write the backup ";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/DeviceGeneration.h"
 #include "ui/FormSnapshot.h"
 
 namespace larkbeam::ui {
@@ -25,6 +26,10 @@ struct CommandRequest {
   // Write Config: the user's answer to the values the beacon will hold
   // otherwise than typed (true: write them); none before the question.
   std::optional<bool> confirmed;
+  // Load: the user's answer to which generation a file without a record of
+  // it was made for (Gen1, or Gen2 for the shared layout); none before the
+  // question.
+  std::optional<DeviceGeneration> generation;
 };
 
 struct CommandReply {
@@ -33,6 +38,10 @@ struct CommandReply {
     AskSavePath,   // ask for a file to save to (defaultName), then send Save with it
     AskOpenPath,   // ask for a file to load, then send Load with it
     ConfirmWrite,  // show `changes`; send Write Config again with the user's answer
+    // A file to load records no generation and makes sense in both layouts
+    // or neither: show `changes` (how it reads in each) and send Load again
+    // with the generation the user names, or nothing when cancelled.
+    AskGeneration,
   };
   Next next = Next::Done;
   std::string defaultName;

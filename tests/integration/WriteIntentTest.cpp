@@ -1,13 +1,16 @@
 // The promise, tried at random: what `larkbeam write` and `larkbeam fleet`
 // report as verified is what the beacon holds. Random requests (JSON over the
-// defaults, files with stale bytes past their end markers and --set on top,
-// files made for the other generation, values the layout cannot hold, texts
-// that do not fit, fleets with a "from" file and a retry after a beacon was
-// changed behind the report's back) go to virtual beacons of every
-// generation. Each beacon is judged by the image it keeps in its own file,
-// decoded here: exit 0 means it holds the record asked for, each field as
-// given or as the fit check warned; any other end means it holds its previous
-// image, or the output said it may not.
+// defaults; files with stale bytes past their end markers and --set on top,
+// with and without the record of the generation they were made for, of this
+// beacon's generation or the other's; files made with --no-limit; values the
+// layout cannot hold; texts that do not fit; each write's own backup restored
+// afterwards; fleets with a "from" file and a retry after a beacon was changed
+// behind the report's back) go to virtual beacons of every generation. Each
+// beacon is judged by the image it keeps in its own file, read by the tests'
+// own model of the layouts (support/LayoutModel.h), never by the decoder under
+// test: exit 0 means it holds the record asked for, each field as given or as
+// its layout stores it; any other end means it holds its previous image, or
+// the output said it may not.
 //
 // LARKBEAM_SOAK_SEED and LARKBEAM_SOAK_CASES change the seed and the number
 // of rounds (scripts/soak runs hundreds); the test command uses the fixed
@@ -23,10 +26,10 @@
 #include <sstream>
 
 #include "CliSupport.h"
+#include "LayoutModel.h"
 #include "SimHarness.h"
 #include "config/ImageCodec.h"
 #include "device/ImageFit.h"
-#include "device/ImagePlausibility.h"
 #include "files/ConfigFile.h"
 #include "record/ConfigFields.h"
 #include "record/ConfigJson.h"
@@ -136,35 +139,21 @@ struct Random {
   }
 };
 
-std::string FileBytes(const Image& image) {
-  const auto bytes = ConfigFileBytes(image);
+std::string FileBytes(const Image& image, std::optional<int> recorded = std::nullopt,
+                      bool noLimit = false) {
+  const auto bytes = recorded
+                         ? ConfigFileBytes(image, FileOrigin{Layout(*recorded), "LB TEST", noLimit})
+                         : ConfigFileBytes(image);
   return std::string(bytes.begin(), bytes.end());
 }
 
-// The record `asked` as a beacon of `generation` is to hold it: each field as
-// given, or as the fit check says it will be held. Empty when it holds that;
-// otherwise what differs.
-std::string Judge(const Image& held, int generation, const BeaconConfig& asked) {
-  const ImageFit fit = FitImage(asked, Layout(generation), false);
-  BeaconConfig beacon;
-  if (DecodeByGeneration(Layout(generation), held, 256, beacon) != Outcome::ReadOk)
-    return "no image";
-  std::string differs;
-  for (const record::Field& field : record::ConfigFields()) {
-    const std::string wanted = record::FieldToJson(field, asked);
-    const std::string got = record::FieldToJson(field, beacon);
-    // Bytes kept from a base may hold a value as given that the fit check,
-    // encoding afresh, would have held otherwise: either is what was asked.
-    bool fine = got == wanted || FieldBits(Layout(generation), field.name) == ImageBits{};
-    for (const FitFinding& finding : fit.findings) {
-      if (finding.field != field.name) continue;
-      if (finding.kind == FitFinding::Kind::Changed && got == finding.held) fine = true;
-      if (finding.kind == FitFinding::Kind::NoSuchSetting) fine = true;
-    }
-    if (!fine) differs += std::string(field.name) + " " + got + " != " + wanted + "; ";
-  }
-  return differs;
+// Whether a beacon of `generation` holds `asked`, by the tests' own model.
+std::string Judge(const Image& held, int generation, const BeaconConfig& asked,
+                  bool noLimit = false) {
+  return model::Judge(held, generation, asked, noLimit);
 }
+
+bool SameLayoutAs(int a, int b) { return (a == 1) == (b == 1); }
 
 // Generous: a loaded machine may take several times a write's 7 s.
 constexpr std::chrono::minutes kBound(5);
@@ -196,7 +185,10 @@ struct SingleWrite {
   Image before{};
   std::vector<std::string> args;
   BeaconConfig asked;
-  bool otherLayout = false;  // a file that looks made for the other generation: refused
+  bool noLimit = false;      // a file made with the no-limit rule, restored as it is
+  bool otherLayout = false;  // a file made for the other generation: never written
+  bool unrecorded = false;   // a file without its record: may be refused as unknown
+  std::string backupOf;      // the backup this write restores, when it restores one
   std::unique_ptr<SimHarness> sim;
   std::unique_ptr<CliProcess> cli;
   std::string what;  // the request, for the failure message
@@ -206,7 +198,7 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
   const unsigned seed = EnvNumber("LARKBEAM_SOAK_SEED", kDefaultSeed);
   const int rounds = static_cast<int>(EnvNumber("LARKBEAM_SOAK_CASES", kDefaultRounds));
   Random random{std::mt19937(seed)};
-  int verified = 0, refused = 0;
+  int verified = 0, refused = 0, restores = 0;
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
     std::vector<SingleWrite> writes(4);
@@ -214,10 +206,9 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
       w.generation = random.Int(1, 3);
       w.before = random.StaleImage(w.generation);
       w.sim = Beacon(w.generation, w.before);
-      const int kind = random.Int(0, 2);
+      const int kind = random.Int(0, 3);
       std::vector<std::string> sets;
-      for (int n = random.Int(kind == 0 ? 0 : 0, 3); n > 0; --n)
-        sets.push_back(random.Setting(w.generation));
+      for (int n = random.Int(0, 3); n > 0; --n) sets.push_back(random.Setting(w.generation));
       std::string error;
       if (kind == 0) {
         // JSON over the defaults.
@@ -227,18 +218,36 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
                   dir_.Write("c" + std::to_string(++file_) + ".json", json)};
         w.asked = record;
         w.what = json;
-      } else {
-        // A file, of this generation or (now and then) of the other.
-        const bool other = kind == 2 && random.Chance(30);
-        const int fileGeneration = other ? (w.generation == 1 ? 2 : 1) : w.generation;
-        const Image file = random.StaleImage(fileGeneration);
-        // The tool can tell only a file that makes no sense in this layout;
-        // one that happens to make sense is written as this layout reads it.
-        w.otherLayout = LooksMadeFor(file, Layout(w.generation)).has_value();
+      } else if (kind == 3) {
+        // A file made with --no-limit (TX outside the band), with its
+        // record, written without --no-limit: it goes out as it is.
+        BeaconConfig record = random.Record(w.generation);
+        record.txFrequency = static_cast<float>(random.Int(140000, 143999)) / 1000.0f;
+        Image file{};
+        EncodeByGeneration(Layout(w.generation), record, true, file);
+        w.noLimit = true;
         w.args = {"write", "--port", w.sim->LinkPath().string(), "--from",
-                  dir_.Write("f" + std::to_string(++file_) + ".lb1", FileBytes(file))};
-        DecodeByGeneration(Layout(w.generation), file, 256, w.asked);
-        w.what = "file of generation " + std::to_string(fileGeneration);
+                  dir_.Write("n" + std::to_string(++file_) + ".lb1",
+                             FileBytes(file, w.generation, true))};
+        w.asked = model::Decode(w.generation, file);
+        w.what = "no-limit file of generation " + std::to_string(w.generation);
+        sets.clear();
+      } else {
+        // A file, of this generation or (now and then) of the other, with
+        // the record of its generation (kind 1) or without (kind 2).
+        const bool other = random.Chance(30);
+        const int fileGeneration =
+            other ? (w.generation == 1 ? random.Int(2, 3) : 1) : w.generation;
+        const Image file = random.StaleImage(fileGeneration);
+        w.otherLayout = !SameLayoutAs(fileGeneration, w.generation);
+        w.unrecorded = kind == 2;
+        w.args = {"write", "--port", w.sim->LinkPath().string(), "--from",
+                  dir_.Write("f" + std::to_string(++file_) + ".lb1",
+                             kind == 1 ? FileBytes(file, fileGeneration) : FileBytes(file))};
+        // What the file asks: the file read in its own layout.
+        w.asked = model::Decode(fileGeneration, file);
+        w.what = std::string("file of generation ") + std::to_string(fileGeneration) +
+                 (kind == 1 ? " with its record" : " without a record");
       }
       for (const std::string& set : sets) {
         w.args.push_back("--set");
@@ -261,23 +270,48 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
       if (result.exitCode == 0) {
         ++verified;
         EXPECT_FALSE(w.otherLayout) << "a file made for the other generation was written";
-        EXPECT_EQ(Judge(*held, w.generation, w.asked), "") << result.err;
+        EXPECT_EQ(Judge(*held, w.generation, w.asked, w.noLimit), "") << result.err;
       } else {
         ++refused;
         // Nothing here fails on the way, so a refusal leaves the beacon as it was.
         EXPECT_EQ(*held, w.before) << result.err;
-        EXPECT_TRUE(w.otherLayout || !fits) << "exit " << result.exitCode << ": " << result.err;
+        const bool unknown = w.unrecorded && Contains(result.err, "records no beacon generation");
+        EXPECT_TRUE(w.otherLayout || !fits || unknown)
+            << "exit " << result.exitCode << ": " << result.err;
+      }
+      // The write's own backup restores the beacon's earlier image, byte
+      // for byte, without --force.
+      const std::string marker = "backup of the beacon's configuration: ";
+      if (const auto at = result.err.find(marker); at != std::string::npos) {
+        const std::string path =
+            result.err.substr(at + marker.size(), result.err.find('\n', at) - at - marker.size());
+        ASSERT_TRUE(w.sim->Start()) << w.sim->Error();
+        const CliResult restore = RunBounded(
+            {"write", "--port", w.sim->LinkPath().string(), "--from", path, "--no-backup"},
+            State());
+        EXPECT_EQ(restore.exitCode, 0) << restore.err;
+        w.sim->Stop();
+        const auto restored = w.sim->ReadEeprom();
+        ASSERT_TRUE(restored);
+        EXPECT_EQ(*restored, w.before) << "restoring " << path << ": " << restore.err;
+        ++restores;
       }
     }
 
     // A fleet from a file, then a retry after one beacon was changed behind
     // the report's back: it is read back and written again.
-    const int fileGeneration = random.Int(1, 2);
+    // The file has its record, or the plan says its generation, or neither
+    // (then its one plausible layout is taken, or the plan is refused).
+    const int fileGeneration = random.Int(1, 3);
     const Image file = random.StaleImage(fileGeneration);
-    const std::string from = dir_.Write("fleet" + std::to_string(round) + ".lb1", FileBytes(file));
+    const int basis = random.Int(0, 2);
+    const std::string from =
+        dir_.Write("fleet" + std::to_string(round) + ".lb1",
+                   basis == 0 ? FileBytes(file, fileGeneration) : FileBytes(file));
     std::vector<std::unique_ptr<SimHarness>> beacons;
     Json plan;
     plan["from"] = from;
+    if (basis == 1) plan["generation"] = fileGeneration;
     plan["beacons"] = Json::array();
     std::vector<std::string> texts;
     std::vector<int> generations;
@@ -292,6 +326,8 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
     }
     const std::string planPath = dir_.Write("plan" + std::to_string(round) + ".json", plan.dump());
     const CliResult first = RunBounded({"fleet", planPath, "--json", "--no-backup"}, State());
+    if (basis == 2 && first.exitCode == 2 && Contains(first.err, "records no beacon generation"))
+      continue;  // both layouts (or neither) make sense of it: refused, as it must be
     ASSERT_EQ(first.exitCode, 0) << first.err << first.out;
     const std::string report = dir_.Write("report" + std::to_string(round) + ".json", first.out);
     // Behind the report's back: beacon 0 now holds something else.
@@ -312,15 +348,15 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
       beacons[i]->Stop();
       const auto held = beacons[i]->ReadEeprom();
       ASSERT_TRUE(held);
-      BeaconConfig asked;
-      DecodeByGeneration(Layout(generations[i]), file, 256, asked);
+      BeaconConfig asked = model::Decode(fileGeneration, file);
       asked.morseText = texts[i];
       asked.initialDelay = static_cast<std::int32_t>(i + 1);
       EXPECT_EQ(Judge(*held, generations[i], asked), "") << retry.err;
     }
   }
   std::cout << "[ soak ] seed " << seed << ": " << verified << " verified, " << refused
-            << " refused, " << rounds << " fleets with a retry\n";
+            << " refused, " << restores << " backups restored, " << rounds
+            << " fleets with a retry\n";
 }
 
 }  // namespace

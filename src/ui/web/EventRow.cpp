@@ -74,12 +74,12 @@ std::string EventRow::Run(std::string_view planJson, std::size_t index,
     if (!fleet::ReadFleetReport(earlierJson, earlier, digest, error)) return error;
   }
   fleet::FleetRunOptions options;
-  options.keepBackup = [](const Image& image, DeviceGeneration generation,
+  options.keepBackup = [](const Image& image, const FileOrigin& origin,
                           const std::string& morseText,
                           std::string& why) -> std::optional<std::string> {
-    char* failed =
-        RowKeepBackup(image.data(), static_cast<int>(image.size()), static_cast<int>(generation),
-                      morseText.data(), static_cast<int>(morseText.size()));
+    char* failed = RowKeepBackup(image.data(), static_cast<int>(image.size()),
+                                 static_cast<int>(origin.generation), morseText.data(),
+                                 static_cast<int>(morseText.size()));
     if (!failed) return std::string(kBackupPlace);
     why = failed;
     std::free(failed);

@@ -52,14 +52,14 @@ void WebApp::Start() {
   // browser's store keeps it, and a store that fails stops the write before
   // anything is sent.
   // The port goes with it, as the backup's name carries it.
-  options.keepBackup = [this](const Image& image, DeviceGeneration generation,
+  options.keepBackup = [this](const Image& image, const FileOrigin& origin,
                               const std::string& morseText,
                               std::string& error) -> std::optional<std::string> {
     const std::string& port = port_.name();
-    char* why =
-        PageKeepBackup(image.data(), static_cast<int>(image.size()), static_cast<int>(generation),
-                       morseText.data(), static_cast<int>(morseText.size()), port.data(),
-                       static_cast<int>(port.size()));
+    char* why = PageKeepBackup(image.data(), static_cast<int>(image.size()),
+                               static_cast<int>(origin.generation), morseText.data(),
+                               static_cast<int>(morseText.size()), port.data(),
+                               static_cast<int>(port.size()));
     if (why) {
       error = Take(why);
       return std::nullopt;

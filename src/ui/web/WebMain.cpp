@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "device/FileLayout.h"
 #include "files/ConfigFile.h"
 #include "serial/ProtocolConstants.h"
 #include "ui/web/PageNames.h"
@@ -88,9 +89,14 @@ EMSCRIPTEN_KEEPALIVE int lb_restore(const std::uint8_t* image, int generation) {
 }
 
 // The bytes of a configuration file holding the 256-byte image at `image`,
-// written over `out` (kConfigFileSize bytes).
-EMSCRIPTEN_KEEPALIVE int lb_config_file(const std::uint8_t* image, std::uint8_t* out) {
-  const auto bytes = larkbeam::ConfigFileBytes(ImageAt(image));
+// read from a beacon of `generation`, with its record of origin, written over
+// `out` (room for kMaxConfigFileRead bytes). Returns their count.
+EMSCRIPTEN_KEEPALIVE int lb_config_file(const std::uint8_t* image, int generation,
+                                        std::uint8_t* out) {
+  const larkbeam::Image held = ImageAt(image);
+  const auto bytes = larkbeam::ConfigFileBytes(
+      held,
+      larkbeam::OriginOf(held, static_cast<larkbeam::DeviceGeneration>(generation), "", false));
   std::copy(bytes.begin(), bytes.end(), out);
   return static_cast<int>(bytes.size());
 }

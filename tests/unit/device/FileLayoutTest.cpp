@@ -1,6 +1,6 @@
-// The layout a compared configuration file is read in: the one asked for,
-// else the beacon's; a file made for the other layout is refused unless the
-// layout was asked for.
+// The layout a configuration file is in: its record, else the user's word,
+// else the one layout that makes sense of its bytes; never a guess between
+// two readings, and a record that contradicts the user's word is a conflict.
 #include <gtest/gtest.h>
 
 #include "config/ImageCodec.h"
@@ -10,43 +10,82 @@ namespace larkbeam {
 namespace {
 
 using G = DeviceGeneration;
+using Basis = FileGeneration::Basis;
 
-TEST(FileLayoutTest, TheAskedLayoutElseTheBeacons) {
-  const struct {
-    G asked;
-    std::vector<G> beacons;
-    G layout;
-  } cases[] = {
-      {G::None, {}, G::None},         // two files, nothing asked
-      {G::None, {G::None}, G::None},  // a file and a JSON configuration
-      {G::None, {G::Gen1}, G::Gen1},  // a file and a beacon
-      {G::Gen2, {G::Gen1}, G::Gen2},  // asked wins over the beacon
-      {G::None, {G::None, G::Gen3}, G::Gen3},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(FileLayout(c.asked, c.beacons), c.layout) << static_cast<int>(c.asked);
+ConfigFileContents File(G layout, std::optional<G> recorded, const std::string& text = " MOE ") {
+  BeaconConfig config;
+  config.morseText = text;
+  ConfigFileContents file;
+  EncodeByGeneration(layout, config, false, file.image);
+  if (recorded) {
+    const auto bytes = ConfigFileBytes(file.image, FileOrigin{*recorded, "LB2 V1", false});
+    file.origin = ReadOrigin(bytes);
+  }
+  return file;
 }
 
-TEST(FileLayoutTest, AFileMadeForTheOtherLayoutIsReadOnlyWhenAsked) {
-  BeaconConfig written;
-  written.morseText = " MOE ";
-  Image image{};
-  ASSERT_EQ(EncodeByGeneration(G::Gen1, written, false, image), EncodeResult::Encoded);
+TEST(FileLayoutTest, TheRecordThenTheUsersWordThenTheOneLayoutThatMakesSense) {
+  const ConfigFileContents emptyText = File(G::Gen2, std::nullopt, "");
+  const struct {
+    const char* name;
+    ConfigFileContents file;
+    G stated;
+    Basis basis;
+    G generation;
+  } cases[] = {
+      {"recorded", File(G::Gen2, G::Gen3), G::None, Basis::Recorded, G::Gen3},
+      {"recorded and stated alike", File(G::Gen2, G::Gen3), G::Gen2, Basis::Recorded, G::Gen3},
+      {"recorded, stated otherwise", File(G::Gen2, G::Gen2), G::Gen1, Basis::Conflict, G::None},
+      // A record wins over the bytes: even an image that reads well only in
+      // the other layout is what its record says (the user is told as much).
+      {"recorded against its bytes", File(G::Gen1, G::Gen2), G::None, Basis::Recorded, G::Gen2},
+      {"stated", File(G::Gen1, std::nullopt), G::Gen2, Basis::Stated, G::Gen2},
+      {"judged gen 1", File(G::Gen1, std::nullopt), G::None, Basis::Judged, G::Gen1},
+      {"judged gen 2", File(G::Gen2, std::nullopt), G::None, Basis::Judged, G::Gen2},
+      {"neither", emptyText, G::None, Basis::Unknown, G::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileGeneration judged = JudgeFileGeneration(c.file, c.stated, "f.lb1");
+    EXPECT_EQ(judged.basis, c.basis);
+    EXPECT_EQ(judged.generation, c.generation);
+    EXPECT_TRUE(judged.warning.empty());
+  }
+  const FileGeneration unknown = JudgeFileGeneration(emptyText, G::None, "f.lb1");
+  EXPECT_EQ(UnknownGenerationText(unknown),
+            "records no beacon generation and makes sense in neither layout: as generation 1, "
+            "text \"\", 0 WPM, TX 129.280 MHz, 0 tones (a text offset other than 16); as "
+            "generation 2 or 3, text \"\", 20 WPM, TX 146.565 MHz, 64 tones (an empty Morse text)");
+  EXPECT_EQ(JudgedNote(JudgeFileGeneration(File(G::Gen2, std::nullopt), G::None, "f")),
+            "records no beacon generation; it reads as a generation 2 or 3 configuration (as "
+            "generation 1 it has a text offset other than 16)");
+}
 
+TEST(FileLayoutTest, ADamagedRecordIsIgnoredWithAWarning) {
   BeaconConfig config;
-  FileInLayout read = ReadFileInLayout(image, G::Gen2, false, config);
-  EXPECT_EQ(read.problem, FileInLayout::Problem::MadeForOther);
-  EXPECT_EQ(read.madeFor, G::Gen1);
+  Image image{};
+  EncodeByGeneration(G::Gen1, config, false, image);
+  std::vector<std::uint8_t> bytes = ConfigFileBytes(image, FileOrigin{G::Gen2, "", false});
+  bytes[8 + 20] ^= 0x01;  // the image changed after the record was written
+  ConfigFileContents file;
+  Outcome failure = Outcome::None;
+  ASSERT_TRUE(ParseConfigFile(bytes, file, failure));
+  const FileGeneration judged = JudgeFileGeneration(file, G::None, "f.lb1");
+  EXPECT_EQ(judged.basis, Basis::Judged);  // the bytes decide, as for a file without a record
+  EXPECT_EQ(judged.generation, G::Gen1);
+  EXPECT_EQ(judged.warning,
+            "f.lb1: its record of the beacon generation it was made for is ignored: it does not "
+            "match the image (changed since it was written?)");
+}
 
-  read = ReadFileInLayout(image, G::Gen1, false, config);
-  EXPECT_EQ(read.problem, FileInLayout::Problem::None);
-  EXPECT_EQ(config.morseText, " MOE ");
-
-  read = ReadFileInLayout(image, G::Gen2, true, config);  // --generation 2: read as asked
-  EXPECT_EQ(read.problem, FileInLayout::Problem::None);
-
-  EXPECT_EQ(ReadFileInLayout(image, G::None, false, config).problem,
-            FileInLayout::Problem::NoLayout);
+TEST(FileLayoutTest, ABackupRecordsANoLimitImageAsSuch) {
+  for (const float tx : {146.565f, 149.173f}) {
+    BeaconConfig config;
+    config.txFrequency = tx;
+    Image image{};
+    EncodeByGeneration(G::Gen2, config, true, image);
+    EXPECT_EQ(OriginOf(image, G::Gen2, "", false).noLimit, tx > 148.0f) << tx;
+  }
 }
 
 }  // namespace

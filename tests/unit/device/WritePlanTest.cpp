@@ -147,10 +147,14 @@ TEST_F(WritePlanTest, KeepsTheBackupFirstThenWritesAndVerifies) {
   ASSERT_TRUE(result.backupPath);
   ASSERT_EQ(EventKinds(), std::vector<Kind>{Kind::BackupKept});
   EXPECT_EQ(events_[0].path, *result.backupPath);
-  Image kept{};
+  // The backup records the beacon it came from, so that it restores as it is.
+  ConfigFileContents kept;
   Outcome failure = Outcome::None;
   ASSERT_TRUE(ReadConfigFile(*result.backupPath, kept, failure));
-  EXPECT_EQ(kept, before);
+  EXPECT_EQ(kept.image, before);
+  ASSERT_EQ(kept.origin.state, OriginReading::State::Recorded);
+  EXPECT_EQ(kept.origin.origin->generation, DeviceGeneration::Gen2);
+  EXPECT_EQ(kept.origin.origin->identification, dev.versionText());
   EXPECT_FALSE(fake.IsOpen());
 }
 
@@ -166,11 +170,11 @@ TEST_F(WritePlanTest, AFrontEndsOwnBackupStoreGetsTheImageAndItsFailureStopsTheW
     std::optional<Image> handed;
     WriteRequest request = Request();
     request.source = Record(config);
-    request.keepBackup = [&](const Image& image, DeviceGeneration generation,
+    request.keepBackup = [&](const Image& image, const FileOrigin& origin,
                              const std::string& morseText,
                              std::string& error) -> std::optional<std::string> {
       handed = image;
-      EXPECT_EQ(generation, DeviceGeneration::Gen2);
+      EXPECT_EQ(origin.generation, DeviceGeneration::Gen2);
       EXPECT_EQ(morseText, " VVV DE TEST ");
       if (!stores) {
         error = "the store is full";
@@ -223,6 +227,8 @@ TEST_F(WritePlanTest, AFileGoesOutByteForByteWithOnlyTheSetFieldsChanged) {
     WriteRequest request = Request();
     request.backup = false;
     request.source.baseImage = file;
+    request.source.baseIsFile = true;
+    request.source.baseGeneration = DeviceGeneration::Gen2;
     request.source.build = [&](DeviceGeneration, BeaconConfig& config, std::string&) {
       c.set(config);
       return true;
@@ -239,7 +245,7 @@ TEST_F(WritePlanTest, AFileGoesOutByteForByteWithOnlyTheSetFieldsChanged) {
   }
 }
 
-TEST_F(WritePlanTest, RefusesBeforeWritingWhatDoesNotFitOrLooksMadeForTheOtherGeneration) {
+TEST_F(WritePlanTest, RefusesBeforeWritingWhatDoesNotFitOrIsMadeForTheOtherGeneration) {
   BeaconConfig longText;
   longText.morseText = std::string(kGen2TextCapacity + 1, 'E');
   BeaconConfig gen1Config;
@@ -254,16 +260,17 @@ TEST_F(WritePlanTest, RefusesBeforeWritingWhatDoesNotFitOrLooksMadeForTheOtherGe
   } cases[] = {
       {"cut text", Record(longText), Refusal::DoesNotFit},
       {"other generation's file",
-       {gen1File, std::nullopt, false, {}},
+       {gen1File, DeviceGeneration::Gen1, true, false, {}},
        Refusal::MadeForOtherGeneration},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteRequest request = Request();
-    request.backup = false;
+    WriteRequest request = Request();  // with a backup, which a refusal never keeps
     request.source = c.source;
     WritePlan plan(dev, request);
     Run(plan);
+    EXPECT_TRUE(fs::is_empty(folder_));
+    EXPECT_FALSE(plan.Result().backupPath);
     EXPECT_EQ(plan.Result().end, WriteEnd::Refused);
     EXPECT_EQ(plan.Result().refusal, c.refusal);
     EXPECT_FALSE(plan.Result().writeBegun);
@@ -380,6 +387,8 @@ TEST_F(WritePlanTest, ASetOverAFileReplacesTheWholeAreaOfItsField) {
     WriteRequest request = Request();
     request.backup = false;
     request.source.baseImage = file;
+    request.source.baseIsFile = true;
+    request.source.baseGeneration = DeviceGeneration::Gen2;
     request.source.build = [&](DeviceGeneration, BeaconConfig& config, std::string&) {
       c.set(config);
       return true;

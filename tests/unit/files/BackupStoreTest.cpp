@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "files/BackupStore.h"
+#include "files/ConfigFile.h"
 
 namespace larkbeam {
 namespace {
@@ -105,7 +106,7 @@ class BackupFolderTest : public ::testing::Test {
   std::optional<std::string> Save(BackupTime when, const Image& image) {
     std::string error;
     auto path = SaveBackup((folder_ / "backups").string(), image, when, "/dev/ttyUSB0",
-                           DeviceGeneration::Gen1, " MOE ", error);
+                           FileOrigin{DeviceGeneration::Gen1, "", false}, " MOE ", error);
     EXPECT_TRUE(path.has_value()) << error;
     return path;
   }
@@ -129,10 +130,13 @@ TEST_F(BackupFolderTest, KeepsEveryBackupAndListsNewestFirst) {
   EXPECT_EQ(entries[1].path, *a);
   EXPECT_EQ(entries[2].path, *c);
   EXPECT_EQ(entries[0].name.counter, 2);
-  // The file holds the image exactly, behind the configuration file header.
-  std::ifstream in(*a, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_EQ(bytes, std::string("LB14\x00\x01\x00\x00", 8) + std::string(256, '\x01'));
+  // The file holds the image exactly, behind the configuration file header,
+  // and the record of its origin after it.
+  ConfigFileContents kept;
+  Outcome failure = Outcome::None;
+  ASSERT_TRUE(ReadConfigFile(*a, kept, failure));
+  EXPECT_EQ(kept.image, first);
+  EXPECT_EQ(kept.origin.origin, (FileOrigin{DeviceGeneration::Gen1, "", false}));
 }
 
 TEST_F(BackupFolderTest, AFolderThatCannotBeMadeIsReported) {
@@ -140,7 +144,7 @@ TEST_F(BackupFolderTest, AFolderThatCannotBeMadeIsReported) {
   std::ofstream(folder_ / "file") << "in the way";
   std::string error;
   EXPECT_FALSE(SaveBackup((folder_ / "file" / "backups").string(), Image{}, kWhen, "COM1",
-                          DeviceGeneration::Gen2, "X", error));
+                          FileOrigin{DeviceGeneration::Gen2, "", false}, "X", error));
   EXPECT_NE(error.find("cannot be created"), std::string::npos) << error;
   EXPECT_TRUE(ListBackups((folder_ / "absent").string()).empty());
 }
@@ -160,7 +164,7 @@ TEST_F(BackupFolderTest, BackupsMadeAtOnceUnderOneNameAreAllKept) {
         image.fill(static_cast<std::uint8_t>(t * kEach + i));
         std::string error;
         const auto path = SaveBackup((folder_ / "backups").string(), image, kWhen, "/dev/ttyUSB0",
-                                     DeviceGeneration::Gen2, "MOE", error);
+                                     FileOrigin{DeviceGeneration::Gen2, "", false}, "MOE", error);
         paths[t].push_back(path.value_or("failed: " + error));
       }
     });
@@ -172,7 +176,7 @@ TEST_F(BackupFolderTest, BackupsMadeAtOnceUnderOneNameAreAllKept) {
       distinct.insert(path);
       std::ifstream in(path, std::ios::binary);
       const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-      ASSERT_EQ(bytes.size(), 264u) << path;
+      ASSERT_EQ(bytes.size(), 276u) << path;  // with its record of origin
       EXPECT_EQ(static_cast<unsigned char>(bytes[8]), t * kEach + i) << path << " was replaced";
     }
   }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "config/ImageCodec.h"
+#include "files/ConfigFile.h"
 #include "files/ConfigFileImage.h"
 #include "fleet/FleetPlan.h"
 #include "record/ConfigJson.h"
@@ -135,7 +137,11 @@ TEST(FleetPlanTest, AnythingAfterANulIsRefused) {
   EXPECT_NE(error.find("a NUL byte at offset"), std::string::npos) << error;
 }
 
-TEST(FleetPlanTest, AFromFileBesideThePlanIsDecodedInEachBeaconsLayout) {
+// A "from" file is read in its own layout, whatever the beacon's: the one its
+// record names, the plan's "generation", or the one layout that makes sense
+// of its bytes; a file that makes sense in neither is refused before any port
+// opens, naming both readings.
+TEST(FleetPlanTest, AFromFileIsReadInItsOwnLayout) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / "larkbeam-fleet-plan-test";
   fs::create_directories(folder);
@@ -143,27 +149,64 @@ TEST(FleetPlanTest, AFromFileBesideThePlanIsDecodedInEachBeaconsLayout) {
   stored.morseText = " BASE ";
   stored.speed = 11;
   stored.unlockCode = 1234;
-  Image image{};
-  ASSERT_EQ(EncodeByGeneration(DeviceGeneration::Gen2, stored, false, image),
-            EncodeResult::Encoded);
-  std::string status;
-  ASSERT_TRUE(SaveImageFile(image, (folder / "event.lb1").string(), status)) << status;
+  Image gen2{}, gen1{}, empty{};
+  ASSERT_EQ(EncodeByGeneration(DeviceGeneration::Gen2, stored, false, gen2), EncodeResult::Encoded);
+  BeaconConfig copy = stored;
+  EncodeByGeneration(DeviceGeneration::Gen1, copy, false, gen1);
+  copy.morseText.clear();
+  EncodeByGeneration(DeviceGeneration::Gen2, copy, false, empty);
+  const auto write = [&](const char* name, const Image& image, std::optional<DeviceGeneration> g) {
+    std::string status;
+    const std::string path = (folder / name).string();
+    if (g) {
+      ASSERT_TRUE(SaveImageFile(image, FileOrigin{*g, "", false}, path, status)) << status;
+    } else {
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(ConfigFileBytes(image).data()), kConfigFileSize);
+    }
+  };
+  write("recorded.lb1", gen2, DeviceGeneration::Gen3);
+  write("plain1.lb1", gen1, std::nullopt);
+  write("empty.lb1", empty, std::nullopt);
 
-  FleetPlan plan;
-  std::string error;
-  ASSERT_TRUE(ReadFleetPlan(R"({"from": "event.lb1", "beacons": [
-                                {"name": "a", "port": "p", "set": {"morseText": " A "}}]})",
-                            (folder / "plan.json").string(), false, plan, error))
-      << error;
-  BeaconConfig gen2, gen1;
-  ASSERT_TRUE(BuildEntryConfig(plan, plan.beacons[0], DeviceGeneration::Gen2, gen2, error));
-  EXPECT_EQ(gen2.speed, 11);
-  EXPECT_EQ(gen2.unlockCode, 1234);
-  EXPECT_EQ(gen2.morseText, " A ");
-  // The same bytes in the first-generation layout mean something else.
-  ASSERT_TRUE(BuildEntryConfig(plan, plan.beacons[0], DeviceGeneration::Gen1, gen1, error));
-  EXPECT_NE(gen1, gen2);
-  EXPECT_EQ(gen1.morseText, " A ");
+  const struct {
+    const char* from;
+    const char* extra;
+    DeviceGeneration layout;
+    const char* error;  // part of it
+  } cases[] = {
+      {"recorded.lb1", "", DeviceGeneration::Gen3, ""},
+      {"plain1.lb1", "", DeviceGeneration::Gen1, ""},
+      {"empty.lb1", R"(, "generation": 2)", DeviceGeneration::Gen2, ""},
+      {"empty.lb1", "", DeviceGeneration::None,
+       "makes sense in neither layout: as generation 1, text \"\""},
+      {"recorded.lb1", R"(, "generation": 1)", DeviceGeneration::None,
+       "records generation 3, not the stated generation 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + c.extra);
+    FleetPlan plan;
+    std::string error;
+    const std::string text =
+        std::string(R"({"from": ")") + c.from + "\"" + c.extra +
+        R"(, "beacons": [{"name": "a", "port": "p", "set": {"morseText": " A "}}]})";
+    const bool read = ReadFleetPlan(text, (folder / "plan.json").string(), false, plan, error);
+    if (*c.error != '\0') {
+      EXPECT_FALSE(read);
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(plan.fromGeneration, c.layout);
+    EXPECT_EQ(plan.notes.size(), c.layout == DeviceGeneration::Gen1 ? 1u : 0u);  // judged: said
+    BeaconConfig built;
+    // The beacon's generation does not change what the file asks.
+    for (const DeviceGeneration beacon : {DeviceGeneration::Gen1, DeviceGeneration::Gen2}) {
+      ASSERT_TRUE(BuildEntryConfig(plan, plan.beacons[0], beacon, built, error));
+      EXPECT_EQ(built.speed, c.layout == DeviceGeneration::Gen1 ? 11 : 11);
+      EXPECT_EQ(built.morseText, " A ");
+    }
+  }
   fs::remove_all(folder);
 }
 

@@ -189,7 +189,7 @@ TEST(FleetRunTest, RunBeaconProgramsThatBeaconOnlyThroughTheGivenDriverAndStore)
     return driver;
   };
   std::vector<std::string> kept;
-  options.keepBackup = [&](const Image&, DeviceGeneration, const std::string& morseText,
+  options.keepBackup = [&](const Image&, const FileOrigin&, const std::string& morseText,
                            std::string&) -> std::optional<std::string> {
     kept.push_back(morseText);
     return "in the store";
@@ -202,7 +202,9 @@ TEST(FleetRunTest, RunBeaconProgramsThatBeaconOnlyThroughTheGivenDriverAndStore)
     EXPECT_EQ(request.portName, "/dev/larkbeam-test-b");
     ASSERT_TRUE(request.keepBackup);
     std::string error;
-    EXPECT_EQ(request.keepBackup(Image{}, DeviceGeneration::Gen2, " OLD ", error), "in the store");
+    EXPECT_EQ(
+        request.keepBackup(Image{}, FileOrigin{DeviceGeneration::Gen2, "", false}, " OLD ", error),
+        "in the store");
   };
   frontEnd.write = [&](std::size_t beacon, BeaconDevice& device, const AcceptFn& accept) {
     written.push_back(beacon);

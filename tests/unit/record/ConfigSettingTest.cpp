@@ -39,7 +39,8 @@ TEST(ConfigSettingTest, LaterSettingsWinAndAnEmptyToneListIsAllowed) {
   const BeaconConfig config = Set({"speed=5", "speed=6", "tones="});
   EXPECT_EQ(config.speed, 6);
   EXPECT_EQ(config.toneCount, 0);
-  EXPECT_EQ(Set({"toneCount=200"}).toneCount, 200);
+  EXPECT_EQ(Set({"toneCount=3"}).toneCount, 3);
+  EXPECT_EQ(Set({"tones=5,6,7", "toneCount=2", "toneCount=1"}).toneCount, 1);
 }
 
 TEST(ConfigSettingTest, MistakesAreRefusedNamingTheFieldOrArgument) {
@@ -67,6 +68,10 @@ TEST(ConfigSettingTest, MistakesAreRefusedNamingTheFieldOrArgument) {
       {"morseText=\xC0\x80", "--set morseText: not valid UTF-8"},  // overlong U+0000
       {"tones=1,,2", "--set tones: entry 1: expected an integer"},
       {"tones=1,256", "--set tones: entry 1 (256) is out of range"},
+      // A longer count would send whatever the list holds past its end.
+      {"toneCount=65",
+       "--set toneCount: 65 is more than the 64 tones the configuration holds; give the tones "
+       "themselves (tones)"},
   };
   for (const auto& c : cases) {
     BeaconConfig config;

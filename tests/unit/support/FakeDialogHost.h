@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/DeviceGeneration.h"
 #include "ui/DialogHost.h"
 #include "ui/FormControls.h"
 
@@ -38,6 +39,8 @@ class FakeDialogHost : public DialogHost {
   std::deque<std::optional<std::string>> saveAnswers;
   std::deque<std::optional<std::string>> openAnswers;
   std::deque<bool> writeAnswers;
+  std::deque<DeviceGeneration> generationAnswers;
+  std::vector<std::vector<std::string>> generationQuestions;
   std::vector<std::string> saveDefaultNames;
   int openRequests = 0;
   std::vector<std::vector<std::string>> confirmations;  // the changes shown
@@ -142,6 +145,15 @@ class FakeDialogHost : public DialogHost {
   std::optional<std::string> AskOpenPath() {
     ++openRequests;
     return Next(openAnswers);
+  }
+  // Which generation a file without a record of it was made for; none (the
+  // question cancelled) when no answer is queued.
+  std::optional<DeviceGeneration> AskGeneration(const std::vector<std::string>& readings) {
+    generationQuestions.push_back(readings);
+    if (generationAnswers.empty()) return std::nullopt;
+    const DeviceGeneration answer = generationAnswers.front();
+    generationAnswers.pop_front();
+    return answer;
   }
   bool AskWriteConfirmation(const std::vector<std::string>& changes) {
     confirmations.push_back(changes);

@@ -10,6 +10,7 @@
 
 #include "ShellFixture.h"
 #include "config/Gen1Image.h"
+#include "config/ImageCodec.h"
 #include "files/ConfigFile.h"
 #include "ui/ControlIds.h"
 
@@ -95,26 +96,67 @@ TEST_F(BaseImageTest, AnEmptiedToneListWritesNoTones) {
   EXPECT_EQ(held.toneCount, 0);
 }
 
-TEST_F(BaseImageTest, AFileMadeForTheOtherGenerationIsNotLoadedAndTheEditsStay) {
-  BeaconConfig gen1;
-  gen1.morseText = " CQ GEN ONE ";
-  Image image{};
-  EncodeGen1Image(gen1, false, image);
-  const auto path = std::filesystem::temp_directory_path() / "larkbeam_gen1_file.lb1";
-  {
-    const auto bytes = ConfigFileBytes(image);
-    std::ofstream(path, std::ios::binary)
+// A file is loaded in its own layout only: one made for the other layout is
+// refused (said by its record, or by the one layout that makes sense of it),
+// and one that makes sense in neither is the user's to name.
+TEST_F(BaseImageTest, AFileIsLoadedOnlyInItsOwnLayoutAndTheEditsStayOtherwise) {
+  const auto path = std::filesystem::temp_directory_path() / "larkbeam_load_layout.lb1";
+  const auto write = [&](DeviceGeneration layout, const std::string& text,
+                         std::optional<DeviceGeneration> recorded) {
+    BeaconConfig config;
+    config.morseText = text;
+    Image image{};
+    EncodeByGeneration(layout, config, false, image);
+    const auto bytes = recorded ? ConfigFileBytes(image, FileOrigin{*recorded, "", false})
+                                : ConfigFileBytes(image);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
+  };
+  const struct {
+    const char* name;
+    DeviceGeneration layout;
+    const char* text;
+    std::optional<DeviceGeneration> recorded;
+    std::optional<DeviceGeneration> answer;  // to the question, when asked
+    bool asked;
+    const char* form;  // the text field afterwards
+    const char* status;
+  } cases[] = {
+      {"gen 1 bytes", DeviceGeneration::Gen1, " CQ ONE ", std::nullopt, std::nullopt, false, "EDIT",
+       "Not loaded: the file was made for a generation 1 beacon (it makes sense only in "
+       "that layout)"},
+      {"recorded gen 1", DeviceGeneration::Gen2, " CQ ", DeviceGeneration::Gen1, std::nullopt,
+       false, "EDIT",
+       "Not loaded: the file was made for a generation 1 beacon (its record says so)"},
+      {"recorded gen 3", DeviceGeneration::Gen2, " CQ THREE ", DeviceGeneration::Gen3, std::nullopt,
+       false, " CQ THREE ", "File Loaded"},
+      {"neither, cancelled", DeviceGeneration::Gen2, "", std::nullopt, std::nullopt, true, "EDIT",
+       ""},
+      {"neither, named gen 2", DeviceGeneration::Gen2, "", std::nullopt, DeviceGeneration::Gen2,
+       true, "", "File Loaded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.layout, c.text, c.recorded);
+    host.texts[IDC_MORSE_TEXT] = "EDIT";
+    host.generationQuestions.clear();
+    if (c.answer) host.generationAnswers.push_back(*c.answer);
+    const std::string before = Timer();
+    host.openAnswers.push_back(path.string());
+    Press(Command::Load);
+    EXPECT_EQ(host.generationQuestions.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      ASSERT_EQ(host.generationQuestions[0].size(), 1u);
+      EXPECT_NE(host.generationQuestions[0][0].find("as generation 1, text"), std::string::npos);
+    }
+    EXPECT_EQ(host.texts[IDC_MORSE_TEXT], c.form);
+    if (*c.status != '\0') EXPECT_EQ(Timer(), c.status);
   }
-  host.texts[IDC_MORSE_TEXT] = "EDIT";
-  host.openAnswers.push_back(path.string());
-  Press(Command::Load);
   std::filesystem::remove(path);
-  EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "EDIT");
-  EXPECT_EQ(Timer(), "Not loaded: the file looks made for a generation 1 beacon");
 
   // A refused file of any kind leaves the edits too.
+  host.texts[IDC_MORSE_TEXT] = "EDIT";
   host.openAnswers.push_back("/nonexistent/larkbeam.lb1");
   Press(Command::Load);
   EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "EDIT");

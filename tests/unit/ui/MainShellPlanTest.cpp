@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "ShellFixture.h"
+#include "files/ConfigFile.h"
 
 namespace larkbeam::ui {
 namespace {
@@ -62,10 +63,12 @@ TEST_F(PlanTest, KeepsABackupFirstAndShowsWhere) {
   const auto backups = Backups();
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(host.hint, std::string(MainShell::kBackupHint) + backups[0].string());
-  std::ifstream in(backups[0], std::ios::binary);
-  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-  ASSERT_EQ(file.size(), 264u);
-  EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 8, file.end()), ImageOf(old));
+  ConfigFileContents file;
+  Outcome failure = Outcome::None;
+  ASSERT_TRUE(ReadConfigFile(backups[0].string(), file, failure));
+  EXPECT_EQ(std::vector<std::uint8_t>(file.image.begin(), file.image.end()), ImageOf(old));
+  ASSERT_TRUE(file.origin.origin);
+  EXPECT_EQ(file.origin.origin->generation, DeviceGeneration::Gen2);
   EXPECT_EQ(host.texts[IDC_MORSE_TEXT], "NEW TEXT");
 }
 

@@ -42,25 +42,32 @@ class ShellTestBase : public ::testing::Test {
     CommandRequest request;
     request.command = command;
     request.form = host.Form();
-    const CommandReply reply = shell.OnCommand(request);
-    switch (reply.next) {
-      case CommandReply::Next::Done:
-        return;
-      case CommandReply::Next::AskSavePath:
-        request.path = host.AskSavePath(reply.defaultName);
-        if (!request.path) return;
-        request.form = host.Form();
-        break;
-      case CommandReply::Next::AskOpenPath:
-        request.path = host.AskOpenPath();
-        if (!request.path) return;
-        break;
-      case CommandReply::Next::ConfirmWrite:
-        request.confirmed = host.AskWriteConfirmation(reply.changes);
-        break;
+    // Each answer goes back with the command; a command may ask more than
+    // once (Load: the file, then which generation it was made for).
+    for (int asked = 0; asked < 3; ++asked) {
+      const CommandReply reply = shell.OnCommand(request);
+      switch (reply.next) {
+        case CommandReply::Next::Done:
+          return;
+        case CommandReply::Next::AskSavePath:
+          request.path = host.AskSavePath(reply.defaultName);
+          if (!request.path) return;
+          request.form = host.Form();
+          break;
+        case CommandReply::Next::AskOpenPath:
+          request.path = host.AskOpenPath();
+          if (!request.path) return;
+          break;
+        case CommandReply::Next::ConfirmWrite:
+          request.confirmed = host.AskWriteConfirmation(reply.changes);
+          break;
+        case CommandReply::Next::AskGeneration:
+          request.generation = host.AskGeneration(reply.changes);
+          if (!request.generation) return;
+          break;
+      }
     }
-    const CommandReply again = shell.OnCommand(request);
-    EXPECT_EQ(again.next, CommandReply::Next::Done);
+    ADD_FAILURE() << "the shell asked again after its questions were answered";
   }
 
   // A beacon of the second generation on COM3, the only port.

@@ -108,7 +108,7 @@ export class BackupList {
       name: this.fileName(entry),
       bytes: this.withImage(entry.image, (pointer) => {
         const out = pointer + 256;
-        const length = this.pump.module._lb_config_file(pointer, out);
+        const length = this.pump.module._lb_config_file(pointer, entry.generation, out);
         return this.pump.module.HEAPU8.slice(out, out + length);
       }),
     }));

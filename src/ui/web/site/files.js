@@ -5,7 +5,8 @@
 import { $ } from './dom.js';
 
 // Load hands the module no more of a file than this: the core reads a
-// configuration file's first 264 bytes and no further.
+// configuration file and its record of origin (at most 531 bytes) and no
+// further.
 const LOAD_BYTES = 4096;
 
 export function download(name, bytes, type) {
