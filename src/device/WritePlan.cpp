@@ -101,8 +101,9 @@ void WritePlan::TransferTick() {
     Finish(WriteEnd::Failed);
     return;
   }
-  // A write under way still runs to its read-back; only that tells.
-  if (port.LastDrainCut() && !device_.WriteInProgress()) {
+  // A write that began runs to its read-back, and a cut read-back is read
+  // once more: only that tells whether the beacon holds the image.
+  if (port.LastDrainCut() && !device_.WriteInProgress() && !result_.writeBegun) {
     device_.Abandon();
     result_.failure = WriteFailure::LineBusy;
     Finish(WriteEnd::Failed);

@@ -436,6 +436,10 @@ void MainShell::EndPlan(WriteResult result) {
               result.failure == WriteFailure::NotAsAsked) &&
              result.writeBegun) {
     host_.SetHint(restore);  // the status says how the verification failed
+  } else if (result.failure == WriteFailure::LineBusy && result.writeBegun) {
+    // A write that began is never reported as not written.
+    Say(kLineBusyAfterWriteStatus);
+    host_.SetHint(restore);
   } else if (result.failure == WriteFailure::LineBusy) {
     Say(kLineBusyWriteStatus);
   } else if (result.failure == WriteFailure::NoBeacon &&

@@ -94,6 +94,9 @@ class MainShell {
       "The line never falls silent: the device on the port keeps sending; nothing was read";
   static constexpr std::string_view kLineBusyWriteStatus =
       "The line never falls silent: the device on the port keeps sending; nothing was written";
+  static constexpr std::string_view kLineBusyAfterWriteStatus =
+      "The line never falls silent: the device on the port keeps sending; the beacon may hold a "
+      "partly written configuration";
   static constexpr std::string_view kNoBackupStatus = "Cannot keep a backup: ";  // + why
   static constexpr std::string_view kNotReadForBackupStatus =
       "Config not read, so no backup could be kept: nothing was written";

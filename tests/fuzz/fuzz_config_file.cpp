@@ -114,6 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Image again{};
     Check(ParseConfigFile(written, again, failure) && again == parsed);
     DecodeBoth(parsed);
+    // The record of origin: a trailer that reads is written back the same.
+    const OriginReading origin = ReadOrigin(bytes);
+    if (origin.state == OriginReading::State::Recorded) {
+      const std::vector<std::uint8_t> recorded = ConfigFileBytes(parsed, *origin.origin);
+      Check(recorded.size() <= size && ReadOrigin(recorded).origin == origin.origin);
+    }
   } else {
     Check(failure == Outcome::InvalidFileFormat ||
           (failure == Outcome::FileReadFailed && size >= 8 && size < kConfigFileSize));

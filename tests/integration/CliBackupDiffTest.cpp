@@ -71,9 +71,25 @@ TEST_F(CliBackupDiffTest, AFileIsWrittenByteForByteAndASetChangesOnlyItsBytes) {
   Image kept = FactoryImage(2);
   std::fill(kept.begin() + 40, kept.begin() + 60, 0x5A);  // past " LARKBEAM "'s end marker
   kept[19] = 0x64;                                        // a speed above the top speed
-  const std::vector<std::uint8_t> bytes = ConfigFileBytes(kept);
-  const std::string file = dir_.Write("kept.lb1", std::string(bytes.begin(), bytes.end()));
+  // Without the record of its generation such an image makes sense in
+  // neither layout: refused, showing both readings, until the user says.
+  const std::vector<std::uint8_t> plain = ConfigFileBytes(kept);
+  const std::string unsure = dir_.Write("unsure.lb1", std::string(plain.begin(), plain.end()));
+  const CliResult refused = RunCli({"write", "--port", Port(), "--from", unsure, "--no-backup"});
+  EXPECT_EQ(refused.exitCode, 2) << refused.err;
+  EXPECT_TRUE(Contains(refused.err, "as generation 2 or 3, text \" LARKBEAM \", 2 WPM"))
+      << refused.err;
+  EXPECT_TRUE(Contains(refused.err, "give --generation 1, 2 or 3")) << refused.err;
+  EXPECT_TRUE(sim_->Received().empty());  // refused before the port opened
+  const CliResult said =
+      RunCli({"write", "--port", Port(), "--from", unsure, "--generation", "2", "--no-backup"});
+  ASSERT_EQ(said.exitCode, 0) << said.err;
+  EXPECT_EQ(*sim_->ReadEeprom(), kept);
 
+  // With its record (as a backup has it) it needs no word from the user.
+  const std::vector<std::uint8_t> bytes =
+      ConfigFileBytes(kept, FileOrigin{DeviceGeneration::Gen2, "Larkbeam2", false});
+  const std::string file = dir_.Write("kept.lb1", std::string(bytes.begin(), bytes.end()));
   const CliResult restore = RunCli({"write", "--port", Port(), "--from", file, "--no-backup"});
   ASSERT_EQ(restore.exitCode, 0) << restore.err;
   EXPECT_EQ(*sim_->ReadEeprom(), kept);
@@ -125,7 +141,7 @@ TEST_F(CliBackupDiffTest, DiffComparesFilesJsonAndABeacon) {
       "16, 16, 16, 1, 23, 1, 23, 1, 16, 16, 16, 1, 26, 1, 26, 1, 20, 20, 20, 1, 26, 1, 26, 1, "
       "20, 20, 20, 1, 28, 1, 28, 1, 23, 23, 23, 1, 28, 1, 28, 1, 23, 23, 23 -> (2) 1, 2\n");
 
-  // The file takes the beacon's layout; the beacon holds the factory record.
+  // The file is read in the layout it records; the beacon holds the factory record.
   const CliResult beacon = RunCli({"diff", file, "--port", Port(), "--json"});
   EXPECT_EQ(beacon.exitCode, 1) << beacon.err;
   const auto json = nlohmann::json::parse(beacon.out);
@@ -135,29 +151,37 @@ TEST_F(CliBackupDiffTest, DiffComparesFilesJsonAndABeacon) {
             nlohmann::json::parse(R"({"field": "speed", "a": 15, "b": 20})"));
   EXPECT_EQ(RunCli({"diff", "--port", Port(), defaults}).exitCode, 0);
 
-  const CliResult noLayout = RunCli({"diff", file, defaults});
+  // A file without the record that makes sense in neither layout (all zero
+  // bytes) is the user's to name.
+  const std::string zeros =
+      dir_.Write("zeros.lb1", std::string("LB14\x00\x01\x00\x00", 8) + std::string(256, '\0'));
+  const CliResult noLayout = RunCli({"diff", zeros, defaults});
   EXPECT_EQ(noLayout.exitCode, 2);
+  EXPECT_TRUE(Contains(noLayout.err, "makes sense in neither layout")) << noLayout.err;
   EXPECT_TRUE(Contains(noLayout.err, "--generation")) << noLayout.err;
 }
 
-// A file made for the other generation would decode into garbage in the
-// beacon's layout: refused as `write --from` refuses it, unless --generation
-// names the layout; each side says which generation it was read as.
-TEST_F(CliBackupDiffTest, AFileForTheOtherGenerationIsNotComparedInTheBeaconsLayout) {
+// A file is compared in its own layout, whatever the beacon's: read in the
+// beacon's layout it would be garbage. Each side says how it was read.
+TEST_F(CliBackupDiffTest, AFileIsComparedInItsOwnLayoutWhateverTheBeacons) {
   Launch(SimConfig().Generation(2));
   const std::string file = (dir_ / "first.lb1").string();
   ASSERT_EQ(RunCli({"encode", "-g", "1", "--set", "morseText=CQ DE TEST", "-o", file}).exitCode, 0);
-  const CliResult refused = RunCli({"diff", file, "--port", Port()});
-  EXPECT_EQ(refused.exitCode, 2) << refused.err;
-  EXPECT_TRUE(Contains(refused.err, file + " looks made for a generation 1 beacon")) << refused.err;
-  EXPECT_TRUE(refused.out.empty()) << refused.out;
+  const CliResult compared = RunCli({"diff", file, "--port", Port()});
+  EXPECT_EQ(compared.exitCode, 1) << compared.err;
+  EXPECT_TRUE(Contains(compared.err, "A (" + file + "): read in the generation 1 layout\n"))
+      << compared.err;
+  EXPECT_TRUE(Contains(compared.err, "B (" + Port() + "): a generation 2 beacon\n"))
+      << compared.err;
+  EXPECT_TRUE(Contains(compared.out, "morseText: \"CQ DE TEST\" -> \" LARKBEAM \"\n"))
+      << compared.out;
 
-  const CliResult chosen = RunCli({"diff", file, "--port", Port(), "-g", "1"});
-  EXPECT_EQ(chosen.exitCode, 1) << chosen.err;
-  EXPECT_TRUE(Contains(chosen.err, "A (" + file + "): read in the generation 1 layout\n"))
-      << chosen.err;
-  EXPECT_TRUE(Contains(chosen.err, "B (" + Port() + "): a generation 2 beacon\n")) << chosen.err;
-  EXPECT_TRUE(Contains(chosen.out, "morseText: \"CQ DE TEST\" -> \" LARKBEAM \"\n")) << chosen.out;
+  // Said otherwise by --generation, it is read as asked, with a note.
+  const CliResult asked = RunCli({"diff", file, "--port", Port(), "-g", "2"});
+  EXPECT_TRUE(Contains(asked.err,
+                       "records generation 1, not the stated generation 2; read in "
+                       "the generation 2 layout as asked"))
+      << asked.err;
 }
 
 }  // namespace

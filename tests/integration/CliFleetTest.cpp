@@ -41,7 +41,7 @@ class CliFleetTest : public ::testing::Test {
     const std::string in = dir_.Write("expected.json", json);
     const std::string out = (dir_ / "expected.lb1").string();
     EXPECT_EQ(RunCli({"encode", in, "-g", std::to_string(generation), "-o", out}).exitCode, 0);
-    return ReadFile(out).substr(8);
+    return ReadFile(out).substr(8, 256);
   }
   std::string Stored(std::size_t sim) {
     const auto image = sims_[sim]->ReadEeprom();
@@ -80,7 +80,7 @@ TEST_F(CliFleetTest, FiveBeaconsAreProgrammedAtOnceEachWithItsOwnFields) {
     ASSERT_TRUE(row["backup"].is_string()) << row;
     // Each backup holds that beacon's factory image.
     const Image factory = FactoryImage(2);
-    EXPECT_EQ(ReadFile(row["backup"].get<std::string>()).substr(8),
+    EXPECT_EQ(ReadFile(row["backup"].get<std::string>()).substr(8, 256),
               std::string(factory.begin(), factory.end()));
     EXPECT_EQ(Stored(i), Encoded("{" + base + ", " + own[i] + "}")) << "fox" << i + 1;
   }
@@ -211,7 +211,9 @@ TEST_F(CliFleetTest, CtrlCFinishesTheWritesUnderWayAndStartsNoOther) {
 
 // A "from" file made for one generation is checked against each beacon's
 // own: a beacon of the other generation fails with the reason and is not
-// written, the others go on; --force writes it to every beacon.
+// written, the others go on. --force sends the file's bytes as they are (so
+// nothing can be set on top), and the beacon is then judged by what the file
+// asks in its own layout, which it does not hold: never "verified".
 TEST_F(CliFleetTest, AFromFileIsCheckedAgainstEachBeaconsGeneration) {
   Launch(2, {SimConfig().Generation(1), SimConfig().Generation(2)});
   const std::string in = dir_.Write("event.json", R"({"speed": 12})");
@@ -226,15 +228,29 @@ TEST_F(CliFleetTest, AFromFileIsCheckedAgainstEachBeaconsGeneration) {
   EXPECT_EQ(refused.exitCode, 1) << refused.err;
   const Json report = Json::parse(refused.out);
   EXPECT_EQ(report["beacons"][0]["result"], "failed");
-  EXPECT_TRUE(Contains(report["beacons"][0]["status"], "looks made for a generation 2 or 3"))
+  EXPECT_TRUE(Contains(report["beacons"][0]["status"],
+                       "event2.lb1 was made for a generation 2 or 3 beacon"))
       << report;
   EXPECT_FALSE(sims_[0]->ReadEeprom().has_value());  // nothing stored
   EXPECT_EQ(report["beacons"][1]["result"], "verified");
 
-  const CliResult forced =
+  const CliResult setOnTop =
       RunCli({"fleet", plan, "--json", "--no-backup", "--force"}, "", {State()});
-  EXPECT_EQ(forced.exitCode, 0) << forced.err;
-  EXPECT_TRUE(sims_[0]->ReadEeprom().has_value());
+  EXPECT_EQ(setOnTop.exitCode, 1) << setOnTop.err;
+  EXPECT_TRUE(Contains(setOnTop.err, "nothing can be set on top of a file made for another layout"))
+      << setOnTop.err;
+  EXPECT_FALSE(sims_[0]->ReadEeprom().has_value());
+
+  const std::string bare = dir_.Write("bare.json", R"({"from": "event2.lb1", "beacons": [
+      {"name": "old", "port": ")" + sims_[0]->DevicePath() +
+                                                       R"("}]})");
+  const CliResult forced =
+      RunCli({"fleet", bare, "--json", "--no-backup", "--force"}, "", {State()});
+  EXPECT_EQ(forced.exitCode, 1) << forced.err;
+  const Json forcedReport = Json::parse(forced.out);
+  EXPECT_EQ(forcedReport["beacons"][0]["result"], "failed");
+  EXPECT_TRUE(Contains(forcedReport["beacons"][0]["status"], "the beacon holds")) << forcedReport;
+  EXPECT_EQ(Stored(0), ReadFile(file).substr(8, 256));  // the bytes, as they are
 }
 
 // A beacon refused for a text it cannot hold is named with the refusal,
@@ -444,8 +460,8 @@ TEST_F(CliFleetTest, BeaconsOnPortsOfTheSameNameKeepTheirOwnBackups) {
     return name.substr(21, name.find("_gen") - 21);  // after "2026-12-12_16-53-07Z_"
   };
   EXPECT_NE(portPart(a), portPart(b)) << a << "\n" << b;
-  EXPECT_EQ(ReadFile(a).substr(8), std::string(first.begin(), first.end()));
-  EXPECT_EQ(ReadFile(b).substr(8), std::string(second.begin(), second.end()));
+  EXPECT_EQ(ReadFile(a).substr(8, 256), std::string(first.begin(), first.end()));
+  EXPECT_EQ(ReadFile(b).substr(8, 256), std::string(second.begin(), second.end()));
 }
 
 struct BadPlanCase {

@@ -42,7 +42,9 @@ class CliHostileTest : public ::testing::Test {
   static Image ImageOf(const std::string& file) {
     const std::string bytes = ReadFile(file);
     Image image{};
-    if (bytes.size() == 8 + image.size()) std::copy(bytes.begin() + 8, bytes.end(), image.begin());
+    // The image follows the header; the record of its origin may follow it.
+    if (bytes.size() >= 8 + image.size())
+      std::copy_n(bytes.begin() + 8, image.size(), image.begin());
     return image;
   }
   // The beacon stored exactly `file`'s image and was asked for a read-back.

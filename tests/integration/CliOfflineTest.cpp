@@ -39,10 +39,13 @@ TEST_P(CliEncodeShowTest, AnEncodedFileShowsTheValuesItsLayoutCarries) {
       {"encode", json, "--generation", generation, "--set", "loopTime=45", "--output", file});
   ASSERT_EQ(encoded.exitCode, 0) << encoded.err;
   const std::string bytes = ReadFile(file);
-  ASSERT_EQ(bytes.size(), 264u);
+  ASSERT_EQ(bytes.size(), 276u);  // the format's 264 bytes, then the record of the generation
   EXPECT_EQ(bytes.substr(0, 8), std::string("LB14\x00\x01\x00\x00", 8));
+  EXPECT_EQ(bytes.substr(264, 4), "LBGN");
+  EXPECT_EQ(bytes[269], static_cast<char>(GetParam()));
 
-  const CliResult shown = RunCli({"show", file, "--generation", generation, "--json"});
+  // The file says its generation: show needs no --generation.
+  const CliResult shown = RunCli({"show", file, "--json"});
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
   for (const char* field :
        {"\"morseText\": \"CQ \xC3\xA9\",", "\"speed\": 12,", "\"loopTime\": 45,",

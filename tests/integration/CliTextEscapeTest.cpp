@@ -54,7 +54,7 @@ TEST_F(CliTextEscapeTest, TheBeaconsIdentificationAndTextAreEscaped) {
   const std::string file = CsiFile();
   const std::string bytes = ReadFile(file);
   Image image{};
-  std::copy(bytes.begin() + 8, bytes.end(), image.begin());
+  std::copy_n(bytes.begin() + 8, image.size(), image.begin());
   Launch(SimConfig()
              .Id("Larkbeam2 v2.10\\x9b"
                  "31m\\r\\n")

@@ -29,7 +29,7 @@ CliResult Encode(const std::string& output) {
 
 bool IsConfigFile(const fs::path& path) {
   const std::string bytes = ReadFile(path);
-  return bytes.size() == 264 && bytes.compare(0, 4, "LB14") == 0;
+  return bytes.size() == 276 && bytes.compare(0, 4, "LB14") == 0;  // with its record
 }
 
 mode_t ModeOf(const fs::path& path) {
@@ -76,7 +76,7 @@ TEST(FileOutputTest, AFifoIsWrittenInPlaceAndItsReaderGetsTheFile) {
   ::close(reader);
 
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(received.size(), 264u);
+  EXPECT_EQ(received.size(), 276u);
   EXPECT_EQ(received.substr(0, 4), "LB14");
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"pipe"});

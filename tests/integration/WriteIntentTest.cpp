@@ -280,22 +280,27 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
             << "exit " << result.exitCode << ": " << result.err;
       }
       // The write's own backup restores the beacon's earlier image, byte
-      // for byte, without --force.
+      // for byte, without --force (all restores at once, below).
       const std::string marker = "backup of the beacon's configuration: ";
       if (const auto at = result.err.find(marker); at != std::string::npos) {
-        const std::string path =
+        w.backupOf =
             result.err.substr(at + marker.size(), result.err.find('\n', at) - at - marker.size());
         ASSERT_TRUE(w.sim->Start()) << w.sim->Error();
-        const CliResult restore = RunBounded(
-            {"write", "--port", w.sim->LinkPath().string(), "--from", path, "--no-backup"},
-            State());
-        EXPECT_EQ(restore.exitCode, 0) << restore.err;
-        w.sim->Stop();
-        const auto restored = w.sim->ReadEeprom();
-        ASSERT_TRUE(restored);
-        EXPECT_EQ(*restored, w.before) << "restoring " << path << ": " << restore.err;
-        ++restores;
+        w.cli = std::make_unique<CliProcess>();
+        w.cli->SetEnv(State());
+        ASSERT_TRUE(w.cli->Start(
+            {"write", "--port", w.sim->LinkPath().string(), "--from", w.backupOf, "--no-backup"}));
       }
+    }
+    for (SingleWrite& w : writes) {
+      if (w.backupOf.empty()) continue;
+      const CliResult restore = w.cli->Wait(kBound);
+      EXPECT_EQ(restore.exitCode, 0) << restore.err;
+      w.sim->Stop();
+      const auto restored = w.sim->ReadEeprom();
+      ASSERT_TRUE(restored);
+      EXPECT_EQ(*restored, w.before) << "restoring " << w.backupOf << ": " << restore.err;
+      ++restores;
     }
 
     // A fleet from a file, then a retry after one beacon was changed behind

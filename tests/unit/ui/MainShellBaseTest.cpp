@@ -151,7 +151,9 @@ TEST_F(BaseImageTest, AFileIsLoadedOnlyInItsOwnLayoutAndTheEditsStayOtherwise) {
       EXPECT_NE(host.generationQuestions[0][0].find("as generation 1, text"), std::string::npos);
     }
     EXPECT_EQ(host.texts[IDC_MORSE_TEXT], c.form);
-    if (*c.status != '\0') EXPECT_EQ(Timer(), c.status);
+    if (*c.status != '\0') {
+      EXPECT_EQ(Timer(), c.status);
+    }
   }
   std::filesystem::remove(path);
 
