@@ -31,6 +31,8 @@ constexpr Entry kTexts[] = {
     {Outcome::ReadVersionFirst, "Read Version First", "", false},
     {Outcome::BeaconChanged, "Another beacon answered before the write (", "): nothing was written",
      false},
+    // In the Windows dialog's manner: short enough for its status line.
+    {Outcome::LayoutChanged, "Beacon changed - Config not written", "", false},
     {Outcome::NotAsAsked, "Written, but the beacon does not hold what was asked: ", "", false},
     {Outcome::FileSaved, "File Saved", "", true},
     {Outcome::FileLoaded, "File Loaded", "", true},

@@ -33,6 +33,8 @@ enum class Outcome {
   VerifyFailed,      // the read-back differed
   ReadVersionFirst,  // no generation identified, so no layout to use
   BeaconChanged,     // the write's identification found another beacon; detail: its reply
+  LayoutChanged,     // the Windows program's write found a beacon of another layout than the
+                     // image was encoded for: nothing was written
   NotAsAsked,        // written and read back, but a field differs from the request; detail: which
 
   // Configuration files.

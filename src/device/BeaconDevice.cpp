@@ -111,7 +111,11 @@ void BeaconDevice::VerifyImage() {
 }
 
 WriteStart BeaconDevice::PrepareWrite() {
-  writeGeneration_ = DeviceGeneration::None;
+  // Any beacon of the layout the image is encoded in takes it; another
+  // layout would take its bytes for other fields.
+  writeGeneration_ = generation_;
+  writeSameBeacon_ = false;
+  writeVersionText_.clear();
   if (EncodeByGeneration(generation_, config_, noLimit_, txImage_) == EncodeResult::Encoded) {
     return StartFreshIdentify(TransferState::IdentifyThenWrite) ? WriteStart::Started
                                                                 : WriteStart::PortNotOpened;
@@ -128,6 +132,7 @@ WriteStart BeaconDevice::PrepareWrite() {
 bool BeaconDevice::StartWriteImage(const Image& image) {
   txImage_ = image;
   writeGeneration_ = generation_;
+  writeSameBeacon_ = true;
   writeVersionText_ = versionText_;
   return StartFreshIdentify(TransferState::IdentifyThenWrite);
 }

@@ -67,7 +67,11 @@ class BeaconDevice {
   bool Tick();
   // Encodes config into txImage by generation and starts a fresh
   // identify-then-write. After a cut or with no generation nothing starts and
-  // the record is decoded from the image as it would be stored.
+  // the record is decoded from the image as it would be stored. The write's
+  // identification must find a beacon of the layout the image was encoded
+  // for; one of the other layout ends it with LayoutChanged before the write
+  // command (another beacon of the same layout is written, as the Windows
+  // program always has).
   WriteStart PrepareWrite();
   // Takes `image`, built for the beacon identified last, as the outgoing
   // image and starts a fresh identify-then-write that sends it as it is.
@@ -134,14 +138,19 @@ class BeaconDevice {
   void Receive(std::uint8_t byte);
   // Reopens the port and sends a read or write command (after identifying).
   void SendCommand(const std::uint8_t* bytes, std::int32_t count);
+  // Whether the write's identification, which found `found`, found what the
+  // outgoing image was made for (Identification.cpp).
+  bool WriteTargetFound(DeviceGeneration found) const;
 
   SerialPort& port_;
   DeviceGeneration generation_ = DeviceGeneration::None;
   BeaconConfig config_;
   std::string versionText_;
-  // The beacon an image from StartWriteImage was built for; empty for
-  // PrepareWrite, which writes to whatever answers.
+  // What txImage was made for: the generation it was encoded for (its layout
+  // must answer the write's identification), and for an image from
+  // StartWriteImage the very beacon (generation and identification text).
   DeviceGeneration writeGeneration_ = DeviceGeneration::None;
+  bool writeSameBeacon_ = false;
   std::string writeVersionText_;
   Image rxImage_{};
   Image txImage_{};

@@ -33,6 +33,11 @@ void BeaconDevice::SendCommand(const std::uint8_t* bytes, std::int32_t count) {
   port_.Write(bytes, count, protocol::kCommandPaceMs);
 }
 
+bool BeaconDevice::WriteTargetFound(DeviceGeneration found) const {
+  if (!SameLayout(found, writeGeneration_)) return false;
+  return !writeSameBeacon_ || (found == writeGeneration_ && versionText_ == writeVersionText_);
+}
+
 bool BeaconDevice::IdentifyStep() {
   port_.Drain([this](std::uint8_t byte) { versionText_.push_back(static_cast<char>(byte)); });
   if (tickCount_ < protocol::kIdentifyTicks) return false;
@@ -49,11 +54,14 @@ bool BeaconDevice::IdentifyStep() {
         rxLength_ = 0;
         SendCommand(protocol::kReadCommand.data(), protocol::kReadCommand.size());
       } else if (state_ == TransferState::IdentifyThenWrite &&
-                 writeGeneration_ != DeviceGeneration::None &&
-                 (found.generation != writeGeneration_ || versionText_ != writeVersionText_)) {
-        // The image was built for another beacon's layout and contents: a
-        // beacon swapped in since must not be sent it.
-        Report(Outcome::BeaconChanged, versionText_);
+                 !WriteTargetFound(found.generation)) {
+        // The image was built for another beacon's layout (and, from
+        // StartWriteImage, its contents): a beacon swapped in since must not
+        // be sent it. The Windows program says so in its own short manner.
+        if (writeSameBeacon_)
+          Report(Outcome::BeaconChanged, versionText_);
+        else
+          Report(Outcome::LayoutChanged);
         state_ = TransferState::Idle;
       } else if (state_ == TransferState::IdentifyThenWrite) {
         writeProgress_.clear();

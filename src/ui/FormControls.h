@@ -43,12 +43,9 @@ constexpr std::optional<FormField> FormFieldOfControl(int id) {
   return std::nullopt;
 }
 
-// Text crosses out of a control through a buffer of this capacity (the
-// terminating zero included), so it carries one character less.
-constexpr int CapacityOf(FormField field) {
-  return field == FormField::MorseText || field == FormField::Tones ? kLongTextCapacity
-                                                                    : kNumberTextCapacity;
-}
+// A field's text crosses out of a control as far as the front end's form
+// capacities carry it (FormCapacities in ui/FormTransfer.h: the Windows
+// dialog's buffers, or the Linux window's and the page's whole texts).
 inline constexpr int kPortNameCapacity = kPortTextCapacity;  // the port list's text
 
 // A WM_COMMAND's whole wParam: a command only when the notification code

@@ -13,20 +13,23 @@ using F = FormField;
 
 // The capacity is enforced here, so a front end that hands over more than a
 // control's buffer holds cannot change what the form reads.
-std::string ReadText(const FormSnapshot& form, F field, int capacity) {
-  std::string text = form.Text(field);
-  if (text.size() > static_cast<std::size_t>(capacity - 1)) text.resize(capacity - 1);
-  return text;
+std::string ReadText(const FormSnapshot& form, F field, const FormCapacities& capacities) {
+  return Carried(form.Text(field), capacities.Of(field));
 }
-std::int32_t ReadInt(const FormSnapshot& form, F field) {
-  return ParseInt(ReadText(form, field, kNumberTextCapacity));
+std::int32_t ReadInt(const FormSnapshot& form, F field, const FormCapacities& capacities) {
+  return ParseInt(ReadText(form, field, capacities));
 }
-float ReadReal(const FormSnapshot& form, F field) {
-  return ParseReal(ReadText(form, field, kNumberTextCapacity));
+float ReadReal(const FormSnapshot& form, F field, const FormCapacities& capacities) {
+  return ParseReal(ReadText(form, field, capacities));
 }
 std::uint8_t ReadFlag(const FormSnapshot& form, F field) { return form.Checked(field) ? 1 : 0; }
 
 }  // namespace
+
+std::string Carried(std::string_view text, int capacity) {
+  if (capacity <= 1) return {};
+  return std::string(text.substr(0, static_cast<std::size_t>(capacity - 1)));
+}
 
 void FillForm(FormSnapshot& form, const BeaconConfig& config) {
   form.Text(F::MorseText) = config.morseText;
@@ -58,24 +61,24 @@ void FillForm(FormSnapshot& form, const BeaconConfig& config) {
   form.Text(F::Tones) = FormatToneList(config.tones, config.toneCount);
 }
 
-bool ReadForm(FormSnapshot& form, BeaconConfig& config) {
+bool ReadForm(FormSnapshot& form, BeaconConfig& config, const FormCapacities& capacities) {
   // A beacon with its receiver off cannot be started by command, so Disable RX
   // implies Auto Start; the form shows the check before it is read.
   const bool autoStartSet = form.Checked(F::DisableRx);
   if (autoStartSet) form.Checked(F::AutoStart) = true;
 
-  config.morseText = ReadText(form, F::MorseText, kLongTextCapacity);
+  config.morseText = ReadText(form, F::MorseText, capacities);
 
-  config.speed = ReadInt(form, F::MorseSpeed);
-  config.tone = ReadInt(form, F::MorseTone);
-  config.toneSpeed = ReadInt(form, F::ToneSpeed);
-  config.tonesDuration = ReadInt(form, F::TonesDuration);
-  config.loopTime = ReadInt(form, F::LoopTime);
-  config.unlockCode = ReadInt(form, F::UnlockCode);
+  config.speed = ReadInt(form, F::MorseSpeed, capacities);
+  config.tone = ReadInt(form, F::MorseTone, capacities);
+  config.toneSpeed = ReadInt(form, F::ToneSpeed, capacities);
+  config.tonesDuration = ReadInt(form, F::TonesDuration, capacities);
+  config.loopTime = ReadInt(form, F::LoopTime, capacities);
+  config.unlockCode = ReadInt(form, F::UnlockCode, capacities);
 
-  config.txFrequency = ReadReal(form, F::TxFrequency);
-  config.rxFrequency = ReadReal(form, F::RxFrequency);
-  config.calibration = ReadReal(form, F::Calibration);
+  config.txFrequency = ReadReal(form, F::TxFrequency, capacities);
+  config.rxFrequency = ReadReal(form, F::RxFrequency, capacities);
+  config.calibration = ReadReal(form, F::Calibration, capacities);
 
   config.ledEnabled = ReadFlag(form, F::EnableLed);
   config.randomTones = ReadFlag(form, F::RandomTones);
@@ -84,11 +87,11 @@ bool ReadForm(FormSnapshot& form, BeaconConfig& config) {
   config.disableRx = ReadFlag(form, F::DisableRx);
   config.autoStart = ReadFlag(form, F::AutoStart);
 
-  config.initialDelay = ReadInt(form, F::InitialDelay);
-  config.totalRuntime = ReadInt(form, F::TotalRuntime);
-  config.preTonesDelay = ReadInt(form, F::PreTonesDelay);
+  config.initialDelay = ReadInt(form, F::InitialDelay, capacities);
+  config.totalRuntime = ReadInt(form, F::TotalRuntime, capacities);
+  config.preTonesDelay = ReadInt(form, F::PreTonesDelay, capacities);
 
-  ParseToneList(ReadText(form, F::Tones, kLongTextCapacity), config.tones, config.toneCount);
+  ParseToneList(ReadText(form, F::Tones, capacities), config.tones, config.toneCount);
   return autoStartSet;
 }
 

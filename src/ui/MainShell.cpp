@@ -205,7 +205,7 @@ void MainShell::StartIdentify(const CommandRequest& request, TransferState goal)
 void MainShell::ReadFormIntoRecord(const CommandRequest& request) {
   FormSnapshot form = request.form;
   BeaconConfig record = device_.config();
-  const bool corrected = ReadForm(form, record);
+  const bool corrected = ReadForm(form, record, options_.formCapacities);
   // An empty tone list is no tones (a beacon may hold none), not the one
   // tone the Windows program reads it as.
   if (!options_.asWindowsProgram && ToneListValues(form.Text(FormField::Tones)).empty())
@@ -228,15 +228,16 @@ CommandReply MainShell::WriteConfig(const CommandRequest& request) {
   const bool checked = !options_.asWindowsProgram && device_.generation() != DeviceGeneration::None;
 
   if (checked) {
-    if (auto refusal = ToneListRefusal(request.form)) {
+    if (auto refusal = ToneListRefusal(request.form, options_.formCapacities)) {
       Say(*refusal);
       return {};
     }
   }
   if (RefusedAsCut()) return {};
   if (checked && !request.confirmed) {
-    std::vector<std::string> changes = ChangesOnWrite(
-        request.form, device_.config(), device_.generation(), device_.noLimit(), BaseRecord());
+    std::vector<std::string> changes =
+        ChangesOnWrite(request.form, device_.config(), device_.generation(), device_.noLimit(),
+                       options_.formCapacities, BaseRecord());
     if (!changes.empty()) {
       CommandReply ask;
       ask.next = CommandReply::Next::ConfirmWrite;

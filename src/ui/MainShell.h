@@ -22,6 +22,7 @@
 #include "device/BeaconDevice.h"
 #include "device/WritePlan.h"
 #include "ui/DialogHost.h"
+#include "ui/FormTransfer.h"
 #include "ui/ShellCommand.h"
 
 namespace larkbeam::ui {
@@ -43,6 +44,10 @@ Point CentredOrigin(const Rect& window, int screenWidth, int screenHeight);
 // where nothing was written.
 struct ShellOptions {
   bool asWindowsProgram = true;
+  // How much of each field's text the form is read with: the Windows
+  // dialog's buffers, or (the Linux window and the page) the Morse text and
+  // the tone list whole, so that a form holds every value the layout carries.
+  FormCapacities formCapacities = FormCapacities::Dialog();
   // Where backups go; empty: the command-line tool's folder (BackupFolder()).
   std::string backupFolder;
   // A front end's own backup store, used instead of the folder (the browser).
@@ -55,6 +60,7 @@ struct ShellOptions {
   static ShellOptions Desktop() {
     ShellOptions options;
     options.asWindowsProgram = false;
+    options.formCapacities = FormCapacities::Window();
     return options;
   }
 };
@@ -142,6 +148,9 @@ class MainShell {
   bool Refused(Command command) const;
   // The notice for a command refused now: a write's, or a read's.
   void ShowBusyNotice();
+  // The capacities the form is read with (the front end's own reads of the
+  // form, such as the page's JSON export, use them too).
+  const FormCapacities& formCapacities() const { return options_.formCapacities; }
   // A sentence of the front end's own (an import refused), shown as the
   // shell's own status until the next command or transfer.
   void Tell(std::string_view text) { Say(text); }

@@ -36,9 +36,10 @@ std::string WithUnit(const std::string& value, F field) {
 
 // The tone list: the first entry held otherwise than typed, and a list longer
 // than the beacon takes.
-std::optional<std::string> TonesChange(const FormSnapshot& typed) {
+std::optional<std::string> TonesChange(const FormSnapshot& typed,
+                                       const FormCapacities& capacities) {
   const std::vector<std::int32_t> values =
-      ToneListValues(typed.Text(F::Tones).substr(0, kLongTextCapacity - 1));
+      ToneListValues(Carried(typed.Text(F::Tones), capacities.Of(F::Tones)));
   for (std::size_t i = 0; i < values.size() && i < static_cast<std::size_t>(kMaxTones); ++i) {
     if (values[i] < 1 || values[i] > 255)
       return "Tones: entry " + std::to_string(i + 1) + " is " + std::to_string(values[i]) +
@@ -131,9 +132,10 @@ std::optional<std::string> TypedTextRefusal(const FormSnapshot& typed) {
   return std::nullopt;
 }
 
-std::optional<std::string> ToneListRefusal(const FormSnapshot& typed) {
+std::optional<std::string> ToneListRefusal(const FormSnapshot& typed,
+                                           const FormCapacities& capacities) {
   const std::vector<std::int32_t> values =
-      ToneListValues(typed.Text(F::Tones).substr(0, kLongTextCapacity - 1));
+      ToneListValues(Carried(typed.Text(F::Tones), capacities.Of(F::Tones)));
   for (std::size_t i = 0; i < values.size() && i < static_cast<std::size_t>(kMaxTones); ++i) {
     if ((values[i] & 0xFF) != 0) continue;
     const std::string entry = "Tones: entry " + std::to_string(i + 1);
@@ -147,6 +149,7 @@ std::optional<std::string> ToneListRefusal(const FormSnapshot& typed) {
 
 std::vector<std::string> ChangesOnWrite(const FormSnapshot& typed, const BeaconConfig& config,
                                         DeviceGeneration generation, bool noLimit,
+                                        const FormCapacities& capacities,
                                         const std::optional<BeaconConfig>& base) {
   if (generation == DeviceGeneration::None) return {};
   // The one fit check names the fields; the form words them as it shows them.
@@ -160,7 +163,7 @@ std::vector<std::string> ChangesOnWrite(const FormSnapshot& typed, const BeaconC
     if (!typed.Enabled(field)) continue;
     if (field == F::Tones) {
       // Entries the typed list gives otherwise than the record takes them.
-      if (auto line = TonesChange(typed)) changes.push_back(*line);
+      if (auto line = TonesChange(typed, capacities)) changes.push_back(*line);
       continue;
     }
     const record::Field& recordField = FieldOf(field);

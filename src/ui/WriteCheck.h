@@ -12,6 +12,7 @@
 #include "config/BeaconConfig.h"
 #include "config/DeviceGeneration.h"
 #include "ui/FormSnapshot.h"
+#include "ui/FormTransfer.h"
 
 namespace larkbeam::ui {
 
@@ -23,15 +24,18 @@ namespace larkbeam::ui {
 std::optional<std::string> TypedTextRefusal(const FormSnapshot& typed);
 
 // Why the tone list cannot be written ("Tones: entry 2 is 0, ..."), if so.
-std::optional<std::string> ToneListRefusal(const FormSnapshot& typed);
+// The list is taken as far as `capacities` carry it, as the record reads it.
+std::optional<std::string> ToneListRefusal(const FormSnapshot& typed,
+                                           const FormCapacities& capacities);
 
 // One line per enabled field that `generation` will hold otherwise than
 // `typed` says, "Tone: 300 typed; the beacon will hold 255". `config` is the
-// record read from `typed`.
+// record read from `typed` with `capacities`.
 // With `base`, the record of the image the write starts from, a field that
 // holds the base's value is left out: its bytes go out as the base has them.
 std::vector<std::string> ChangesOnWrite(const FormSnapshot& typed, const BeaconConfig& config,
                                         DeviceGeneration generation, bool noLimit,
+                                        const FormCapacities& capacities,
                                         const std::optional<BeaconConfig>& base = std::nullopt);
 
 }  // namespace larkbeam::ui

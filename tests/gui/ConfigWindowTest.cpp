@@ -25,6 +25,7 @@
 #include "GuiSupport.h"
 #include "serial/PortListPosix.h"
 #include "ui/ControlIds.h"
+#include "ui/FormTransfer.h"
 #include "ui/qt/QuitSignals.h"
 
 using namespace larkbeam;
@@ -386,6 +387,34 @@ class ConfigWindowTest : public QObject {
     int reads = 0;
     for (std::size_t i = 0; i + 1 < in.size(); ++i) reads += in[i] == 0x1B && in[i + 1] == 'U';
     QCOMPARE(reads, 2);
+  }
+
+  void readThenWriteSendsALongToneListWhole() {
+    // Text "A" and 200 three-digit tones: 1036 characters in the tone list,
+    // more than the Windows dialog's buffer of 999. With nothing edited the
+    // image goes out as it was read, and nothing is asked.
+    QTemporaryDir tmp;
+    std::string tones;
+    for (int i = 0; i < 200; ++i) tones += (i > 0 ? "," : "") + std::to_string(200 + i % 50);
+    const Image before =
+        EncodedImage(1, {{"morseText", "A"}, {"tones", tones}}, tmp.path().toStdString());
+    QVERIFY(before != Image{});
+    SimHarness sim(SimConfig().Generation(1).WithEeprom(before));
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    QVERIFY(ConfigRead(p, sim));
+    QCOMPARE(p.Window().Text(IDC_TONES, kWholeTextCapacity).size(), std::size_t{1036});
+
+    p.Press(IDC_WRITE_CONFIG);
+    QVERIFY(WaitUntil([&] { return p.Status() == kWriteOk || OpenDialog<QMessageBox>(); }, 60000));
+    QVERIFY2(OpenDialog<QMessageBox>() == nullptr, "nothing was edited, so nothing to ask");
+    QCOMPARE(p.Status(), kWriteOk);
+    QCOMPARE(WriteCommands(sim), 1);
+    const auto stored = sim.ReadEeprom();
+    QVERIFY(stored.has_value());
+    for (std::size_t i = 0; i < before.size(); ++i)
+      QVERIFY2((*stored)[i] == before[i], qPrintable(QString("byte %1").arg(i)));
   }
 
   void aCutTextIsNotWrittenAndTheStatusSaysSo() {

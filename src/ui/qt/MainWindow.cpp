@@ -343,7 +343,8 @@ FormSnapshot MainWindow::Snapshot() const {
     if (auto* box = qobject_cast<QCheckBox*>(Control(id)))
       form.Checked(field) = box->isChecked();
     else
-      form.Text(field) = Text(id, CapacityOf(field));
+      // As the shell's Desktop options read the form: long texts whole.
+      form.Text(field) = Text(id, FormCapacities::Window().Of(field));
     if (id == IDC_TONES)
       form.unheld[i] = HasUnheld(tones_->toPlainText());
     else if (auto* edit = qobject_cast<QLineEdit*>(Control(id)))

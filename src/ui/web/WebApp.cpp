@@ -113,7 +113,7 @@ void WebApp::Tick() { shell_->OnTimer(ui::MainShell::kTransferTimerId); }
 std::string WebApp::ExportJson() {
   ui::FormSnapshot form = host_.Snapshot();
   BeaconConfig config;
-  ui::ReadForm(form, config);
+  ui::ReadForm(form, config, shell_->formCapacities());
   return record::ConfigToJson(config);
 }
 
@@ -131,7 +131,7 @@ std::optional<std::string> WebApp::ImportJson(const char* text, double fileBytes
   }
   ui::FormSnapshot form = host_.Snapshot();
   BeaconConfig config;
-  ui::ReadForm(form, config);
+  ui::ReadForm(form, config, shell_->formCapacities());
   std::string error;
   if (!record::ApplyConfigJson(text, config, error))
     return error.empty() ? std::string("invalid JSON") : error;

@@ -82,7 +82,8 @@ ui::FormSnapshot WebDialogHost::Snapshot() {
     if (ui::IsCheckField(field))
       form.Checked(field) = PageIsChecked(id) != 0;
     else
-      form.Text(field) = TakeText(PageGetText(id), ui::CapacityOf(field));
+      // As the shell's Desktop options read the form: long texts whole.
+      form.Text(field) = TakeText(PageGetText(id), ui::FormCapacities::Window().Of(field));
     if (!ui::IsCheckField(field)) form.unheld[i] = PageTextUnheld(id) != 0;
   }
   form.portName = TakeText(PagePortName(), ui::kPortNameCapacity);

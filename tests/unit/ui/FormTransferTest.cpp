@@ -69,7 +69,7 @@ TEST(FormTransferTest, RoundTripKeepsEveryField) {
     BeaconConfig back;
     back.tones.fill(0);
     back.toneCount = 0;
-    ReadForm(form, back);
+    ReadForm(form, back, FormCapacities::Dialog());
     BeaconConfig expected = original;
     // Entries past the list are not on screen; the reader keeps its own.
     std::fill(expected.tones.begin() + expected.toneCount, expected.tones.end(), 0);
@@ -84,7 +84,7 @@ TEST(FormTransferTest, UnlockCodeWithLeadingZerosReadsBack) {
     c.unlockCode = code;
     FillForm(form, c);
     BeaconConfig back;
-    ReadForm(form, back);
+    ReadForm(form, back, FormCapacities::Dialog());
     EXPECT_EQ(back.unlockCode, code) << form.Text(F::UnlockCode);
   }
 }
@@ -95,7 +95,7 @@ TEST(FormTransferTest, EmptyToneListReadsBackAsSingleTone) {
   c.toneCount = 0;
   FillForm(form, c);
   EXPECT_EQ(form.Text(F::Tones), "");
-  ReadForm(form, c);
+  ReadForm(form, c, FormCapacities::Dialog());
   EXPECT_EQ(c.toneCount, 1);
   EXPECT_EQ(c.tones[0], 1);
 }
@@ -110,7 +110,7 @@ TEST(ReadFormTest, TypedValues) {
   form.Text(F::MorseSpeed) = "";
   form.Text(F::TotalRuntime) = "-99999999999";
   BeaconConfig c;
-  ReadForm(form, c);
+  ReadForm(form, c, FormCapacities::Dialog());
   EXPECT_EQ(c.txFrequency, 146.52f);
   EXPECT_EQ(c.rxFrequency, 0.0f);
   EXPECT_EQ(c.calibration, 0.0f);
@@ -128,12 +128,12 @@ TEST(ReadFormTest, HugeRealStaysFiniteAndShowsInFull) {
   form.Text(F::TxFrequency) = "1e20";
   form.Text(F::Calibration) = "-1e300";
   BeaconConfig c;
-  ReadForm(form, c);
+  ReadForm(form, c, FormCapacities::Dialog());
   FillForm(form, c);
   EXPECT_EQ(form.Text(F::TxFrequency), "100000002004087734272.000");
   EXPECT_EQ(form.Text(F::Calibration), "-340282346638528859811704183484516925440.000");
   BeaconConfig again;
-  ReadForm(form, again);
+  ReadForm(form, again, FormCapacities::Dialog());
   EXPECT_EQ(again.txFrequency, c.txFrequency);
   EXPECT_EQ(again.calibration, c.calibration);
 }
@@ -149,12 +149,31 @@ TEST(ReadFormTest, BufferCapacities) {
   form.Text(F::Tones) = FormatToneList(tones, kMaxTones);
   form.Text(F::UnlockCode) = std::string(99, ' ') + "5";
   BeaconConfig c;
-  ReadForm(form, c);
+  ReadForm(form, c, FormCapacities::Dialog());
   EXPECT_EQ(c.morseText, std::string(999, 'A'));
   EXPECT_EQ(c.toneCount, 193);
   EXPECT_EQ(c.tones[191], 255);
   EXPECT_EQ(c.tones[192], 2);
   EXPECT_EQ(c.unlockCode, 0);  // the digit lies past the 99 characters read
+}
+
+TEST(ReadFormTest, TheWindowCapacitiesTakeTheLongTextsWhole) {
+  // The Linux window and the page read the Morse text and the tone list
+  // whole; number fields keep their 99 characters.
+  FormSnapshot form;
+  FillForm(form, BeaconConfig{});
+  form.Text(F::MorseText) = std::string(1500, 'A');
+  ToneArray tones;
+  for (int i = 0; i < kMaxTones; ++i) tones[i] = static_cast<std::uint8_t>(200 + i % 50);
+  form.Text(F::Tones) = FormatToneList(tones, kMaxTones);
+  ASSERT_EQ(form.Text(F::Tones).size(), 1036u);
+  form.Text(F::UnlockCode) = std::string(99, ' ') + "5";
+  BeaconConfig c;
+  ReadForm(form, c, FormCapacities::Window());
+  EXPECT_EQ(c.morseText, std::string(1500, 'A'));
+  EXPECT_EQ(c.toneCount, kMaxTones);
+  EXPECT_EQ(c.tones, tones);
+  EXPECT_EQ(c.unlockCode, 0);
 }
 
 TEST(ReadFormTest, DisableRxImpliesAutoStart) {
@@ -172,7 +191,7 @@ TEST(ReadFormTest, DisableRxImpliesAutoStart) {
     form.Checked(F::DisableRx) = c.disableRx;
     form.Checked(F::AutoStart) = c.autoStart;
     BeaconConfig config;
-    ReadForm(form, config);
+    ReadForm(form, config, FormCapacities::Dialog());
     EXPECT_EQ(form.Checked(F::AutoStart), c.autoStartAfter);
     EXPECT_EQ(config.autoStart, c.autoStartAfter ? 1 : 0);
     EXPECT_EQ(config.disableRx, c.disableRx ? 1 : 0);

@@ -291,5 +291,27 @@ TEST_F(DesktopShellTest, TruncatedWriteSaysNothingWasWritten) {
   EXPECT_EQ(Timer(), "Reading Version");
 }
 
+// The Windows program's Write Config to a beacon of another layout than the
+// one it identified (swapped in since) sends nothing and says so.
+TEST_F(ShellTest, WriteToABeaconOfAnotherLayoutSendsNothing) {
+  for (int n = 1; n <= MainShell::kProbedPorts; ++n)
+    if (n != 3) driver.badPorts["COM" + std::to_string(n)] = OpenFailure::NotFound;
+  driver.RespondTo(kIdentify, "Larkbeam2 v1.0\r\n", 0, 0, 1);
+  driver.RespondTo(kIdentify, "Larkbeam v1.3\r\n");
+  shell.OnInitDialog();
+  Press(Command::ReadVersion);
+  Timers(7);
+  ASSERT_EQ(device.generation(), DeviceGeneration::Gen2);
+  Press(Command::WriteConfig);
+  for (int t = 1; t <= 6; ++t) EXPECT_EQ(Timer(), "Reading Version") << t;
+  EXPECT_EQ(Timer(), "Beacon changed - Config not written");
+  for (int t = 0; t < 20; ++t) EXPECT_EQ(Timer(), "Beacon changed - Config not written");
+  EXPECT_EQ(driver.written, (std::vector<std::uint8_t>{0x1B, 'V', 0x1B, 'V'}));
+  // The form is enabled for the beacon that answered.
+  EXPECT_EQ(device.generation(), DeviceGeneration::Gen1);
+  EXPECT_TRUE(host.IsEnabled(IDC_TX_FREQUENCY));
+  EXPECT_FALSE(host.IsEnabled(IDC_UNLOCK_CODE));
+}
+
 }  // namespace
 }  // namespace larkbeam::ui

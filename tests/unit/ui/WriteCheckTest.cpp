@@ -23,8 +23,8 @@ std::vector<std::string> Changes(const Typed& typed, DeviceGeneration generation
   EnableForGeneration(form, generation);
   form.Text(typed.field) = typed.text;
   BeaconConfig config;
-  ReadForm(form, config);
-  return ChangesOnWrite(form, config, generation, noLimit);
+  ReadForm(form, config, FormCapacities::Window());
+  return ChangesOnWrite(form, config, generation, noLimit, FormCapacities::Window());
 }
 
 TEST(ChangesOnWriteTest, OneLinePerValueTheBeaconHoldsOtherwise) {
@@ -77,7 +77,7 @@ TEST(ToneListRefusalTest, NamesTheEntryTheBeaconWouldTakeForTheEnd) {
   for (const auto& c : cases) {
     FormSnapshot form;
     form.Text(F::Tones) = c.tones;
-    const auto refusal = ToneListRefusal(form);
+    const auto refusal = ToneListRefusal(form, FormCapacities::Window());
     if (c.refusal.empty()) {
       EXPECT_FALSE(refusal) << c.tones;
     } else {
