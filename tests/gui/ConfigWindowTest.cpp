@@ -23,6 +23,7 @@
 #include <set>
 
 #include "GuiSupport.h"
+#include "files/ConfigFile.h"
 #include "serial/PortListPosix.h"
 #include "ui/ControlIds.h"
 #include "ui/FormTransfer.h"
@@ -97,16 +98,38 @@ void TypeFileName(QFileDialog* dialog, const std::string& path) {
   edit->setText(QString::fromStdString(path));
 }
 
-// The window's question before a write, once it shows.
-QMessageBox* WaitForQuestion() {
+// The window's question titled `title` (before a write, or which generation
+// a file was made for), once it shows.
+QMessageBox* WaitForQuestion(const QString& title = "Write Config") {
   QMessageBox* box = nullptr;
   WaitUntil(
       [&] {
         box = OpenDialog<QMessageBox>();
-        return box && box->windowTitle() == "Write Config";
+        return box && box->windowTitle() == title;
       },
       10000);
-  return box && box->windowTitle() == "Write Config" ? box : nullptr;
+  return box && box->windowTitle() == title ? box : nullptr;
+}
+
+// Clicks the box's button that assistive technology names `name`.
+void AnswerNamed(QMessageBox* box, const QString& name) {
+  for (QAbstractButton* button : box->buttons()) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    if (accessible && accessible->text(QAccessible::Name) == name) {
+      QTest::mouseClick(button, Qt::LeftButton);
+      return;
+    }
+  }
+  QFAIL(qPrintable("no button named " + name));
+}
+
+// Presses Load and chooses `path` in its file dialog.
+void ChooseFileToLoad(Program& p, const std::string& path) {
+  p.Press(IDC_LOAD);
+  QFileDialog* dialog = nullptr;
+  QVERIFY(WaitUntil([&] { return (dialog = OpenDialog<QFileDialog>()) != nullptr; }, 10000));
+  TypeFileName(dialog, path);
+  static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
 }
 
 // Clicks the box's button of `role`.
@@ -365,17 +388,19 @@ class ConfigWindowTest : public QObject {
     p.Press(IDC_WRITE_CONFIG);
     QVERIFY2(p.WaitStatus(kWriteOk, 60000), qPrintable(p.Status()));
 
-    // The hint names the backup, which holds the image as it was and which
-    // `larkbeam backups` lists.
+    // The hint names the backup, which holds the image as it was with the
+    // beacon's generation on record, and which `larkbeam backups` lists.
     QVERIFY(WaitUntil([&] { return p.Window().Hint()->isVisible(); }, 5000));
     const QString hint = p.Window().Hint()->text();
     const QString prefix = "Backup of the beacon's configuration: ";
     QVERIFY2(hint.startsWith(prefix), qPrintable(hint));
     const std::string backup = hint.mid(prefix.size()).toStdString();
-    const std::string file = ReadFile(backup);
-    QCOMPARE(file.size(), std::size_t{264});
-    QVERIFY(std::equal(before.begin(), before.end(), file.begin() + 8,
-                       [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+    ConfigFileContents kept;
+    Outcome failure = Outcome::None;
+    QVERIFY(ReadConfigFile(backup, kept, failure));
+    QVERIFY(kept.image == before);
+    QVERIFY(kept.origin.state == OriginReading::State::Recorded);
+    QVERIFY(kept.origin.origin->generation == DeviceGeneration::Gen2);
     const auto listed = larkbeam::test::RunProcess({larkbeam::test::kLarkbeamBin, "backups"});
     QCOMPARE(listed.exitCode, 0);
     QVERIFY2(
@@ -469,7 +494,10 @@ class ConfigWindowTest : public QObject {
     QVERIFY2(WaitUntil([&] { return std::filesystem::exists(path + ".lb1"); }, 10000),
              qPrintable(p.Status()));
     p.Settle();
-    QVERIFY(ReadFile(path + ".lb1") == EncodedFile(2, {}, sim.Dir().string()));
+    // The image as the tool encodes it; what follows it is the record of
+    // origin (checked where a file without one is loaded).
+    QVERIFY(ReadFile(path + ".lb1").substr(0, kConfigFileSize) ==
+            EncodedFile(2, {}, sim.Dir().string()).substr(0, kConfigFileSize));
 
     // Load puts the saved settings back over an edit; a cancelled Load
     // changes nothing.
@@ -486,6 +514,75 @@ class ConfigWindowTest : public QObject {
     TypeFileName(dialog, path + ".lb1");
     static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
     QVERIFY(WaitUntil([&] { return p.Text(IDC_MORSE_TEXT) == " LARKBEAM "; }, 10000));
+  }
+
+  // A file that records no generation and makes sense in neither layout:
+  // the window asks which generation it was made for and loads it only in
+  // the beacon's layout. What the window saves records the beacon's own
+  // generation, and loads back without a question.
+  void aFileWithoutItsGenerationIsLoadedAsTheUserSays() {
+    SimHarness sim(SimConfig().Generation(3).WithEeprom());
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    QVERIFY(ConfigRead(p, sim));
+    // A second-generation image with no Morse text, as the plain 264 bytes.
+    const std::string encoded =
+        EncodedFile(2, {{"morseText", ""}, {"speed", "17"}}, sim.Dir().string());
+    QVERIFY2(encoded.size() > kConfigFileSize, encoded.c_str());
+    const std::string plain = (sim.Dir() / "plain.lb1").string();
+    std::ofstream(plain, std::ios::binary)
+        .write(encoded.data(), static_cast<std::streamsize>(kConfigFileSize));
+
+    p.Type(IDC_MORSE_TEXT, " EDITED ");
+    const struct {
+      const char* answer;
+      QString status;
+      QString text;  // the Morse text afterwards
+    } answers[] = {
+        {"Cancel", kReadOk, " EDITED "},
+        {"Generation 1", "Not loaded: the file was made for a generation 1 beacon (as stated)",
+         " EDITED "},
+        {"Generation 2 or 3", "File Loaded", ""},
+    };
+    for (const auto& a : answers) {
+      ChooseFileToLoad(p, plain);
+      QMessageBox* box = WaitForQuestion("Load");
+      QVERIFY2(box, a.answer);
+      QCOMPARE(box->text(), QString("Which beacon generation was this file made for?"));
+      const QString readings = box->informativeText();
+      QVERIFY2(readings.startsWith("It records no beacon generation and makes sense in neither") &&
+                   readings.contains("; as generation 2 or 3, "),
+               qPrintable(readings));
+      AnswerNamed(box, a.answer);
+      QVERIFY2(p.WaitStatus(a.status, 10000), qPrintable(p.Status()));
+      p.Settle();
+      QCOMPARE(p.Text(IDC_MORSE_TEXT), a.text);
+      QVERIFY(OpenDialog<QMessageBox>() == nullptr);  // asked once, not again
+    }
+    QCOMPARE(p.Text(IDC_MORSE_SPEED), QString("17"));
+
+    const std::string saved = (sim.Dir() / "saved.lb1").string();
+    p.Press(IDC_SAVE);
+    QFileDialog* dialog = nullptr;
+    QVERIFY(WaitUntil([&] { return (dialog = OpenDialog<QFileDialog>()) != nullptr; }, 10000));
+    TypeFileName(dialog, saved);
+    static_cast<QDialog*>(dialog)->accept();
+    QVERIFY2(p.WaitStatus("File Saved", 10000), qPrintable(p.Status()));
+    ConfigFileContents contents;
+    Outcome failure = Outcome::None;
+    QVERIFY(ReadConfigFile(saved, contents, failure));
+    QVERIFY(contents.origin.state == OriginReading::State::Recorded);
+    QVERIFY(contents.origin.origin->generation == DeviceGeneration::Gen3);
+    QVERIFY2(contents.origin.origin->identification.starts_with("Wenhalt v3.01"),
+             contents.origin.origin->identification.c_str());
+
+    p.Type(IDC_MORSE_TEXT, " EDITED ");
+    ChooseFileToLoad(p, saved);
+    QVERIFY2(p.WaitStatus("File Loaded", 10000), qPrintable(p.Status()));
+    QVERIFY(OpenDialog<QMessageBox>() == nullptr);
+    p.Settle();
+    QCOMPARE(p.Text(IDC_MORSE_TEXT), QString(""));
   }
 
   void aSilentBeaconLeavesTheWindowUsable() {

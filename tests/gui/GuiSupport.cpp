@@ -31,7 +31,7 @@ Image EncodedImage(int generation, const std::map<std::string, std::string>& set
                    const std::string& dir, bool noLimit) {
   const std::string file = EncodedFile(generation, settings, dir, noLimit);
   Image image{};
-  if (file.size() == 264)
+  if (file.size() >= 8 + image.size())
     for (std::size_t i = 0; i < image.size(); ++i)
       image[i] = static_cast<std::uint8_t>(file[8 + i]);
   return image;

@@ -94,7 +94,8 @@ T* OpenDialog() {
   return nullptr;
 }
 
-// The 264-byte file that `larkbeam encode` writes for `settings`.
+// The file that `larkbeam encode` writes for `settings`: the 264 bytes and
+// the record of origin after them.
 std::string EncodedFile(int generation, const std::map<std::string, std::string>& settings,
                         const std::string& dir, bool noLimit = false);
 // Its image part.

@@ -103,7 +103,7 @@ describe('offline', () => {
       await waitForStatus(page, 'Read Config Successful');
       assert.equal(await value(page, 'Text'), 'OFFLINE');
       const saved = await downloadBy(page, 'Save');
-      assert.equal(saved.bytes.length, 264);
+      assert.equal(saved.bytes.subarray(0, 4).toString('latin1'), 'LB14');
       assert.equal(await page.locator('#backups li').count(), 1);
 
       assert.deepEqual(errors, []);

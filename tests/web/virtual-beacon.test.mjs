@@ -89,8 +89,10 @@ describe('virtual beacon', { concurrency: true }, () => {
       const saved = await downloadBy(page, 'Save');
       await waitForStatus(page, 'File Saved');
       assert.equal(saved.name, 'config1.lb1');
-      assert.equal(saved.bytes.length, 264);
       assert.equal(saved.bytes.subarray(0, 4).toString('latin1'), 'LB14');
+      // The record of origin after the 264 bytes names the beacon's generation.
+      assert.equal(saved.bytes.subarray(264, 268).toString('latin1'), 'LBGN');
+      assert.equal(saved.bytes[269], generation);
       const dir = mkdtempSync(join(tmpdir(), 'larkbeam-files-'));
       const lb1 = join(dir, 'saved.lb1');
       writeFileSync(lb1, saved.bytes);

@@ -49,7 +49,7 @@ describe('what was asked', () => {
     const saved = (await downloadBy(page, 'Save')).bytes;
     await fill(page, 'Text', 'EDITED');
     await uploadBy(page, 'Load', gen1);
-    await waitForStatus(page, 'Not loaded: the file looks made for a generation 1 beacon');
+    await waitForStatus(page, 'Not loaded: the file was made for a generation 1 beacon (its record says so)');
     assert.equal(await value(page, 'Text'), 'EDITED');
 
     // Typed text that is not wholly a number: refused, naming field and text.
@@ -64,13 +64,17 @@ describe('what was asked', () => {
 
     // A backup with stale bytes past the text's end marker and a speed byte
     // the encoder never makes: loaded and written, it goes out as it is.
-    const stale = Buffer.from(saved);
+    // Its 264 bytes alone, as a file from before the record of origin: a
+    // speed no beacon sends makes sense in neither layout, so the page asks.
+    const stale = Buffer.from(saved.subarray(0, 264));
     const image = 8;  // the header's length
     stale.fill('X'.charCodeAt(0), image + 33, image + 60);
     stale[image + 19] = 2;
     const staleFile = join(dir, 'stale.lb1');
     writeFileSync(staleFile, stale);
     await uploadBy(page, 'Load', staleFile);
+    await page.getByRole('dialog', { name: 'Load' })
+      .getByRole('button', { name: 'Generation 2 or 3', exact: true }).click();
     await waitForStatus(page, 'File Loaded');
     await button('Write Config').click();
     // The generation cannot be switched under the write.
@@ -88,7 +92,11 @@ describe('what was asked', () => {
       ]);
       const path = join(dir, `backup-${Date.now()}.lb1`);
       await download.saveAs(path);
-      return (await import('node:fs')).readFileSync(path);
+      // The image; the record of the beacon's generation follows it.
+      const bytes = (await import('node:fs')).readFileSync(path);
+      assert.equal(bytes.subarray(264, 268).toString('latin1'), 'LBGN');
+      assert.equal(bytes[269], 2);
+      return bytes.subarray(0, 264);
     };
     await fill(page, 'Text', 'CHANGED');
     await write();

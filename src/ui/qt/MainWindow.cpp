@@ -448,6 +448,36 @@ void MainWindow::AskWriteConfirmation(const std::vector<std::string>& changes,
   box->open();
 }
 
+void MainWindow::AskGeneration(const std::vector<std::string>& readings,
+                               std::function<void(std::optional<DeviceGeneration>)> done) {
+  QStringList lines;
+  for (const std::string& line : readings) lines << FromBytes(line);
+  auto* box = new QMessageBox(QMessageBox::Question, tr("Load"),
+                              tr("Which beacon generation was this file made for?"),
+                              QMessageBox::NoButton, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setInformativeText(lines.join('\n'));
+  // Named without their mnemonics, as a screen reader says them.
+  auto answer = [box](const QString& text, const QString& name) {
+    QPushButton* button = box->addButton(text, QMessageBox::AcceptRole);
+    button->setAccessibleName(name);
+    return button;
+  };
+  QPushButton* gen1 = answer(tr("Generation &1"), tr("Generation 1"));
+  QPushButton* gen2 = answer(tr("Generation &2 or 3"), tr("Generation 2 or 3"));
+  box->addButton(QMessageBox::Cancel);
+  box->setDefaultButton(QMessageBox::Cancel);
+  connect(box, &QMessageBox::finished, this, [box, gen1, gen2, done](int) {
+    if (box->clickedButton() == gen1)
+      done(DeviceGeneration::Gen1);
+    else if (box->clickedButton() == gen2)
+      done(DeviceGeneration::Gen2);
+    else
+      done(std::nullopt);
+  });
+  box->open();
+}
+
 void MainWindow::ShowMessage(const std::string& caption, const std::string& text) {
   auto* box = new QMessageBox(QMessageBox::NoIcon, FromBytes(caption), FromBytes(text),
                               QMessageBox::Ok, this);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "config/DeviceGeneration.h"
 #include "serial/PortList.h"
 #include "ui/DialogHost.h"
 #include "ui/ShellCommand.h"
@@ -84,6 +85,11 @@ class MainWindow : public QWidget {
   // Lists what the beacon will hold otherwise than typed; `done(true)` to write.
   void AskWriteConfirmation(const std::vector<std::string>& changes,
                             std::function<void(bool)> done);
+  // Which generation a file without a record of it was made for, shown with
+  // how it reads in each layout; `done` gets Gen1, Gen2 (the layout of
+  // generations 2 and 3) or nothing when cancelled.
+  void AskGeneration(const std::vector<std::string>& readings,
+                     std::function<void(std::optional<DeviceGeneration>)> done);
   // A message with an OK button, shown without waiting for it.
   void ShowMessage(const std::string& caption, const std::string& text);
 

@@ -5,8 +5,8 @@
 #include "ui/qt/ShellWorker.h"
 
 #include "serial/ProtocolConstants.h"
-#include "ui/qt/QueuedCall.h"
 #include "ui/PortOpenHint.h"
+#include "ui/qt/QueuedCall.h"
 
 namespace larkbeam::ui {
 
@@ -75,6 +75,15 @@ void ShellWorker::Ask(const CommandReply& reply, CommandRequest request) {
           answered.confirmed = write;
           send(answered);
         });
+        break;
+      case Next::AskGeneration:
+        w->AskGeneration(reply.changes,
+                         [request, send](std::optional<DeviceGeneration> generation) {
+                           if (!generation) return;  // cancelled: the file is not loaded
+                           CommandRequest answered = request;
+                           answered.generation = generation;
+                           send(answered);
+                         });
         break;
       case Next::Done:
         break;

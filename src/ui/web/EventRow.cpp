@@ -14,16 +14,21 @@ namespace larkbeam::web {
 
 namespace {
 
-// Keeps the image in the browser's store under the row's beacon: null when
-// it is stored, otherwise why not (a malloc'd UTF-8 string).
+// Keeps the image, from a beacon that identified itself as `identification`,
+// in the browser's store under the row's beacon: null when it is stored,
+// otherwise why not (a malloc'd UTF-8 string).
 EM_ASYNC_JS(char*, RowKeepBackup,
             (const std::uint8_t* image, int length, int generation, const char* text,
-             int textLength),
+             int textLength, const char* identification, int identificationLength),
             {
-              let morse = "";
-              for (let i = 0; i < textLength; ++i) morse += String.fromCharCode(HEAPU8[text + i]);
-              const why = await Module.eventRow.keepBackup(HEAPU8.slice(image, image + length),
-                                                           generation, morse);
+              function latin1(pointer, count) {
+                let out = "";
+                for (let i = 0; i < count; ++i) out += String.fromCharCode(HEAPU8[pointer + i]);
+                return out;
+              }
+              const why = await Module.eventRow.keepBackup(
+                  HEAPU8.slice(image, image + length), generation, latin1(text, textLength),
+                  latin1(identification, identificationLength));
               if (!why) return 0;
               const size = lengthBytesUTF8(why) + 1;
               const out = _malloc(size);
@@ -79,7 +84,8 @@ std::string EventRow::Run(std::string_view planJson, std::size_t index,
                           std::string& why) -> std::optional<std::string> {
     char* failed = RowKeepBackup(image.data(), static_cast<int>(image.size()),
                                  static_cast<int>(origin.generation), morseText.data(),
-                                 static_cast<int>(morseText.size()));
+                                 static_cast<int>(morseText.size()), origin.identification.data(),
+                                 static_cast<int>(origin.identification.size()));
     if (!failed) return std::string(kBackupPlace);
     why = failed;
     std::free(failed);

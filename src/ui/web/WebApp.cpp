@@ -13,15 +13,18 @@ namespace larkbeam::web {
 
 namespace {
 
-// Keeps the image, read from the port `port`, in the browser's backup store:
-// null when it is stored, otherwise why not (a malloc'd Latin-1 string).
+// Keeps the image, read from the port `port` from a beacon that identified
+// itself as `identification`, in the browser's backup store: null when it is
+// stored, otherwise why not (a malloc'd Latin-1 string).
 EM_ASYNC_JS(char*, PageKeepBackup,
             (const std::uint8_t* image, int length, int generation, const char* text,
-             int textLength, const char* port, int portLength),
+             int textLength, const char* port, int portLength, const char* identification,
+             int identificationLength),
             {
               const why = await Module.page.keepBackup(
                   HEAPU8.slice(image, image + length), generation,
-                  Module.latin1ToString(text, textLength), Module.latin1ToString(port, portLength));
+                  Module.latin1ToString(text, textLength), Module.latin1ToString(port, portLength),
+                  Module.latin1ToString(identification, identificationLength));
               return why ? Module.stringToLatin1(why) : 0;
             });
 
@@ -51,7 +54,8 @@ void WebApp::Start() {
   // The write plan reads the beacon first and hands its image here; the
   // browser's store keeps it, and a store that fails stops the write before
   // anything is sent.
-  // The port goes with it, as the backup's name carries it.
+  // The port goes with it, as the backup's name carries it, and the
+  // beacon's identification, which its download records.
   options.keepBackup = [this](const Image& image, const FileOrigin& origin,
                               const std::string& morseText,
                               std::string& error) -> std::optional<std::string> {
@@ -59,7 +63,8 @@ void WebApp::Start() {
     char* why = PageKeepBackup(image.data(), static_cast<int>(image.size()),
                                static_cast<int>(origin.generation), morseText.data(),
                                static_cast<int>(morseText.size()), port.data(),
-                               static_cast<int>(port.size()));
+                               static_cast<int>(port.size()), origin.identification.data(),
+                               static_cast<int>(origin.identification.size()));
     if (why) {
       error = Take(why);
       return std::nullopt;
@@ -101,6 +106,11 @@ void WebApp::Run(ui::CommandRequest request) {
     case ui::CommandReply::Next::ConfirmWrite:
       request.confirmed = host_.ConfirmWrite(reply.changes);
       Run(std::move(request));
+      break;
+    case ui::CommandReply::Next::AskGeneration:
+      // Cancelled: the file is not loaded.
+      request.generation = host_.AskGeneration(reply.changes);
+      if (request.generation) Run(std::move(request));
       break;
     case ui::CommandReply::Next::AskOpenPath:  // the page asks before the command
     case ui::CommandReply::Next::Done:

@@ -24,6 +24,9 @@ EM_JS(void, PageEnable, (int id, int enabled), { Module.page.enable(id, enabled 
 EM_ASYNC_JS(int, PageConfirmWrite, (const char* bytes, int length), {
   return (await Module.page.confirmWrite(Module.latin1ToString(bytes, length))) ? 1 : 0;
 });
+// 1 or 2 as the user names the generation, 0 when cancelled.
+EM_ASYNC_JS(int, PageAskGeneration, (const char* bytes, int length),
+            { return await Module.page.askGeneration(Module.latin1ToString(bytes, length)); });
 EM_JS(char*, PagePortName, (), { return Module.stringToLatin1(Module.page.portName()); });
 EM_JS(void, PageFillPorts, (), { Module.page.fillPorts(); });
 EM_JS(void, PageAddPort, (const char* bytes, int length),
@@ -94,6 +97,20 @@ bool WebDialogHost::ConfirmWrite(const std::vector<std::string>& changes) {
   std::string text;
   for (const std::string& line : changes) text += line + "\n";
   return PageConfirmWrite(text.data(), Length(text)) != 0;
+}
+
+std::optional<DeviceGeneration> WebDialogHost::AskGeneration(
+    const std::vector<std::string>& readings) {
+  std::string text;
+  for (const std::string& line : readings) text += line + "\n";
+  switch (PageAskGeneration(text.data(), Length(text))) {
+    case 1:
+      return DeviceGeneration::Gen1;
+    case 2:
+      return DeviceGeneration::Gen2;
+    default:
+      return std::nullopt;
+  }
 }
 
 void WebDialogHost::OfferDownload(const std::string& path) { PageOfferDownload(path.c_str()); }

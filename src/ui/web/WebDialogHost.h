@@ -3,9 +3,11 @@
 // cross as Latin-1 bytes, as in the desktop programs.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "config/DeviceGeneration.h"
 #include "ui/DialogHost.h"
 #include "ui/FormSnapshot.h"
 
@@ -34,6 +36,10 @@ class WebDialogHost : public ui::DialogHost {
   // Asks the user whether to write values the beacon will hold otherwise
   // than typed (awaited: the page's own dialog).
   bool ConfirmWrite(const std::vector<std::string>& changes);
+  // Asks which generation a file without a record of it was made for, shown
+  // with how it reads in each layout (awaited): Gen1, Gen2 for the layout of
+  // generations 2 and 3, or nothing when cancelled.
+  std::optional<DeviceGeneration> AskGeneration(const std::vector<std::string>& readings);
   // Offers the in-memory file at `path` as a download once the command ends.
   void OfferDownload(const std::string& path);
 };

@@ -89,14 +89,16 @@ EMSCRIPTEN_KEEPALIVE int lb_restore(const std::uint8_t* image, int generation) {
 }
 
 // The bytes of a configuration file holding the 256-byte image at `image`,
-// read from a beacon of `generation`, with its record of origin, written over
-// `out` (room for kMaxConfigFileRead bytes). Returns their count.
+// read from a beacon of `generation` that identified itself as
+// `identification` (Latin-1, empty when not known), with its record of
+// origin, written over `out` (room for kMaxConfigFileRead bytes). Returns
+// their count.
 EMSCRIPTEN_KEEPALIVE int lb_config_file(const std::uint8_t* image, int generation,
-                                        std::uint8_t* out) {
+                                        const char* identification, std::uint8_t* out) {
   const larkbeam::Image held = ImageAt(image);
   const auto bytes = larkbeam::ConfigFileBytes(
-      held,
-      larkbeam::OriginOf(held, static_cast<larkbeam::DeviceGeneration>(generation), "", false));
+      held, larkbeam::OriginOf(held, static_cast<larkbeam::DeviceGeneration>(generation),
+                               identification, false));
   std::copy(bytes.begin(), bytes.end(), out);
   return static_cast<int>(bytes.size());
 }

@@ -16,9 +16,9 @@ export class BackupList {
   }
 
   // '' once the backup is stored; otherwise why it is not, in words.
-  async keep(image, generation, text, port) {
+  async keep(image, generation, text, port, identification) {
     try {
-      await this.store.add({ time: new Date(), generation, text, image, port });
+      await this.store.add({ time: new Date(), generation, text, image, port, identification });
       this.show();
       return '';
     } catch (e) {
@@ -78,9 +78,11 @@ export class BackupList {
     $('backups-off').hidden = false;
   }
 
+  // Runs `use(pointer)` with `image` at `pointer`, followed by room for a
+  // configuration file with its record of origin (at most 531 bytes).
   withImage(image, use) {
     const module = this.pump.module;
-    const pointer = module._malloc(image.length + 512);
+    const pointer = module._malloc(image.length + 1024);
     try {
       module.HEAPU8.set(image, pointer);
       return use(pointer);
@@ -103,13 +105,21 @@ export class BackupList {
     }
   }
 
+  // As a configuration file that records the beacon's generation and, for
+  // backups kept since the page stored it, its identification.
   async download(entry) {
+    const module = this.pump.module;
     const { bytes, name } = await this.pump.run(() => ({
       name: this.fileName(entry),
       bytes: this.withImage(entry.image, (pointer) => {
         const out = pointer + 256;
-        const length = this.pump.module._lb_config_file(pointer, entry.generation, out);
-        return this.pump.module.HEAPU8.slice(out, out + length);
+        const identification = module.stringToLatin1(entry.identification ?? '');
+        try {
+          const length = module._lb_config_file(pointer, entry.generation, identification, out);
+          return module.HEAPU8.slice(out, out + length);
+        } finally {
+          module._free(identification);
+        }
       }),
     }));
     download(name, bytes, 'application/octet-stream');

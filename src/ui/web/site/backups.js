@@ -1,5 +1,6 @@
 // The backups of the beacons' configurations, kept in this browser
-// (IndexedDB): time, generation, Morse text and the 256-byte image. Every
+// (IndexedDB): time, generation, Morse text, the 256-byte image, and the
+// port and the beacon's identification where they were kept. Every
 // wait on the storage is bounded; a failure is a StoreError whose message
 // says in words why nothing could be kept or listed.
 import { within, TimeoutError } from './timeouts.js';

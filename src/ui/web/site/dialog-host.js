@@ -1,8 +1,9 @@
 // The dialog's controls as the C++ shell sees them: its DialogHost, called
 // as Module.page (texts, checks, enabling, the port list, status and hint
-// lines, the write confirmation and messages), and the Latin-1 text bridge
-// those calls cross. The shell's texts are bytes; a character no byte
-// stands for goes to it as '?'.
+// lines, the write confirmation, the question of which generation a file was
+// made for, and messages), and the Latin-1 text bridge those calls cross.
+// The shell's texts are bytes; a character no byte stands for goes to it as
+// '?'.
 import { $, control } from './dom.js';
 
 function latin1(text) {
@@ -29,6 +30,23 @@ export function addLatin1Bridge(module) {
     module.HEAPU8[pointer + text.length] = 0;
     return pointer;
   };
+}
+
+// Shows the modal <dialog> `id` with `lines` (one a line) as the items of
+// its list `listId`; resolves with the value of the button that closed it
+// ('' for Esc).
+function ask(id, listId, lines) {
+  const dialog = $(id);
+  $(listId).replaceChildren(...lines.split('\n').filter((line) => line).map((line) => {
+    const item = document.createElement('li');
+    item.textContent = line;
+    return item;
+  }));
+  dialog.returnValue = '';
+  return new Promise((resolve) => {
+    dialog.addEventListener('close', () => resolve(dialog.returnValue), { once: true });
+    dialog.showModal();
+  });
 }
 
 export class DialogHost {
@@ -143,22 +161,17 @@ export class DialogHost {
     $('message').showModal();
   }
   // Resolves true when the user chooses Write.
-  confirmWrite(changes) {
-    const dialog = $('confirm');
-    const list = $('confirm-changes');
-    list.replaceChildren(...changes.split('\n').filter((line) => line).map((line) => {
-      const item = document.createElement('li');
-      item.textContent = line;
-      return item;
-    }));
-    dialog.returnValue = '';
-    return new Promise((resolve) => {
-      dialog.addEventListener('close', () => resolve(dialog.returnValue === 'write'), { once: true });
-      dialog.showModal();
-    });
+  async confirmWrite(changes) {
+    return (await ask('confirm', 'confirm-changes', changes)) === 'write';
+  }
+  // Resolves 1 or 2 (the layout of generations 2 and 3) as the user names
+  // the generation a file was made for, 0 when cancelled.
+  async askGeneration(readings) {
+    const answer = await ask('ask-generation', 'ask-generation-readings', readings);
+    return { 1: 1, 2: 2 }[answer] ?? 0;
   }
   // '' once the backup is stored; otherwise why it is not, in words.
-  keepBackup(image, generation, text, port) {
-    return this.keeper.keep(image, generation, text, port);
+  keepBackup(image, generation, text, port, identification) {
+    return this.keeper.keep(image, generation, text, port, identification);
   }
 }

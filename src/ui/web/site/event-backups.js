@@ -10,9 +10,9 @@ export class EventBackups {
   }
 
   // '' once the backup is stored under `beacon`; otherwise why not.
-  async keep(beacon, port, image, generation, text) {
+  async keep(beacon, port, image, generation, text, identification) {
     try {
-      await this.page.backups.store.add({ time: new Date(), generation, text, image, port, beacon });
+      await this.page.backups.store.add({ time: new Date(), generation, text, image, port, beacon, identification });
       this.show();
       return '';
     } catch (e) {

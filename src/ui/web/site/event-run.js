@@ -38,7 +38,7 @@ export async function withTexts(module, texts, use) {
 }
 
 // One row's module. `hooks`: setStatus(text), setProgress(fraction) and
-// keepBackup(image, generation, morseText) -> '' or why not.
+// keepBackup(image, generation, morseText, identification) -> '' or why not.
 export class RowModule {
   static async create(transport, hooks) {
     const code = await compiledCode();

@@ -61,8 +61,8 @@ class EventSection {
       setProgress: (fraction) => {
         row.progress.value = fraction;
       },
-      keepBackup: (image, generation, text) =>
-        this.backups.keep(row.name.value, row.port.value, image, generation, text),
+      keepBackup: (image, generation, text, identification) =>
+        this.backups.keep(row.name.value, row.port.value, image, generation, text, identification),
     }).then(async (module) => {
       row.module = module;
       row.generation = Number($('virtual-generation').value);
