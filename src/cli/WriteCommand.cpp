@@ -83,6 +83,11 @@ class WriteCommand final : public Command {
                                                    howToSay, fileGeneration_);
           status != kExitOk && !(force_ && fileGeneration_.basis == FileGeneration::Basis::Unknown))
         return status;
+      // The --set values over what the file holds, checked before the port opens.
+      if (fileGeneration_.Known()) {
+        BeaconConfig fileRecord = fileGeneration_.Reading().config;
+        if (!ApplySettings(assignments_, fileRecord, error)) return UsageError(console, error);
+      }
     }
 
     // A backup folder that can never hold the backup is found before the port opens.
@@ -116,7 +121,8 @@ class WriteCommand final : public Command {
     }
     const WriteResult result = RunWritePlan(link, console, request, {fromPath_});
     if (result.stop == StopReason::Interrupted) return InterruptExitStatus();
-    if (result.refusal == Refusal::DoesNotFit || result.refusal == Refusal::MadeForOtherGeneration)
+    if (result.refusal == Refusal::DoesNotFit || result.refusal == Refusal::MadeForOtherGeneration ||
+        result.refusal == Refusal::NotBuilt)
       return kExitUsage;
     int status = kExitFailed;
     if (result.end == WriteEnd::Verified) {
