@@ -22,6 +22,12 @@ CLI::Option* AddPortOption(CLI::App& command, std::string& port) {
       ->check(PortNameCheck());
 }
 
+std::function<std::string(const std::string&)> NonEmptyPathCheck() {
+  return [](const std::string& path) {
+    return path.empty() ? std::string("an empty path names no file") : std::string();
+  };
+}
+
 std::string NoLimitHelp() {
   return "Store a TX frequency outside " + std::to_string(static_cast<int>(kTxBandLowMHz)) + ".." +
          std::to_string(static_cast<int>(kTxBandHighMHz)) + " MHz instead of 146.565";
@@ -56,14 +62,18 @@ void PrintRecord(Console& console, const BeaconConfig& config, bool json) {
 bool ReadTextInput(const std::string& path, Console& console, std::string& text,
                    std::string& error) {
   if (path == "-") {
-    std::ostringstream buffer;
-    buffer << console.in.rdbuf();
-    text = buffer.str();
+    // Bounded as files are: /dev/zero on stdin must not fill the memory.
+    text.clear();
+    char chunk[65536];
+    while (text.size() <= kMaxTextInput && console.in.read(chunk, sizeof chunk).gcount() > 0)
+      text.append(chunk, static_cast<std::size_t>(console.in.gcount()));
+    console.in.clear();
   } else if (!ReadInputFile(path, kMaxTextInput + 1, text, error)) {
     return false;
   }
   if (text.size() > kMaxTextInput) {
-    error = path + " is too large to be a configuration or plan";
+    error = (path == "-" ? std::string("stdin") : path) +
+            " is too large to be a configuration or plan (more than 16 MiB)";
     return false;
   }
   // Some editors put the mark at the start of every UTF-8 file.

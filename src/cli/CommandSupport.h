@@ -24,6 +24,10 @@ CLI::Option* AddPortOption(CLI::App& command, std::string& port);
 // That check of a port name, for other port options.
 std::function<std::string(const std::string&)> PortNameCheck();
 
+// A check for path options: an empty path is a usage error (exit 2), not a
+// file that cannot be replaced.
+std::function<std::string(const std::string&)> NonEmptyPathCheck();
+
 // The help of --no-limit, naming the band.
 std::string NoLimitHelp();
 

@@ -34,7 +34,9 @@ class EncodeCommand final : public Command {
     sub->add_option("--set", assignments_, "FIELD=VALUE over the JSON (repeatable)");
     sub->add_flag("--truncate", truncate_,
                   "Cut a Morse text or tone list too long for the layout instead of refusing it");
-    sub->add_option("-o,--output", outputPath_, "Configuration file to write")->required();
+    sub->add_option("-o,--output", outputPath_, "Configuration file to write")
+        ->required()
+        ->check(NonEmptyPathCheck());
     return sub;
   }
 

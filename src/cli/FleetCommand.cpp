@@ -114,15 +114,15 @@ class FleetConsole final : public FleetFrontEnd {
     const std::size_t row = rows_[i];
     const std::string name = PrintableUtf8(outcome.name);
     if (end == BeaconEnd::NoDriver) {
-      progress_.Update(row, "larkbeam: " + outcome.status, true);
+      progress_.Update(row, "larkbeam: " + PrintableUtf8(outcome.status), true);
       return;
     }
     if (end == BeaconEnd::InternalError) {
       if (port_.empty()) {
-        progress_.Update(row, "failed: " + outcome.status, true);
+        progress_.Update(row, "failed: " + PrintableUtf8(outcome.status), true);
       } else {
-        console_.err << name << ": " << ResultName(outcome.result) << " (" << outcome.status
-                     << ")\n";
+        console_.err << name << ": " << ResultName(outcome.result) << " ("
+                     << PrintableUtf8(outcome.status) << ")\n";
       }
       return;
     }

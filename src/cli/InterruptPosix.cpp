@@ -1,4 +1,4 @@
-// POSIX signals: SIGINT, SIGTERM, SIGHUP and SIGPIPE only note the first one
+// POSIX signals: SIGINT, SIGTERM, SIGHUP, SIGPIPE and SIGQUIT only note the first one
 // received, in a lock-free atomic (safe to set from a handler and to read
 // from every thread of a fleet run), which the transfer loops check around
 // each wait for the next tick. The waits and the serial calls carry on after a signal (a sleep or
@@ -20,7 +20,9 @@
 namespace larkbeam::cli {
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// SIGQUIT (Ctrl-\\) too: its default would end the program in the middle of
+// a burst and leave the beacon partly written, with no word of it.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT};
 // Stands for an output failure that came without a signal.
 constexpr int kOutputFailed = -1;
 

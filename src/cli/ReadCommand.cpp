@@ -23,7 +23,8 @@ class ReadCommand final : public Command {
     CLI::App* sub = app.add_subcommand("read", "Read the configuration of the beacon");
     AddPortOption(*sub, port_);
     sub->add_option("-o,--output", outputPath_,
-                    "Also save the image as read in a configuration file");
+                    "Also save the image as read in a configuration file")
+        ->check(NonEmptyPathCheck());
     sub->add_flag("--json", json_, "Print as JSON");
     return sub;
   }

@@ -121,8 +121,8 @@ class WriteCommand final : public Command {
     }
     const WriteResult result = RunWritePlan(link, console, request, {fromPath_});
     if (result.stop == StopReason::Interrupted) return InterruptExitStatus();
-    if (result.refusal == Refusal::DoesNotFit || result.refusal == Refusal::MadeForOtherGeneration ||
-        result.refusal == Refusal::NotBuilt)
+    if (result.refusal == Refusal::DoesNotFit ||
+        result.refusal == Refusal::MadeForOtherGeneration || result.refusal == Refusal::NotBuilt)
       return kExitUsage;
     int status = kExitFailed;
     if (result.end == WriteEnd::Verified) {

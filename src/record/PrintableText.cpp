@@ -71,6 +71,8 @@ std::string Printable(const std::string& bytes) {
     const auto b = static_cast<unsigned char>(ch);
     if (b < 0x20 || b == 0x7F) {
       out += ControlByte(b);
+    } else if (b == '\\') {
+      out += "\\\\";  // so that a backslash never reads as the start of an escape
     } else if (b >= 0x80 && b <= 0x9F) {
       out += Escaped("\\u%04X", b);
     } else {

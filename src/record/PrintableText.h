@@ -9,7 +9,8 @@
 namespace larkbeam::record {
 
 // Bytes that are Latin-1 (the beacon's identification and Morse text, status
-// texts that carry them): control bytes as \r, \n, \t or \xNN, C1 controls
+// texts that carry them): a backslash as \\, control bytes as \r, \n, \t or
+// \xNN, C1 controls
 // (0x80..0x9F) as \u0080..\u009F, the other bytes 0xA0..0xFF as
 // U+00A0..U+00FF in UTF-8.
 std::string Printable(const std::string& bytes);

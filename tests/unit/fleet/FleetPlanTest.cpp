@@ -124,6 +124,22 @@ INSTANTIATE_TEST_SUITE_P(
             false, "beacons[1] (\"b\"): would write the same Morse text"},
         BadPlan{"SameTextInnerBlanks",
                 R"({"beacons": [)" ENTRY("a", "CQ DE X") "," ENTRY("b", " cq  de x") "]}", false,
+                "beacons[1] (\"b\"): would write the same Morse text"},
+        // Every letter of the beacon's character set has no case on air, and
+        // every kind of blank is a blank.
+        BadPlan{"SameTextAccentedCase",
+                R"({"beacons": [)" ENTRY("a", "FOX\u00c4") "," ENTRY("b", "FOX\u00e4") "]}", false,
+                "beacons[1] (\"b\"): would write the same Morse text"},
+        BadPlan{"SameTextAccentedCaseFirst",
+                R"({"beacons": [)" ENTRY("a", "\u00c91") "," ENTRY("b", "\u00e91") "]}", false,
+                "beacons[1] (\"b\"): would write the same Morse text"},
+        BadPlan{"SameTextTab", R"({"beacons": [)" ENTRY("a", "MOE\\t") "," ENTRY("b", "MOE") "]}",
+                false, "beacons[1] (\"b\"): would write the same Morse text"},
+        BadPlan{"SameTextNoBreakSpace",
+                R"({"beacons": [)" ENTRY("a", "MO\u00a0E") "," ENTRY("b", "MO E") "]}", false,
+                "beacons[1] (\"b\"): would write the same Morse text"},
+        BadPlan{"SameTextLineEnds",
+                R"({"beacons": [)" ENTRY("a", "MOE\\r\\n") "," ENTRY("b", "MOE") "]}", false,
                 "beacons[1] (\"b\"): would write the same Morse text"}));
 
 // The JSON reader would take a NUL for the end of the plan and never see
@@ -214,7 +230,7 @@ TEST(FleetPlanTest, TextsThatSoundDifferentAreNotTheSame) {
   FleetPlan plan;
   std::string error;
   EXPECT_TRUE(ReadFleetPlan(R"({"beacons": [)" ENTRY("a", "MOE") "," ENTRY("b", "MO E") "," ENTRY(
-                                "c", "MOE5") "," ENTRY("d", "\u00e9") "," ENTRY("e", "\u00c9") "]}",
+                                "c", "MOE5") "," ENTRY("d", "\u00e9") "," ENTRY("e", "\u00df") "]}",
                             "plan.json", false, plan, error))
       << error;
 }

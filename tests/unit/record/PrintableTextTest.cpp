@@ -71,6 +71,9 @@ TEST(PrintableBytesTest, C1BytesAreEscaped) {
   EXPECT_EQ(Printable("Version Read : \x9B"
                       "31m\x85\xA0\xE9\xFF"),
             "Version Read : \\u009B31m\\u0085\xC2\xA0\xC3\xA9\xC3\xBF");
+  // A backslash is escaped too: "fox" + ESC and the text "fox\x1B" print apart.
+  EXPECT_EQ(Printable("fox\x1B"), "fox\\x1B");
+  EXPECT_EQ(Printable("fox\\x1B"), "fox\\\\x1B");
 }
 
 // JSON as a writer made it: raw C1 and bidirectional controls become
