@@ -169,6 +169,11 @@ class FleetConsole final : public FleetFrontEnd {
                ReadOverwriteAnswer, "y writes " + name + ", Enter connects another beacon");
   }
 
+  void StillAttached(std::size_t i, const std::string& refusedFor) override {
+    console_.err << "The beacon on " << PrintableUtf8(port_) << " is still the one refused for "
+                 << PrintableUtf8(refusedFor) << "; waiting for " << Name(i) << "\n";
+  }
+
   void NotConnected(std::size_t i, WriteFailure failure) override {
     const std::string port = PrintableUtf8(port_);
     if (!auto_) {

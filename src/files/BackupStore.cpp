@@ -171,8 +171,12 @@ std::optional<std::string> SaveBackup(const std::string& folder, const Image& im
       error = folder + ": cannot be created: " + ec.message();
       return std::nullopt;
     }
-    // Backups hold unlock codes: keep the folder to its owner.
+    // Backups hold unlock codes: keep the folder to its owner, or keep none.
     fs::permissions(folder, fs::perms::owner_all, ec);
+    if (ec) {
+      error = folder + ": cannot be kept to its owner: " + ec.message();
+      return std::nullopt;
+    }
   }
   const std::string base = BackupBaseName(when, port, origin.generation, morseText);
   const auto nameFor = [&](int attempt) {

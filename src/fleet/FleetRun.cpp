@@ -212,10 +212,20 @@ bool FleetRun::ProgramOnPort(FleetFrontEnd& frontEnd, std::size_t i) {
   const FleetEntry& entry = plan_.beacons[i];
   BeaconOutcome& outcome = outcomes_[i];
   bool pointedOut = false;
+  // After a wait for the user's answer the beacon is read again before
+  // anything is written: it may have been swapped meanwhile. The beacon the
+  // user said to write over is known by its image, not only its text.
+  bool readAgain = false;
+  std::optional<SeenBeacon> approved;
+  const auto same = [](const std::optional<SeenBeacon>& seen, const BeaconDevice& device) {
+    return seen && seen->image == device.rxImage() && seen->version == device.versionText();
+  };
   if (options_.autoConnect) frontEnd.WaitingFor(i);
   for (;;) {
     if (frontEnd.StopRequested()) return false;
-    if (options_.autoConnect) {
+    if (readAgain) {
+      readAgain = false;
+    } else if (options_.autoConnect) {
       if (!BeaconAnswers(frontEnd)) continue;
     } else {
       const std::optional<ConnectAnswer> answer = frontEnd.AskConnect(i);
@@ -246,8 +256,18 @@ bool FleetRun::ProgramOnPort(FleetFrontEnd& frontEnd, std::size_t i) {
           held = true;
           return false;
         }
+        if (options_.autoConnect && same(refusedOnPort_, device) &&
+            refusedOnPort_->entry != entry.name) {
+          // Still the beacon refused a moment ago: wait for another.
+          frontEnd.BeaconsEnded();
+          if (!pointedOut) frontEnd.StillAttached(i, refusedOnPort_->entry);
+          pointedOut = true;
+          declined = true;
+          frontEnd.BeaconsStarted({i});
+          return false;
+        }
         const std::string* earlier = AlreadyProgrammed(device);
-        if (earlier == nullptr || *earlier == entry.name) return true;
+        if (earlier == nullptr || *earlier == entry.name || same(approved, device)) return true;
         frontEnd.BeaconsEnded();
         if (options_.autoConnect) {
           if (!pointedOut) frontEnd.FoundProgrammed(i, device.config().morseText, *earlier, false);
@@ -257,7 +277,11 @@ bool FleetRun::ProgramOnPort(FleetFrontEnd& frontEnd, std::size_t i) {
           const std::optional<OverwriteAnswer> answer =
               frontEnd.FoundProgrammed(i, device.config().morseText, *earlier, true);
           endOfInput = !answer;
-          declined = !answer || *answer != OverwriteAnswer::Write;
+          declined = true;
+          if (answer && *answer == OverwriteAnswer::Write) {
+            approved = SeenBeacon{device.rxImage(), device.versionText(), entry.name};
+            readAgain = true;
+          }
         }
         frontEnd.BeaconsStarted({i});
         return !declined;
@@ -265,6 +289,9 @@ bool FleetRun::ProgramOnPort(FleetFrontEnd& frontEnd, std::size_t i) {
       write = frontEnd.RunWrite(i, link, request, accept);
       Record(outcome, link.device(), write);
       if (held) HeldAlready(outcome, link.device());
+      if (write.result.end == WriteEnd::Refused && asked)
+        refusedOnPort_ =
+            SeenBeacon{link.device().rxImage(), link.device().versionText(), entry.name};
     }
     frontEnd.BeaconsEnded();
     if (held) {

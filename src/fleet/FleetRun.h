@@ -90,6 +90,9 @@ class FleetFrontEnd {
   // No beacon was identified and read for `beacon` (`failure`: NoBeacon,
   // PortLost or another failure before the read).
   virtual void NotConnected(std::size_t beacon, WriteFailure failure) = 0;
+  // The beacon attached for `beacon` is the one refused for `refusedFor`,
+  // still unchanged: it is not written, and another is waited for (auto).
+  virtual void StillAttached(std::size_t /*beacon*/, const std::string& /*refusedFor*/) {}
 };
 
 struct FleetRunOptions {
@@ -144,6 +147,14 @@ class FleetRun {
   std::vector<BeaconOutcome> outcomes_;
   std::vector<bool> recheck_;  // verified by the earlier report: read back first
   std::map<std::string, std::string> programmed_;  // Morse text as sent -> beacon name
+  // The beacon last refused on the shared port, as read (its image and
+  // identification text), and the entry it was refused for.
+  struct SeenBeacon {
+    Image image{};
+    std::string version;
+    std::string entry;
+  };
+  std::optional<SeenBeacon> refusedOnPort_;
 };
 
 // Fills `outcome` of a beacon an earlier report verified that holds the plan

@@ -209,6 +209,26 @@ TEST_F(CliFleetTest, CtrlCFinishesTheWritesUnderWayAndStartsNoOther) {
   EXPECT_EQ(Stored(0), Encoded(R"({"morseText": " MOE "})"));
 }
 
+// With --auto a beacon refused for one entry (a text it cannot hold) is not
+// taken for the next: the tool waits for another beacon, as after a write.
+TEST_F(CliFleetTest, AutoWaitsForAnotherBeaconAfterARefusal) {
+  Launch(1);
+  const std::string plan = dir_.Write("plan.json", R"({"beacons": [
+      {"name": "f1", "set": {"morseText": ")" + std::string(64, 'E') +
+                                                       R"("}},
+      {"name": "f2", "set": {"morseText": " MOI "}}]})");
+  CliProcess fleet;
+  fleet.SetEnv(State());
+  ASSERT_TRUE(fleet.Start({"fleet", plan, "--port", sims_[0]->DevicePath(), "--auto", "--json"}));
+  ASSERT_TRUE(
+      fleet.WaitForErr("is still the one refused for f1; waiting for f2", milliseconds(60000)))
+      << fleet.Err();
+  fleet.Signal(SIGINT);
+  const CliResult result = fleet.Wait();
+  EXPECT_EQ(result.exitCode, 130) << result.err;
+  EXPECT_FALSE(sims_[0]->ReadEeprom().has_value()) << result.err;  // f2 never went to it
+}
+
 // A "from" file made for one generation is checked against each beacon's
 // own: a beacon of the other generation fails with the reason and is not
 // written, the others go on. --force sends the file's bytes as they are (so

@@ -175,6 +175,36 @@ TEST(FleetRunTest, OnOnePortABeaconAlreadyProgrammedIsAskedAboutFirst) {
   }
 }
 
+// "Write over it?" waits for the user, who may swap the beacon meanwhile:
+// on "y" the beacon is identified and read again, and the one then attached
+// is what gets written (with its own backup), never the image read before
+// the question.
+TEST(FleetRunTest, OnOnePortABeaconIsReadAgainAfterTheUsersAnswer) {
+  const FleetPlan plan = TwoBeacons(true);
+  FleetRun run(plan, Options("/dev/larkbeam-test-a"));
+  ScriptedFrontEnd frontEnd;
+  frontEnd.connects = {ConnectAnswer::Program, ConnectAnswer::Program};
+  frontEnd.overwrites = {OverwriteAnswer::Write};
+  std::vector<std::string> seen;  // the texts each fox2 attempt was looked at with
+  std::string written;            // the beacon fox2 went to
+  int attempts = 0;
+  frontEnd.write = [&](std::size_t beacon, BeaconDevice& device, const AcceptFn& accept) {
+    if (beacon == 0) return Attached(device, accept, " OLD ", " MOE ");
+    // Swapped while the question waited: another beacon answers the second read.
+    const std::string text = ++attempts == 1 ? " MOE " : " OLDY ";
+    seen.push_back(text);
+    BeaconWrite write = Attached(device, accept, text, " MOI ");
+    if (write.result.end == WriteEnd::Verified) written = text;
+    return write;
+  };
+  run.Run(frontEnd);
+  EXPECT_EQ(seen, (std::vector<std::string>{" MOE ", " OLDY "}));
+  EXPECT_EQ(written, " OLDY ");
+  const std::vector<std::string> log = frontEnd.Log();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "connect 1"), 1);  // no second connect question
+  EXPECT_EQ(run.Outcomes()[1].result, BeaconResult::Verified);
+}
+
 // One beacon run on its own (the page's way): only that beacon is written,
 // over the driver and into the backup store the options give.
 TEST(FleetRunTest, RunBeaconProgramsThatBeaconOnlyThroughTheGivenDriverAndStore) {
