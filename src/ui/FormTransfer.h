@@ -24,8 +24,8 @@ inline constexpr int kPortTextCapacity = 100;
 inline constexpr int kWholeTextCapacity = std::numeric_limits<int>::max();
 
 // The capacities a form is read with, a matter of the shell's policy
-// (ShellOptions). The Windows dialog reads through the fixed buffers of its
-// specification, so of a longer Morse text or tone list only the first 999
+// (ShellOptions). The Windows dialog reads through its fixed dialog buffers,
+// so of a longer Morse text or tone list only the first 999
 // characters count. The Linux window and the page take those two texts whole:
 // a form filled from any image then reads back every value the layout
 // carries (200 three-digit tones take 1036 characters).
