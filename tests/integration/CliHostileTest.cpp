@@ -224,8 +224,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliChatterTest,
                                            std::vector<std::string>{"write", "-", "--no-backup"}),
                          [](const auto& info) { return info.param.front(); });
 
-// A file whose image makes no sense in the beacon's layout but does in the
-// other is refused before anything is written, unless --force.
+// A file made for the other layout is refused before anything is written.
+// --force sends its bytes as they are, and the beacon, holding what the file
+// asks only in the file's own layout, is never reported as written (exit 1).
 struct LayoutCase {
   const char* name;
   int fileGeneration;
@@ -243,7 +244,7 @@ TEST_P(CliLayoutTest, AFileForTheOtherGenerationIsRefusedUnlessForced) {
   const std::string file = Encode(c.fileGeneration, "other.lb1", {"morseText=CQ DE TEST"});
   const CliResult refused = RunCli({"write", "--port", Port(), "--from", file, "--no-backup"});
   EXPECT_EQ(refused.exitCode, 2) << refused.err;
-  EXPECT_TRUE(Contains(refused.err, std::string("looks made for a generation ") + c.looksLike))
+  EXPECT_TRUE(Contains(refused.err, std::string("was made for a generation ") + c.looksLike))
       << refused.err;
   EXPECT_EQ(Count(sim_->Received(), kWrite), 0);
 
@@ -251,6 +252,11 @@ TEST_P(CliLayoutTest, AFileForTheOtherGenerationIsRefusedUnlessForced) {
       RunCli({"write", "--port", Port(), "--from", file, "--force", "--no-backup"});
   EXPECT_TRUE(Contains(forced.err, "Writing Config : ********")) << forced.err;
   EXPECT_EQ(Count(sim_->Received(), kWrite), 1);
+  EXPECT_EQ(forced.exitCode, 1) << forced.err;
+  EXPECT_TRUE(Contains(forced.err, "morseText: asked \"CQ DE TEST\", the beacon holds"))
+      << forced.err;
+  EXPECT_FALSE(Contains(forced.err, "Config Written Successfully!")) << forced.err;
+  ExpectWrittenAndVerified(file);  // the file's bytes, as they are
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CliLayoutTest,

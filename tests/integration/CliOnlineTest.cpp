@@ -14,6 +14,7 @@
 
 #include "CliSupport.h"
 #include "SimHarness.h"
+#include "files/ConfigFile.h"
 #include "serial/SerialDriver.h"
 
 namespace larkbeam::test {
@@ -65,8 +66,16 @@ TEST_P(CliReadTest, ReadsTheBeaconPrintsItsRecordAndKeepsTheImageAsRead) {
   // The factory image decodes to the factory record.
   EXPECT_EQ(result.out, RunCli({"defaults", "--json"}).out);
   const Image image = FactoryImage(GetParam());
-  EXPECT_EQ(ReadFile(file),
+  const std::string bytes = ReadFile(file);
+  EXPECT_EQ(bytes.substr(0, 264),
             std::string("LB14\x00\x01\x00\x00", 8) + std::string(image.begin(), image.end()));
+  // Then the record of the beacon it was read from: its generation and identification.
+  ConfigFileContents read;
+  Outcome failure = Outcome::None;
+  ASSERT_TRUE(ReadConfigFile(file, read, failure));
+  ASSERT_TRUE(read.origin.origin);
+  EXPECT_EQ(read.origin.origin->generation, static_cast<DeviceGeneration>(GetParam()));
+  EXPECT_TRUE(read.origin.origin->identification.starts_with("Larkbeam"));
   EXPECT_EQ(sim_->Received(), Concat({kIdentify, kRead}));
 }
 
