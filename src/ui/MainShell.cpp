@@ -215,6 +215,12 @@ void MainShell::ReadFormIntoRecord(const CommandRequest& request) {
 }
 
 CommandReply MainShell::WriteConfig(const CommandRequest& request) {
+  // Without a generation nothing is written: the form, as typed, is left
+  // alone (the Windows program reads it in and shows it again).
+  if (!options_.asWindowsProgram && device_.generation() == DeviceGeneration::None) {
+    device_.Report(Outcome::ReadVersionFirst);
+    return {};
+  }
   // Text that is not wholly what its field takes would be written as a
   // different value; the Windows program reads it as it always has.
   if (!options_.asWindowsProgram && device_.generation() != DeviceGeneration::None) {

@@ -168,10 +168,14 @@ describe('event', () => {
     await row(page, 'Port', 1).selectOption('Serial port 1 (USB 0403:6001)');
     await row(page, 'Port', 2).selectOption('Serial port 2 (USB 0403:6001)');
     await button(page, 'Write All').click();
-    await waitForMessage(page, '2 of 2 beacons verified');
+    // Every warning of the command line's run, in its words, in the message too.
+    const warned = cliReport.beacons.flatMap((b) => b.warnings.map((w) => `; ${b.name}: ${w}`)).join('');
+    assert.match(warned, /speed: 19 given/);
+    await waitForMessage(page, `2 of 2 beacons verified${warned}`);
 
     const report = JSON.parse((await downloadBy(page, 'Download Report')).bytes.toString());
-    const fields = (r) => r.beacons.map(({ name, port, generation, result, status }) => ({ name, port, generation, result, status }));
+    const fields = (r) => r.beacons.map(({ name, port, generation, result, status, warnings }) =>
+      ({ name, port, generation, result, status, warnings }));
     assert.equal(report.plan, cliReport.plan);
     assert.deepEqual(fields(report), fields(cliReport));
     // The exported plan is the same plan to the command line: it takes the

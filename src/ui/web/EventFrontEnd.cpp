@@ -4,7 +4,10 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "device/ImageFit.h"
 #include "serial/PortFailureText.h"
 #include "serial/ProtocolConstants.h"
 
@@ -19,6 +22,39 @@ EM_JS(void, RowStatus, (const char* text, int length), {
   Module.eventRow.setStatus(out);
 });
 EM_JS(void, RowProgress, (double fraction), { Module.eventRow.setProgress(fraction); });
+
+// "a generation 2 beacon"
+std::string BeaconOf(DeviceGeneration generation) {
+  return "a generation " + std::to_string(static_cast<int>(generation)) + " beacon";
+}
+
+// The fit's findings as the fleet's report lists them (`larkbeam fleet`'s
+// words): a value the beacon will hold otherwise, a setting it lacks, and
+// with `truncate` a cut. A cut refused ends the write with its own text.
+void AddFitWarnings(const ImageFit& fit, bool truncate, std::vector<std::string>& warnings) {
+  if (fit.HasCuts() && !truncate) return;
+  for (const FitFinding& finding : fit.findings) {
+    const std::string given = finding.field + ": " + finding.given;
+    switch (finding.kind) {
+      case FitFinding::Kind::Cut: {
+        const bool text = finding.field == "morseText";
+        warnings.push_back(
+            "warning: " + given + (text ? " characters" : " tones") + ", but " +
+            BeaconOf(fit.generation) + " holds at most " + finding.held +
+            (!text && fit.generation == DeviceGeneration::Gen1 ? " with this Morse text" : "") +
+            ", cut");
+        break;
+      }
+      case FitFinding::Kind::Changed:
+        warnings.push_back("warning: " + given + " given; the beacon will hold " + finding.held);
+        break;
+      case FitFinding::Kind::NoSuchSetting:
+        warnings.push_back("warning: " + given + " given; " + BeaconOf(fit.generation) +
+                           " has no such setting");
+        break;
+    }
+  }
+}
 
 void Show(const BeaconDevice& device) {
   RowStatus(device.status().data(), static_cast<int>(device.status().size()));
@@ -92,9 +128,12 @@ fleet::BeaconWrite EventFrontEnd::RunWrite(std::size_t, BeaconLink& link,
   WritePlan plan(link.device(), request);
   fleet::BeaconWrite write;
   const auto takeEvents = [&] {
-    for (const WriteEvent& event : plan.TakeEvents())
+    for (const WriteEvent& event : plan.TakeEvents()) {
       if (event.kind == WriteEvent::Kind::AutoStartSet)
         write.warnings.push_back("note: autoStart set, as disableRx requires it");
+      if (event.kind == WriteEvent::Kind::Fit)
+        AddFitWarnings(event.fit, request.truncate, write.warnings);
+    }
   };
   plan.Start();
   Show(plan.device());

@@ -2,6 +2,7 @@
 #include "ui/web/EventPlan.h"
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "fleet/FleetPlan.h"
@@ -15,6 +16,32 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// A plan nests four levels; one nested far deeper is no plan, and is
+// refused before parsing it would run out of the page's stack.
+constexpr int kMaxPlanDepth = 64;
+
+bool NestedTooDeep(std::string_view json) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxPlanDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 // The page has no file beside the plan to read: a plan naming one is
 // refused before the fleet would look for it.
 bool NamesAFile(std::string_view planJson) {
@@ -23,6 +50,11 @@ bool NamesAFile(std::string_view planJson) {
 }
 
 bool Read(std::string_view planJson, fleet::FleetPlan& plan, std::string& error) {
+  if (NestedTooDeep(planJson)) {
+    error = "the plan is nested more than " + std::to_string(kMaxPlanDepth) +
+            " levels deep, far more than a plan";
+    return false;
+  }
   if (NamesAFile(planJson)) {
     error = std::string(kPlanFromRefused);
     return false;

@@ -49,6 +49,10 @@ class WebApp {
 
   // The form as the record's JSON.
   std::string ExportJson();
+  // The form as an event's base: the record's JSON, or nothing with
+  // `refusal` set when its typed text would be written as other values
+  // (Write Config's checks and words).
+  std::optional<std::string> EventBaseJson(std::string& refusal);
   // Applies `text`, from a file of `fileBytes` bytes, over the form; an empty
   // string, or the message that names the offending key (nothing changed
   // then). Nothing when refused (too large, or a transfer under way: the

@@ -68,6 +68,14 @@ EMSCRIPTEN_KEEPALIVE void lb_virtual_beacon(int generation, int silent) {
 
 EMSCRIPTEN_KEEPALIVE const char* lb_export_json() { return Keep(app->ExportJson()); }
 
+// The form as an event's base: its JSON (an object), or why its typed text
+// is refused (a sentence).
+EMSCRIPTEN_KEEPALIVE const char* lb_event_base() {
+  std::string refusal;
+  auto json = app->EventBaseJson(refusal);
+  return Keep(json ? std::move(*json) : std::move(refusal));
+}
+
 // The largest JSON file the page hands over.
 EMSCRIPTEN_KEEPALIVE double lb_max_json_bytes() {
   return static_cast<double>(larkbeam::web::WebApp::kMaxJsonBytes);

@@ -55,29 +55,33 @@ export class RowModule {
 
   constructor(module) {
     this.module = module;
-    this.busy = false;
+    this.queue = Promise.resolve();
+  }
+
+  // One call into the module at a time, in order: a second call while one
+  // waits on the port would lose the first and leave the module broken.
+  inTurn(use) {
+    const result = this.queue.then(use);
+    this.queue = result.catch(() => {});
+    return result;
   }
 
   // The row's virtual beacon: its generation, and whether it says nothing.
-  async virtualBeacon(generation, silent) {
-    await this.module.ccall('lb_event_row_virtual', null, ['number', 'number'], [generation, silent ? 1 : 0], { async: true });
+  virtualBeacon(generation, silent) {
+    return this.inTurn(() => this.module.ccall('lb_event_row_virtual', null, ['number', 'number'],
+      [generation, silent ? 1 : 0], { async: true }));
   }
 
   // Runs beacon `index` of `plan` (its JSON text); `earlier`: an earlier
   // report's JSON or ''. The row's report (an object), or throws with what
   // is wrong.
   async run(plan, index, earlier) {
-    this.busy = true;
-    try {
-      const text = await withTexts(this.module, [plan, earlier], async (planAt, earlierAt) => {
-        const at = await this.module.ccall('lb_event_row_run', 'number', ['number', 'number', 'number'],
-          [planAt, index, earlierAt], { async: true });
-        return this.module.UTF8ToString(at);
-      });
-      if (!text.startsWith('{')) throw new Error(text);
-      return JSON.parse(text);
-    } finally {
-      this.busy = false;
-    }
+    const text = await this.inTurn(() => withTexts(this.module, [plan, earlier], async (planAt, earlierAt) => {
+      const at = await this.module.ccall('lb_event_row_run', 'number', ['number', 'number', 'number'],
+        [planAt, index, earlierAt], { async: true });
+      return this.module.UTF8ToString(at);
+    }));
+    if (!text.startsWith('{')) throw new Error(text);
+    return JSON.parse(text);
   }
 }

@@ -5,14 +5,12 @@
 // row writes through a module of its own (event-run.js).
 import { EventTable } from './event-table.js';
 import { RowModule, withTexts } from './event-run.js';
+import { writeRows, rowText, summary, nextTask } from './event-write.js';
 import { EventBackups } from './event-backups.js';
-import { download, pickFile } from './files.js';
+import { download } from './files.js';
+import { importPlan } from './event-import.js';
 
-// The largest plan the page reads: a plan of beacons is a few kilobytes.
-const MAX_PLAN_BYTES = 1 << 20;
 const $ = (id) => document.getElementById(id);
-// Lets the page have its turn between two steps of the module.
-const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 class EventSection {
   constructor(page) {
@@ -35,14 +33,19 @@ class EventSection {
       read(await module.ccall(name, 'number', pointers.map(() => 'number'), pointers, { async: true }))));
   }
 
-  // The plan's text: the form as its base, the rows as its beacons; with
-  // `connection`, each row on the port it is written through.
-  async plan(connection = false) {
-    const base = JSON.parse(await this.page.call('lb_export_json', 'string'));
+  // The plan's text: `base` (the form's record) and the rows' `beacons`.
+  planText(base, beacons) {
     const plan = { base };
     if (this.noLimit) plan.noLimit = true;
-    plan.beacons = this.table.rows.map((row) => this.table.entry(row, connection));
+    plan.beacons = beacons;
     return JSON.stringify(plan, null, 2);
+  }
+
+  // The form as the plan's base (an object), through Write Config's checks
+  // of the typed text: otherwise why it is refused (a sentence).
+  async base() {
+    const text = await this.page.call('lb_event_base', 'string');
+    return text.startsWith('{') ? JSON.parse(text) : text;
   }
 
   // '' when the plan holds; otherwise what is wrong, in the fleet's words.
@@ -95,18 +98,38 @@ class EventSection {
 
   // Writes every row at once; with `retry`, the last report's verified rows
   // are read back first and written only when they no longer hold the plan.
+  // The run is marked, and the rows and plan taken once, before the first
+  // await: a second click, or a row added or removed meanwhile, would
+  // otherwise run a row twice or hand it another row's beacon.
   async writeAll(retry) {
     if (this.running) return;
-    const plan = await this.plan();
-    await nextTask();
-    const connection = await this.plan(true);
-    await nextTask();
-    const missing = this.table.rows.findIndex((row) => !row.port.value);
+    this.running = true;
+    this.rowsChanged();
+    const rows = [...this.table.rows];
+    const beacons = rows.map((row) => this.table.entry(row, false));
+    const ports = rows.map((row) => this.table.entry(row, true));
+    const earlier = retry ? this.report : '';
+    try {
+      await this.runRows(rows, beacons, ports, earlier);
+    } finally {
+      this.running = false;
+      this.rowsChanged();
+    }
+  }
+
+  async runRows(rows, beacons, ports, earlier) {
+    const base = await this.base();
+    if (typeof base === 'string') {
+      this.say(base);
+      return;
+    }
+    const plan = this.planText(base, beacons);
+    const connection = this.planText(base, ports);
+    const missing = ports.findIndex((entry) => !entry.port);
     let problem = missing >= 0 ? `row ${missing + 1}: choose the port it is written on` : await this.check(plan);
     await nextTask();
     if (!problem) problem = await this.check(connection);
-    const earlier = retry ? this.report : '';
-    if (!problem && retry) {
+    if (!problem && earlier) {
       problem = await this.callMain('lb_event_check_report', [plan, earlier], (at) => this.page.module.UTF8ToString(at));
     }
     if (problem) {
@@ -114,99 +137,48 @@ class EventSection {
       return;
     }
     this.say('');
-    this.running = true;
-    this.rowsChanged();
     const stay = (e) => {
       e.preventDefault();
       e.returnValue = '';
     };
     window.addEventListener('beforeunload', stay);
-    const rows = [...this.table.rows];
     try {
-      await Promise.all(rows.map((row) => row.ready));
-      const outcomes = await Promise.all(rows.map(async (row, i) => {
-        // Each row starts in a task of its own: its first steps run before
-        // it first waits on its port, and all in one task would hold the page.
-        await nextTask();
-        row.progress.value = 0;
-        try {
-          const report = await row.module.run(connection, i, earlier);
-          const outcome = report.beacons[0];
-          outcome.port = this.table.entry(row, false).port;
-          return outcome;
-        } catch (e) {
-          const entry = this.table.entry(row, false);
-          return { name: entry.name, port: entry.port, generation: null, result: 'failed', status: e.message, backup: null, warnings: [] };
-        }
-      }));
+      const outcomes = await writeRows(rows, beacons, connection, earlier);
       rows.forEach((row, i) => {
-        row.status.value = `${outcomes[i].result}: ${outcomes[i].status}`;
-        row.progress.value = outcomes[i].result === 'verified' ? 1 : row.progress.value;
+        row.status.value = rowText(outcomes[i]);
+        if (outcomes[i].result === 'verified') row.progress.value = 1;
       });
       const rowsJson = JSON.stringify({ plan: '', beacons: outcomes });
       await nextTask();
-      this.report = await this.callMain('lb_event_report', [plan, rowsJson], (at) =>
-        (at ? this.page.module.UTF8ToString(at) : null));
-      const verified = outcomes.filter((o) => o.result === 'verified').length;
-      this.say(`${verified} of ${outcomes.length} beacons verified`);
+      let why = '';
+      const report = await this.callMain('lb_event_report', [plan, rowsJson], (at) => {
+        if (!at) why = this.page.module.UTF8ToString(this.page.module._lb_event_error());
+        return at ? this.page.module.UTF8ToString(at) : null;
+      });
+      this.report = report;
+      this.say(report ? summary(outcomes) : `${summary(outcomes)}; no report was made: ${why}`);
     } finally {
       window.removeEventListener('beforeunload', stay);
-      this.running = false;
-      this.rowsChanged();
       this.page.showBackups();
     }
   }
 
   async exportPlan() {
-    download('plan.json', `${await this.plan()}\n`, 'application/json');
+    const beacons = this.table.rows.map((row) => this.table.entry(row, false));
+    const base = await this.base();
+    if (typeof base === 'string') {
+      this.say(base.replace(/nothing was written$/, 'the plan was not exported'));
+      return;
+    }
+    download('plan.json', `${this.planText(base, beacons)}\n`, 'application/json');
   }
 
   downloadReport() {
     if (this.report) download('report.json', this.report, 'application/json');
   }
 
-  async importPlan() {
-    const file = await pickFile($('event-plan-file'));
-    if (!file) return;
-    if (file.size > MAX_PLAN_BYTES) {
-      this.say(`${file.name}: larger than 1 MiB, far more than a plan; nothing was changed`);
-      return;
-    }
-    const text = await file.text();
-    let error = '';
-    const shown = await this.callMain('lb_event_import', [text], (at) => {
-      if (!at) error = this.page.module.UTF8ToString(this.page.module._lb_event_error());
-      return at ? this.page.module.UTF8ToString(at) : null;
-    });
-    if (!shown) {
-      this.say(`${file.name}: ${error}; nothing was changed`);
-      return;
-    }
-    const plan = JSON.parse(shown);
-    const base = JSON.stringify(plan.base);
-    const refused = await this.page.callWithText('lb_import_json', base, [base.length], (at) =>
-      (at ? this.page.module.UTF8ToString(at) : null));
-    if (refused !== '') {
-      this.say(`${file.name}: ${refused === null ? 'the form is busy' : refused}; nothing was changed`);
-      return;
-    }
-    this.noLimit = plan.noLimit;
-    this.report = null;
-    this.table.clear();
-    const granted = new Set(this.page.transport.labels());
-    for (const beacon of plan.beacons) {
-      const { morseText, initialDelay, ...extra } = beacon.set;
-      const own = granted.has(beacon.port) || /^Virtual beacon \d+$/.test(beacon.port);
-      await this.newRow({
-        port: own ? beacon.port : '',
-        planPort: own ? '' : beacon.port,
-        name: beacon.name,
-        text: morseText ?? '',
-        delay: initialDelay === undefined ? '' : String(initialDelay),
-        extra,
-      });
-    }
-    this.say(`${file.name}: ${plan.beacons.length} beacons`);
+  importPlan() {
+    return importPlan(this);
   }
 }
 

@@ -1,0 +1,53 @@
+// Import Plan: a plan of `larkbeam fleet` read into the event, its base into
+// the form and a row per beacon; one that is refused changes nothing, and
+// the message says why.
+import { pickFile } from './files.js';
+
+// The largest plan the page reads: a plan of beacons is a few kilobytes.
+const MAX_PLAN_BYTES = 1 << 20;
+const $ = (id) => document.getElementById(id);
+
+// `section`: the event's section (event.js).
+export async function importPlan(section) {
+  const file = await pickFile($('event-plan-file'));
+  if (!file) return;
+  if (file.size > MAX_PLAN_BYTES) {
+    section.say(`${file.name}: larger than 1 MiB, far more than a plan; nothing was changed`);
+    return;
+  }
+  const text = await file.text();
+  let error = '';
+  const shown = await section.callMain('lb_event_import', [text], (at) => {
+    if (!at) error = section.page.module.UTF8ToString(section.page.module._lb_event_error());
+    return at ? section.page.module.UTF8ToString(at) : null;
+  });
+  if (!shown) {
+    section.say(`${file.name}: ${error}; nothing was changed`);
+    return;
+  }
+  const plan = JSON.parse(shown);
+  const base = JSON.stringify(plan.base);
+  const refused = await section.page.callWithText('lb_import_json', base, [base.length], (at) =>
+    (at ? section.page.module.UTF8ToString(at) : null));
+  if (refused !== '') {
+    section.say(`${file.name}: ${refused === null ? 'the form is busy' : refused}; nothing was changed`);
+    return;
+  }
+  section.noLimit = plan.noLimit;
+  section.report = null;
+  section.table.clear();
+  const granted = new Set(section.page.transport.labels());
+  for (const beacon of plan.beacons) {
+    const { morseText, initialDelay, ...extra } = beacon.set;
+    const own = granted.has(beacon.port) || /^Virtual beacon \d+$/.test(beacon.port);
+    await section.newRow({
+      port: own ? beacon.port : '',
+      planPort: own ? '' : beacon.port,
+      name: beacon.name,
+      text: morseText ?? '',
+      delay: initialDelay === undefined ? '' : String(initialDelay),
+      extra,
+    });
+  }
+  section.say(`${file.name}: ${plan.beacons.length} beacons`);
+}
