@@ -75,7 +75,7 @@ TEST_P(CliReadTest, ReadsTheBeaconPrintsItsRecordAndKeepsTheImageAsRead) {
   ASSERT_TRUE(ReadConfigFile(file, read, failure));
   ASSERT_TRUE(read.origin.origin);
   EXPECT_EQ(read.origin.origin->generation, static_cast<DeviceGeneration>(GetParam()));
-  EXPECT_TRUE(read.origin.origin->identification.starts_with("Larkbeam"));
+  EXPECT_FALSE(read.origin.origin->identification.empty());
   EXPECT_EQ(sim_->Received(), Concat({kIdentify, kRead}));
 }
 

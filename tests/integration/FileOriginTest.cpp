@@ -111,23 +111,36 @@ TEST_F(FileOriginTest, OwnBackupsRestoreByteForByteWithoutForce) {
       {1, with(1, " MOE ", 149.170f)},
   };
   const std::string json = dir_.Write("c.json", R"({"morseText": " NEW "})");
+  // All beacons at once: a write each, then a restore each.
+  std::vector<std::unique_ptr<SimHarness>> sims;
+  std::vector<std::unique_ptr<CliProcess>> runs;
+  const auto start = [&](std::size_t i, const std::vector<std::string>& args) {
+    runs[i] = std::make_unique<CliProcess>();
+    runs[i]->SetEnv(State());
+    ASSERT_TRUE(runs[i]->Start(args));
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(
-        std::to_string(c.generation) + " " +
-        std::string(reinterpret_cast<const char*>(c.held.data()) + (c.generation == 1 ? 16 : 22)));
-    auto sim = Beacon(c.generation, c.held);
-    const CliResult write = RunCli({"write", "--port", sim->DevicePath(), json}, "", {State()});
+    sims.push_back(Beacon(c.generation, c.held));
+    runs.emplace_back();
+    start(runs.size() - 1, {"write", "--port", sims.back()->DevicePath(), json});
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const CliResult write = runs[i]->Wait(std::chrono::minutes(5));
     ASSERT_EQ(write.exitCode, 0) << write.err;
     const std::string marker = "backup of the beacon's configuration: ";
     const auto at = write.err.find(marker);
     ASSERT_NE(at, std::string::npos) << write.err;
     const std::string backup =
         write.err.substr(at + marker.size(), write.err.find('\n', at) - at - marker.size());
-    const CliResult restore = RunCli(
-        {"write", "--port", sim->DevicePath(), "--from", backup, "--no-backup"}, "", {State()});
+    start(i, {"write", "--port", sims[i]->DevicePath(), "--from", backup, "--no-backup"});
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const CliResult restore = runs[i]->Wait(std::chrono::minutes(5));
     EXPECT_EQ(restore.exitCode, 0) << restore.err;
-    sim->Stop();
-    EXPECT_EQ(sim->ReadEeprom().value_or(Image{}), c.held) << restore.err;
+    sims[i]->Stop();
+    EXPECT_EQ(sims[i]->ReadEeprom().value_or(Image{}), cases[i].held) << restore.err;
   }
 }
 
