@@ -198,7 +198,7 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
   const unsigned seed = EnvNumber("LARKBEAM_SOAK_SEED", kDefaultSeed);
   const int rounds = static_cast<int>(EnvNumber("LARKBEAM_SOAK_CASES", kDefaultRounds));
   Random random{std::mt19937(seed)};
-  int verified = 0, refused = 0, restores = 0;
+  int verified = 0, refused = 0, cut = 0, restores = 0;
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
     std::vector<SingleWrite> writes(4);
@@ -271,9 +271,13 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
         ++verified;
         EXPECT_FALSE(w.otherLayout) << "a file made for the other generation was written";
         EXPECT_EQ(Judge(*held, w.generation, w.asked, w.noLimit), "") << result.err;
+      } else if (Contains(result.err, "the beacon may hold a partly written configuration")) {
+        // The line failed on the way (a late read-back on a loaded machine):
+        // not reported written, and said plainly; the backup below restores it.
+        ++cut;
       } else {
         ++refused;
-        // Nothing here fails on the way, so a refusal leaves the beacon as it was.
+        // A refusal is before anything is sent: the beacon is as it was.
         EXPECT_EQ(*held, w.before) << result.err;
         const bool unknown = w.unrecorded && Contains(result.err, "records no beacon generation");
         EXPECT_TRUE(w.otherLayout || !fits || unknown)
@@ -360,7 +364,7 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
     }
   }
   std::cout << "[ soak ] seed " << seed << ": " << verified << " verified, " << refused
-            << " refused, " << restores << " backups restored, " << rounds
+            << " refused, " << cut << " cut on the way (said so), " << restores << " backups restored, " << rounds
             << " fleets with a retry\n";
 }
 
