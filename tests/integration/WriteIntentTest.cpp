@@ -299,8 +299,13 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
     for (SingleWrite& w : writes) {
       if (w.backupOf.empty()) continue;
       const CliResult restore = w.cli->Wait(kBound);
-      EXPECT_EQ(restore.exitCode, 0) << restore.err;
       w.sim->Stop();
+      if (restore.exitCode != 0 &&
+          Contains(restore.err, "the beacon may hold a partly written configuration")) {
+        ++cut;  // the line failed on the way, and said so
+        continue;
+      }
+      EXPECT_EQ(restore.exitCode, 0) << restore.err;
       const auto restored = w.sim->ReadEeprom();
       ASSERT_TRUE(restored);
       EXPECT_EQ(*restored, w.before) << "restoring " << w.backupOf << ": " << restore.err;
