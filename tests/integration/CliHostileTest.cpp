@@ -93,7 +93,8 @@ TEST_P(CliSignalTest, AWriteRunsToItsVerificationThenExits) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest,
                          ::testing::Values(SignalCase{"Terminate", SIGTERM, 130},
-                                           SignalCase{"HangUp", SIGHUP, 129}),
+                                           SignalCase{"HangUp", SIGHUP, 129},
+                                           SignalCase{"Quit", SIGQUIT, 131}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Output that goes nowhere: a reader that stops after three lines (in the

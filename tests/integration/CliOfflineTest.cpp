@@ -246,5 +246,32 @@ TEST(CliOfflineTest, DisablingTheReceiverTurnsAutoStartOnAsTheDialogDoes) {
   EXPECT_TRUE(Contains(shown, "Disable RX: on\n")) << shown;
 }
 
+// Input without an end (a device on stdin) is bounded as files are, and an
+// empty output path is a mistake in the command line, not a file that cannot
+// be replaced: both exit 2 with a sentence.
+TEST(CliInputBoundsTest, EndlessStdinAndEmptyPathsAreUsageErrors) {
+  TempDir dir;
+  const std::string out = (dir / "out.lb1").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string stdinText;
+    const char* says;
+  } cases[] = {
+      {{"encode", "-", "-g", "2", "-o", out},
+       std::string((16u << 20) + 1, ' '),
+       "stdin is too large to be a configuration or plan (more than 16 MiB)"},
+      {{"diff", "-", out}, std::string((16u << 20) + 1, ' '), "stdin is too large"},
+      {{"encode", "-g", "2", "--output", ""}, "", "an empty path names no file"},
+      {{"read", "--port", "/dev/null", "--output", ""}, "", "an empty path names no file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const CliResult result = RunCli(c.args, c.stdinText);
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_TRUE(Contains(result.err, c.says)) << result.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 }  // namespace
 }  // namespace larkbeam::test

@@ -98,4 +98,21 @@ TEST_F(PlanTest, AFailedVerificationIsReadBackOnceMore) {
 }
 
 }  // namespace
+// A read-back that a busy line cuts after the image went out: the write
+// began, so it is never "nothing was written"; it is read back once more and
+// ends with the restore hint.
+TEST_F(PlanTest, ABusyLineAfterTheWriteIsNeverNothingWritten) {
+  Press(Command::WriteConfig);
+  UntilWriting();
+  // From now on the line never falls silent.
+  driver.FeedAt(driver.nowMs, std::string(200000, '.'), 20);
+  UntilDone();
+  EXPECT_NE(host.StatusLine(), MainShell::kLineBusyWriteStatus);
+  EXPECT_EQ(host.StatusLine().find("nothing was written"), std::string::npos) << host.StatusLine();
+  EXPECT_EQ(ReadCommands(), 3);  // the backup, the read-back and the second one
+  const auto backups = Backups();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(host.hint, std::string(MainShell::kRestoreHint) + backups[0].string());
+}
+
 }  // namespace larkbeam::ui
