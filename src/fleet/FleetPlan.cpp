@@ -106,20 +106,48 @@ bool ReadEntry(std::string_view text, std::size_t index, FleetEntry& entry, std:
 
 }  // namespace
 
+namespace {
+
+// The parser's own words for what is wrong with `text`, without a throw:
+// the browser's build has no exceptions, which would slow every call.
+std::string JsonSyntaxError(std::string_view text) {
+  struct Listener final : nlohmann::json_sax<Json> {
+    std::string what;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& ex) override {
+      what = ex.what();
+      return false;
+    }
+  } listener;
+  Json::sax_parse(text, &listener);
+  std::string what = listener.what;
+  // Drop the library's "[json.exception.parse_error.101] " tag.
+  if (const auto close = what.find("] "); close != std::string::npos && what.front() == '[')
+    what.erase(0, close + 2);
+  return what;
+}
+
+}  // namespace
+
 bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool onePort,
                    FleetPlan& plan, std::string& error) {
   plan = FleetPlan{};
   if (!CheckNoNulByte(text, error)) return false;
   if (!Json::accept(text)) {
-    try {
-      const Json ignored = Json::parse(text);
-    } catch (const Json::exception& ex) {
-      std::string what = ex.what();
-      if (const auto close = what.find("] "); close != std::string::npos && what[0] == '[')
-        what.erase(0, close + 2);
-      error = "malformed JSON: " + what;
-      return false;
-    }
+    error = "malformed JSON: " + JsonSyntaxError(text);
+    return false;
   }
   std::vector<JsonMember> members;
   if (!JsonObjectMembers(text, members)) {

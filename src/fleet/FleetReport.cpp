@@ -94,10 +94,9 @@ bool ReadFleetReport(std::string_view text, std::vector<BeaconOutcome>& outcomes
     error = "not a fleet report (" + error + ")";
     return false;
   }
-  Json report;
-  try {
-    report = Json::parse(text);
-  } catch (const Json::exception&) {
+  // Without a throw: the browser's build has no exceptions.
+  const Json report = Json::parse(text, nullptr, false);
+  if (report.is_discarded()) {
     error = "not a fleet report (malformed JSON)";
     return false;
   }
