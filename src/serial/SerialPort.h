@@ -57,12 +57,9 @@ class SerialPort {
   bool LastDrainCut() const { return lastDrainCut_; }
 
   // A drain ends after this many bytes or this long even if the line never
-  // falls silent, so a chattering peer cannot hold the program. The time lies
-  // far beyond the longest reply (256 bytes with a pause, about 1.4 s), also
-  // where the reads themselves are slow: a browser's timers on a busy
-  // machine stretched a 2 s bound past a whole reply.
+  // falls silent, so a chattering peer cannot hold the program.
   static constexpr std::size_t kDrainMaxBytes = 2048;
-  static constexpr std::uint32_t kDrainMaxMs = 6000;
+  static constexpr std::uint32_t kDrainMaxMs = 2000;
 
   // Handles whose close failed, still to be released.
   std::size_t UnreleasedHandles() const { return unreleased_.size(); }
