@@ -1,6 +1,7 @@
 // Reading and checking fleet plans.
 #include "fleet/FleetPlan.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -68,6 +69,15 @@ bool ReadEntry(std::string_view text, std::size_t index, FleetEntry& entry, std:
     if (HasControlCharacter(entry.name)) {
       error = EntryLabel(index, "") + ": name " + PrintableUtf8(entry.name) +
               " holds a control character";
+      return false;
+    }
+    // "fox1" and "fox1" with a zero-width space would be two names that
+    // read as one, in the report and in the backups' names.
+    if (const std::uint32_t hidden = FirstHiddenCharacter(entry.name); hidden != 0) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(hidden));
+      error = EntryLabel(index, "") + ": name " + PrintableUtf8(entry.name) + " holds " + code +
+              ", which shows as nothing or reorders the text";
       return false;
     }
   }

@@ -49,6 +49,13 @@ bool IsBidiControl(std::uint32_t cp) {
   return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
+// Characters that show as nothing: direction marks, zero-width characters,
+// the byte-order mark and the soft hyphen.
+bool IsInvisible(std::uint32_t cp) {
+  return cp == 0x00AD || cp == 0x061C || cp == 0x180E || (cp >= 0x200B && cp <= 0x200F) ||
+         (cp >= 0x2060 && cp <= 0x2064) || cp == 0xFEFF;
+}
+
 std::string Escaped(const char* format, unsigned value) {
   char text[12];
   std::snprintf(text, sizeof text, format, value);
@@ -94,7 +101,7 @@ std::string PrintableUtf8(const std::string& text) {
     }
     if (cp < 0x80 && IsControl(cp)) {
       out += ControlByte(static_cast<unsigned char>(cp));
-    } else if (IsControl(cp) || IsBidiControl(cp)) {
+    } else if (IsControl(cp) || IsBidiControl(cp) || IsInvisible(cp)) {
       out += Escaped("\\u%04X", cp);
     } else {
       out.append(text, at, length);
@@ -102,6 +109,16 @@ std::string PrintableUtf8(const std::string& text) {
     at += length;
   }
   return out;
+}
+
+std::uint32_t FirstHiddenCharacter(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::uint32_t cp = 0;
+    const std::size_t length = Utf8Sequence(text, at, cp);
+    if (length != 0 && (IsBidiControl(cp) || IsInvisible(cp))) return cp;
+    at += length == 0 ? 1 : length;
+  }
+  return 0;
 }
 
 bool HasControlCharacter(const std::string& text) {

@@ -4,6 +4,7 @@
 // shown around it. Every command prints such text through these functions.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace larkbeam::record {
@@ -19,12 +20,21 @@ std::string Printable(const std::string& bytes);
 // character escaped: C0 and DEL as above, C1 (U+0080..U+009F, which some
 // terminals obey as well: U+009B is a CSI) and the bidirectional embeddings,
 // overrides and isolates (U+202A..U+202E, U+2066..U+2069, which reorder the
-// rest of the line) as \uXXXX, and bytes that are not UTF-8 as \xNN. Nothing
-// in the result moves the cursor, changes the terminal or reorders the line.
+// rest of the line) and the characters that show as nothing (see
+// FirstHiddenCharacter) as \uXXXX, and bytes that are not UTF-8 as \xNN.
+// Nothing in the result moves the cursor, changes the terminal, reorders
+// the line or hides in it.
 std::string PrintableUtf8(const std::string& text);
 
 // True when `text` holds a C0, DEL or C1 control character (as UTF-8).
 bool HasControlCharacter(const std::string& text);
+
+// The first character of `text` (UTF-8) that shows as nothing or reorders
+// the line around it: the bidirectional controls above, the direction marks
+// (U+200E, U+200F, U+061C), the zero-width characters (U+200B..U+200D,
+// U+2060..U+2064, U+FEFF, U+180E) and the soft hyphen (U+00AD); 0 when there
+// is none. Two names that differ only by one look alike.
+std::uint32_t FirstHiddenCharacter(const std::string& text);
 
 // Serialised JSON (UTF-8) with every C1 control and bidirectional control
 // written as a \u escape ("\u009b"), as JSON allows in any string; such code

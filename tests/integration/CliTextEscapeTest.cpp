@@ -114,25 +114,31 @@ TEST_F(CliTextEscapeTest, BackupsAreListedEscaped) {
   ExpectNothingRaw(json.out, "backups --json");
 }
 
-// A plan's names are shown in the progress, the prompt and the table.
-TEST_F(CliTextEscapeTest, PlanNamesAreEscapedEverywhereTheyAreShown) {
+// A plan's name that would reorder the line it is shown on is refused
+// before any port is touched, and the refusal shows it escaped, on one port
+// and on all.
+TEST_F(CliTextEscapeTest, PlanNamesThatReorderTheLineAreRefusedEscaped) {
   const std::string name = "fox" + kOverride + "1xof";
   const std::string plan = dir_.Write(
       "plan.json", R"({"beacons": [{"name": ")" + name + R"(", "set": {"morseText": "A"}}]})");
   const CliResult prompt =
       RunCli({"fleet", plan, "--port", (dir_ / "ttyNone").string(), "--no-backup"}, "q\n");
-  EXPECT_TRUE(Contains(prompt.err, "Connect fox\\u202E1xof to ")) << prompt.err;
+  EXPECT_EQ(prompt.exitCode, 2) << prompt.err;
+  EXPECT_TRUE(Contains(prompt.err, "name fox\\u202E1xof holds U+202E")) << prompt.err;
   ExpectNothingRaw(prompt.out + prompt.err, "fleet prompt");
 
   const std::string ported =
       dir_.Write("ported.json", R"({"beacons": [{"name": ")" + name + R"(", "port": ")" +
                                     (dir_ / "ttyNone").string() + R"("}]})");
-  const CliResult table = RunCli({"fleet", ported, "--no-backup"});
-  EXPECT_TRUE(Contains(table.out, "fox\\u202E1xof")) << table.out;
-  ExpectNothingRaw(table.out + table.err, "fleet table");
-  const CliResult json = RunCli({"fleet", ported, "--no-backup", "--json"});
-  EXPECT_TRUE(Contains(json.out, "\"name\": \"fox\\u202e1xof\"")) << json.out;
-  ExpectNothingRaw(json.out, "fleet --json");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"fleet", ported, "--no-backup"},
+        std::vector<std::string>{"fleet", ported, "--no-backup", "--json"}}) {
+    const CliResult refused = RunCli(args);
+    EXPECT_EQ(refused.exitCode, 2) << refused.err;
+    EXPECT_TRUE(refused.out.empty()) << refused.out;
+    EXPECT_TRUE(Contains(refused.err, "fox\\u202E1xof")) << refused.err;
+    ExpectNothingRaw(refused.err, "fleet refusal");
+  }
 }
 
 // Arguments quoted back in a usage error are shown escaped too.

@@ -113,6 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "beacons[0]: name \\x1B[2Jfox holds a control character"},
         BadPlan{"C1InName", R"({"beacons": [{"name": "fox\u009b2J", "port": "p"}]})", false,
                 "name fox\\u009B2J holds a control character"},
+        // Names that would read as another name: a zero-width space, a
+        // right-to-left override, a byte-order mark.
+        BadPlan{"ZeroWidthInName", R"({"beacons": [{"name": "fox1\u200b", "port": "p"}]})", false,
+                "name fox1\\u200B holds U+200B, which shows as nothing"},
+        BadPlan{"OverrideInName", R"({"beacons": [{"name": "\u202efox", "port": "p"}]})", false,
+                "holds U+202E"},
+        BadPlan{"ByteOrderMarkInName", R"({"beacons": [{"name": "fo\ufeffx", "port": "p"}]})",
+                false, "holds U+FEFF"},
         // Morse has no letter case, and blanks at the ends or doubled only
         // stretch a pause: these sound the same on air.
         BadPlan{"SameTextOtherCase",

@@ -35,36 +35,37 @@ TEST_P(PrintableTextTest, EscapesWhatActsOnTheTerminalAndKeepsTheRest) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, PrintableTextTest,
-                         ::testing::Values(TextCase{"Plain", "fox1 \xC3\xA9t\xC3\xA9 \xE2\x82\xAC",
-                                                    "fox1 \xC3\xA9t\xC3\xA9 \xE2\x82\xAC",
-                                                    "\"fox1 \xC3\xA9t\xC3\xA9 \xE2\x82\xAC\""},
-                                           TextCase{"C0", "a\x1b[2Jb\n", "a\\x1B[2Jb\\n",
-                                                    "\"a\\u001b[2Jb\\n\""},
-                                           TextCase{"Del", "a\x7f", "a\\x7F", "\"a\\u007f\""},
-                                           TextCase{"C1Csi",
-                                                    "a\xC2\x9B"
-                                                    "31mb",
-                                                    "a\\u009B31mb", "\"a\\u009b31mb\""},
-                                           TextCase{"C1Osc",
-                                                    "\xC2\x9D"
-                                                    "0;x\xC2\x9C",
-                                                    "\\u009D0;x\\u009C", "\"\\u009d0;x\\u009c\""},
-                                           TextCase{"RightToLeftOverride",
-                                                    "fox\xE2\x80\xAE"
-                                                    "1xof",
-                                                    "fox\\u202E1xof", "\"fox\\u202e1xof\""},
-                                           TextCase{"Isolates", "\xE2\x81\xA6x\xE2\x81\xA9",
-                                                    "\\u2066x\\u2069", "\"\\u2066x\\u2069\""},
-                                           TextCase{"Embedding", "\xE2\x80\xAAx\xE2\x80\xAC",
-                                                    "\\u202Ax\\u202C", "\"\\u202ax\\u202c\""},
-                                           TextCase{"NotUtf8",
-                                                    "a\xFF"
-                                                    "b",
-                                                    "a\\xFFb",
-                                                    "\"a\xEF\xBF\xBD"
-                                                    "b\""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PrintableTextTest,
+    ::testing::Values(
+        TextCase{"Plain", "fox1 \xC3\xA9t\xC3\xA9 \xE2\x82\xAC",
+                 "fox1 \xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "\"fox1 \xC3\xA9t\xC3\xA9 \xE2\x82\xAC\""},
+        TextCase{"C0", "a\x1b[2Jb\n", "a\\x1B[2Jb\\n", "\"a\\u001b[2Jb\\n\""},
+        TextCase{"Del", "a\x7f", "a\\x7F", "\"a\\u007f\""},
+        TextCase{"C1Csi",
+                 "a\xC2\x9B"
+                 "31mb",
+                 "a\\u009B31mb", "\"a\\u009b31mb\""},
+        TextCase{"C1Osc",
+                 "\xC2\x9D"
+                 "0;x\xC2\x9C",
+                 "\\u009D0;x\\u009C", "\"\\u009d0;x\\u009c\""},
+        TextCase{"RightToLeftOverride",
+                 "fox\xE2\x80\xAE"
+                 "1xof",
+                 "fox\\u202E1xof", "\"fox\\u202e1xof\""},
+        TextCase{"Isolates", "\xE2\x81\xA6x\xE2\x81\xA9", "\\u2066x\\u2069", "\"\\u2066x\\u2069\""},
+        TextCase{"Embedding", "\xE2\x80\xAAx\xE2\x80\xAC", "\\u202Ax\\u202C",
+                 "\"\\u202ax\\u202c\""},
+        // Shown, where it would hide; JSON keeps it.
+        TextCase{"ZeroWidthSpace", "fox1\xE2\x80\x8B", "fox1\\u200B", "\"fox1\xE2\x80\x8B\""},
+        TextCase{"NotUtf8",
+                 "a\xFF"
+                 "b",
+                 "a\\xFFb",
+                 "\"a\xEF\xBF\xBD"
+                 "b\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Latin-1 bytes (the beacon's own): C1 bytes escaped, the rest as UTF-8.
 TEST(PrintableBytesTest, C1BytesAreEscaped) {
