@@ -93,6 +93,16 @@ void FleetRun::Record(BeaconOutcome& outcome, const BeaconDevice& device,
                       const BeaconWrite& write) const {
   outcome.generation = device.generation();
   outcome.status = write.endText.empty() ? device.status() : write.endText;
+  // Another beacon answering, a failed verification or a field not as asked
+  // is said by the beacon's status alone: the end text then only adds where
+  // the backup is, and must not take the reason's place.
+  const WriteFailure failure = write.result.failure;
+  const bool reasonInStatus =
+      failure == WriteFailure::BeaconChanged || failure == WriteFailure::Outcome ||
+      failure == WriteFailure::NotAsAsked || failure == WriteFailure::NoBeacon;
+  if (reasonInStatus && write.result.refusal == Refusal::None && !write.endText.empty() &&
+      !device.status().empty() && write.endText.find(device.status()) == std::string::npos)
+    outcome.status = device.status() + "; " + write.endText;
   outcome.backup = write.result.backupPath;
   outcome.warnings = write.warnings;
   switch (write.result.end) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "FakeSerialDriver.h"
+#include "config/Outcome.h"
 #include "fleet/FleetRun.h"
 
 namespace larkbeam::fleet {
@@ -132,6 +133,38 @@ TEST(FleetRunTest, ABeaconWhoseRunThrowsFailsAloneOnOnePortAndOnAll) {
     const std::string failed =
         "ended 0 " + std::to_string(static_cast<int>(BeaconEnd::InternalError));
     EXPECT_NE(std::find(log.begin(), log.end(), failed), log.end());
+  }
+}
+
+// A write that failed for a reason only the beacon's status gives (another
+// beacon answered, a verification failed, a field is not as asked) keeps that
+// reason in the row's status, before where the backup is.
+TEST(FleetRunTest, AFailedWriteKeepsItsReasonBeforeTheBackupHint) {
+  struct Case {
+    WriteFailure failure;
+    Outcome outcome;
+    std::string detail;
+  };
+  for (const Case& c : {Case{WriteFailure::BeaconChanged, Outcome::BeaconChanged, "GEN1 V1.0"},
+                        Case{WriteFailure::Outcome, Outcome::VerifyFailed, ""},
+                        Case{WriteFailure::NotAsAsked, Outcome::NotAsAsked, "speed: asked 18"}}) {
+    SCOPED_TRACE(static_cast<int>(c.failure));
+    const FleetPlan plan = TwoBeacons(false);
+    FleetRun run(plan, Options(""));
+    ScriptedFrontEnd frontEnd;
+    frontEnd.write = [&](std::size_t, BeaconDevice& device, const AcceptFn&) {
+      device.Report(c.outcome, c.detail);
+      BeaconWrite write;
+      write.result.end = WriteEnd::Failed;
+      write.result.failure = c.failure;
+      write.result.backupPath = "fox.lb1";
+      write.endText = "its previous configuration is kept in fox.lb1";
+      return write;
+    };
+    run.Run(frontEnd);
+    const std::string status = run.Outcomes()[0].status;
+    EXPECT_EQ(status,
+              StatusText(c.outcome, c.detail) + "; its previous configuration is kept in fox.lb1");
   }
 }
 
