@@ -104,6 +104,7 @@ std::string TempDir::Write(const std::string& name, const std::string& text) con
 CliProcess::CliProcess() = default;
 
 CliProcess::~CliProcess() {
+  CloseInput();
   if (pid_ > 0 && !exitCode_) {
     kill(pid_, SIGKILL);
     int status = 0;
@@ -117,7 +118,14 @@ bool CliProcess::Start(const std::vector<std::string>& args, const std::string& 
   const std::string err = (dir_ / "stderr").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  int answers[2] = {-1, -1};
+  if (answerAsAsked_) {
+    if (pipe2(answers, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_adddup2(&actions, answers[0], 0);
+    input_ = answers[1];
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (terminalColumns_ > 0) {
     terminal_ = std::make_shared<Terminal>();
@@ -147,8 +155,26 @@ bool CliProcess::Start(const std::vector<std::string>& args, const std::string& 
   envp.push_back(nullptr);
   const int spawned = posix_spawn(&pid_, kLarkbeamBin, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  if (answers[0] >= 0) close(answers[0]);
   if (spawned != 0) pid_ = -1;
   return spawned == 0;
+}
+
+bool CliProcess::Send(const std::string& text) {
+  // A program that has ended closes the pipe: no SIGPIPE for the test.
+  struct sigaction ignore {};
+  struct sigaction before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &before);
+  const bool sent =
+      input_ >= 0 && write(input_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  sigaction(SIGPIPE, &before, nullptr);
+  return sent;
+}
+
+void CliProcess::CloseInput() {
+  if (input_ >= 0) close(input_);
+  input_ = -1;
 }
 
 std::string CliProcess::Err() const {
@@ -173,6 +199,13 @@ bool CliProcess::WaitForErr(const std::string& text, std::chrono::milliseconds t
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+bool CliProcess::Ended() {
+  int status = 0;
+  if (pid_ > 0 && !exitCode_ && waitpid(pid_, &status, WNOHANG) == pid_)
+    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return pid_ <= 0 || exitCode_.has_value();
 }
 
 void CliProcess::Signal(int signal) {

@@ -49,12 +49,19 @@ class CliProcess {
   // TERM=xterm); Err() is then everything drawn on it, cursor movements
   // included.
   void StderrOnTerminal(int columns) { terminalColumns_ = columns; }
+  // The next Start gives stdin a pipe: the answers are sent as the
+  // questions come (Send), and the end of input with CloseInput.
+  void AnswerAsAsked() { answerAsAsked_ = true; }
   // Starts larkbeam with `args`; stdin from `stdinText` (empty: /dev/null).
   bool Start(const std::vector<std::string>& args, const std::string& stdinText = "");
+  bool Send(const std::string& text);
+  void CloseInput();
   // True once stderr holds `text`; false after `timeout` or when the process
   // ended without writing it.
   bool WaitForErr(const std::string& text, std::chrono::milliseconds timeout);
   void Signal(int signal);
+  // True once the process has ended.
+  bool Ended();
   // Waits for the end; kills the process after `timeout`.
   CliResult Wait(std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
   std::string Err() const;
@@ -67,6 +74,8 @@ class CliProcess {
   std::optional<int> exitCode_;
   std::vector<std::string> env_;
   int terminalColumns_ = 0;
+  bool answerAsAsked_ = false;
+  int input_ = -1;  // the pipe's end the answers go into
   struct Terminal;
   std::shared_ptr<Terminal> terminal_;
 };

@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "CliSupport.h"
 #include "LayoutModel.h"
@@ -42,6 +43,7 @@ using Json = nlohmann::json;
 
 constexpr unsigned kDefaultSeed = 20261213;
 constexpr int kDefaultRounds = 3;  // each round: four single writes at once, then a fleet
+constexpr int kOnePortRounds = 2;  // each round: three entries on one port
 
 unsigned EnvNumber(const char* name, unsigned fallback) {
   const char* value = std::getenv(name);
@@ -369,8 +371,138 @@ TEST_F(WriteIntentTest, WhatIsReportedWrittenIsWhatTheBeaconHolds) {
     }
   }
   std::cout << "[ soak ] seed " << seed << ": " << verified << " verified, " << refused
-            << " refused, " << cut << " cut on the way (said so), " << restores << " backups restored, " << rounds
-            << " fleets with a retry\n";
+            << " refused, " << cut << " cut on the way (said so), " << restores
+            << " backups restored, " << rounds << " fleets with a retry\n";
+}
+
+// The fleet on one port, answered as a user would while the beacons on
+// that port are swapped at every question (a beacon that holds an earlier
+// entry's text, one that holds its own old image, or the same one again):
+// each entry reported verified was written to the beacon attached at the
+// last answer for it, holds what was asked there, and its backup is that
+// beacon's image from before; every other beacon holds what it held.
+TEST_F(WriteIntentTest, OnOnePortTheBeaconWrittenIsTheOneAttachedAtTheLastAnswer) {
+  const unsigned seed = EnvNumber("LARKBEAM_SOAK_SEED", kDefaultSeed);
+  const int rounds = static_cast<int>(EnvNumber("LARKBEAM_SOAK_CASES", kOnePortRounds));
+  Random random{std::mt19937(seed + 1)};
+  const std::string connectMark = "(s: skip it, q: stop here): ";
+  const std::string overMark = "(y: write; Enter: connect another) ";
+  int verified = 0, swaps = 0, overs = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round) + " of seed " + std::to_string(seed));
+    const std::string port = (dir_ / ("port" + std::to_string(round))).string();
+    std::vector<std::unique_ptr<SimHarness>> pool;
+    std::vector<int> generations;
+    std::vector<Image> original, known;
+    for (int k = 0; k < 3; ++k) {
+      generations.push_back(random.Int(1, 3));
+      original.push_back(random.StaleImage(generations.back()));
+      known.push_back(original.back());
+      pool.push_back(std::make_unique<SimHarness>(SimConfig()
+                                                      .Generation(generations.back())
+                                                      .WithEeprom(original.back())
+                                                      .Arg("--link")
+                                                      .Arg(port)));
+    }
+    BeaconConfig base = random.Record(1);
+    Json plan;
+    plan["base"] = Json::parse(record::ConfigToJson(base));
+    plan["beacons"] = Json::array();
+    std::vector<BeaconConfig> asked;
+    for (int i = 0; i < 3; ++i) {
+      asked.push_back(base);
+      asked.back().morseText = " Q" + std::to_string(round) + "E" + std::to_string(i) + " ";
+      plan["beacons"].push_back({{"name", "e" + std::to_string(i)},
+                                 {"port", "/dev/unused" + std::to_string(i)},
+                                 {"set", {{"morseText", asked.back().morseText}}}});
+    }
+    const std::string planPath =
+        dir_.Write("oneport" + std::to_string(round) + ".json", plan.dump());
+
+    int attached = random.Int(0, 2);
+    ASSERT_TRUE(pool[attached]->Start()) << pool[attached]->Error();
+    CliProcess cli;
+    cli.SetEnv(State());
+    cli.AnswerAsAsked();
+    ASSERT_TRUE(cli.Start({"fleet", planPath, "--port", port, "--json"}));
+    std::vector<int> writtenTo(3, -1);
+    std::vector<Image> before(3);
+    std::size_t answered = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    for (;;) {
+      // The next question, or the end.
+      std::string err;
+      std::size_t asked_ = 0;
+      bool ended = false;
+      for (;;) {
+        ended = cli.Ended();
+        err = cli.Err();
+        asked_ = 0;
+        for (const std::string& mark : {connectMark, overMark})
+          for (std::size_t at = 0; (at = err.find(mark, at)) != std::string::npos;
+               at += mark.size())
+            ++asked_;
+        if (asked_ > answered || ended || std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      if (asked_ <= answered) break;
+      const std::size_t line = err.rfind('\n', err.size() - 2);
+      const std::string question = err.substr(line == std::string::npos ? 0 : line + 1);
+      const bool over = question.find(overMark) != std::string::npos;
+      const std::size_t nameAt = question.find(over ? "Write e" : "Connect e");
+      ASSERT_NE(nameAt, std::string::npos) << question;
+      const int entry = question[nameAt + (over ? 7 : 9)] - '0';
+      ASSERT_TRUE(entry >= 0 && entry < 3) << question;
+
+      // Swapped while the question waits.
+      pool[attached]->Stop();
+      const auto held = pool[attached]->ReadEeprom();
+      ASSERT_TRUE(held);
+      known[attached] = *held;
+      attached = random.Int(0, 2);
+      ASSERT_TRUE(pool[attached]->Start()) << pool[attached]->Error();
+      ++swaps;
+      overs += over ? 1 : 0;
+      writtenTo[entry] = attached;
+      before[entry] = known[attached];
+      ++answered;
+      cli.Send(over ? (random.Chance(70) ? "y\n" : "\n") : (random.Chance(10) ? "s\n" : "\n"));
+    }
+    cli.CloseInput();
+    const CliResult result = cli.Wait(kBound);
+    pool[attached]->Stop();
+    const auto last = pool[attached]->ReadEeprom();
+    ASSERT_TRUE(last);
+    known[attached] = *last;
+    ASSERT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.err;
+    const Json report = Json::parse(result.out, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << result.out << result.err;
+
+    std::vector<const BeaconConfig*> expected(3, nullptr);
+    for (int i = 0; i < 3; ++i) {
+      const Json& row = report["beacons"][i];
+      SCOPED_TRACE("entry e" + std::to_string(i) + ": " + row.dump());
+      EXPECT_NE(row["result"], "failed") << result.err;
+      if (row["result"] != "verified") continue;
+      ASSERT_GE(writtenTo[i], 0);
+      expected[writtenTo[i]] = &asked[i];
+      const std::string backup = ReadFile(row["backup"].get<std::string>());
+      ASSERT_GE(backup.size(), 264u);
+      EXPECT_EQ(backup.substr(8, 256), std::string(before[i].begin(), before[i].end()))
+          << "the backup is not of the beacon written";
+      ++verified;
+    }
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE("beacon " + std::to_string(k) + " of generation " +
+                   std::to_string(generations[k]));
+      if (expected[k] != nullptr)
+        EXPECT_EQ(Judge(known[k], generations[k], *expected[k]), "") << result.err;
+      else
+        EXPECT_EQ(known[k], original[k]) << result.err;
+    }
+  }
+  std::cout << "[ soak ] one port, seed " << seed << ": " << verified << " verified, " << swaps
+            << " beacons swapped at a question (" << overs << " at a question to write over)\n";
 }
 
 }  // namespace
