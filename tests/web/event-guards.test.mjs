@@ -165,4 +165,74 @@ describe('event guards', { concurrency: true }, () => {
     assert.deepEqual(errors, []);
     await close(opened);
   });
+  it('takes no more rows than an event holds; a plan of more changes nothing', { timeout: TIMEOUT * 2 }, async () => {
+    const opened = await withRows(['KEPT']);
+    const { page, errors } = opened;
+    const planOf = (count) => JSON.stringify({
+      base: {},
+      beacons: Array.from({ length: count }, (_, i) => ({ name: `b${i}`, port: `Virtual beacon ${i + 1}`, set: { morseText: `B${i}` } })),
+    });
+    const big = join(work, 'big.json');
+    writeFileSync(big, planOf(500));
+    await uploadBy(page, 'Import Plan', big);
+    await waitForMessage(page, /^big\.json: 500 beacons, and an event holds at most 32; nothing was changed$/, 60000);
+    assert.equal(await row(page, 'Text', 1).inputValue(), 'KEPT');
+    assert.equal(await page.locator('#event-rows tr').count(), 1);
+
+    const full = join(work, 'full.json');
+    writeFileSync(full, planOf(32));
+    await uploadBy(page, 'Import Plan', full);
+    await waitForMessage(page, /^full\.json: 32 beacons$/, TIMEOUT);
+    assert.equal(await row(page, 'Text', 32).inputValue(), 'B31');
+    await button(page, 'Add virtual beacon').click();
+    await waitForMessage(page, /^An event holds at most 32 beacons/);
+    assert.equal(await page.locator('#event-rows tr').count(), 32);
+    assert.equal(await button(page, 'Write All').isEnabled(), true);
+    assert.deepEqual(errors, []);
+    await close(opened);
+  });
+
+  it("shows what an imported plan writes beyond the table's columns", { timeout: TIMEOUT }, async () => {
+    const opened = await openPage(browser.context);
+    const { page, errors } = opened;
+    const file = join(work, 'extra.json');
+    writeFileSync(file, JSON.stringify({
+      base: {},
+      noLimit: true,
+      beacons: [
+        { name: 'fast', port: 'Virtual beacon 1', set: { morseText: 'F', speed: 18, tones: [5, 6] } },
+        { name: 'plain', port: 'Virtual beacon 2', set: { morseText: 'P' } },
+      ],
+    }));
+    assert.equal(await page.locator('#event-no-limit').isVisible(), false);
+    await uploadBy(page, 'Import Plan', file);
+    await waitForMessage(page, /^extra\.json: 2 beacons$/, 60000);
+    assert.equal(await page.locator('#event-no-limit').isVisible(), true);
+    // Named with the row's name field, for a screen reader too.
+    const name = row(page, 'Name', 1);
+    const described = await name.evaluate((input) => document.getElementById(input.getAttribute('aria-describedby')).textContent);
+    assert.equal(described, 'Also sets speed 18; tones 5, 6');
+    assert.equal(await row(page, 'Name', 2).getAttribute('aria-describedby'), null);
+    assert.deepEqual(errors, []);
+    await close(opened);
+  });
+
+  it('refuses a name that reads as another, and keeps the focus in the table as rows are removed', { timeout: TIMEOUT }, async () => {
+    const opened = await withRows(['ONE', 'TWO']);
+    const { page, errors } = opened;
+    await row(page, 'Name', 1).fill('fox1\u200b');
+    await button(page, 'Write All').click();
+    await waitForMessage(page, /^Nothing was written: beacons\[0\]: name fox1\\u200B holds U\+200B, which shows as nothing or reorders the text$/);
+
+    await page.getByRole('button', { name: 'Remove row 1', exact: true }).focus();
+    await page.keyboard.press('Enter');
+    await waitForMessage(page, /^Row 1 \(fox1\u200b\) removed; 1 left$/);
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Remove row 1');
+    assert.equal(await row(page, 'Text', 1).inputValue(), 'TWO');
+    await page.keyboard.press('Enter');
+    await waitForMessage(page, /^Row 1 \(fox2\) removed; 0 left$/);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'event-virtual');
+    assert.deepEqual(errors, []);
+    await close(opened);
+  });
 });

@@ -214,7 +214,9 @@ describe('event', () => {
     writeFileSync(fromPlan, JSON.stringify({ from: 'base.lb1', beacons: [{ name: 'x', port: 'COM3' }] }));
     await uploadBy(page, 'Import Plan', fromPlan);
     await page.waitForFunction(() => document.getElementById('event-message').textContent.startsWith('from.json: '));
-    assert.match(await page.locator('#event-message').textContent(), /\("from"\), which the page cannot read.*nothing was changed$/);
+    // Said once, at the end.
+    assert.match(await page.locator('#event-message').textContent(),
+      /^from\.json: [^;]*\("from"\), which the page cannot read: give it as "base" instead; nothing was changed$/);
     assert.equal(await row(page, 'Name', 2).inputValue(), 'b');
     await opened.server.close();
     await page.close();

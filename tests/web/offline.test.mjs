@@ -179,6 +179,40 @@ describe('offline', () => {
     }
   });
 
+  it("keeps its own version's code while a new version takes over: a row added then still works", { timeout: WRITE_TIMEOUT }, async () => {
+    const dir = siteCopy();
+    const server = await serveSite(dir);
+    const page = await browser.context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    try {
+      await start(page, server.url);
+      await controlled(page);
+      const first = workerVersion(dir);
+      // A new version whose module code this page's glue cannot use.
+      const second = `${first}.other`;
+      writeFileSync(join(dir, 'larkbeam.wasm'), 'not this page\'s code');
+      writeFileSync(join(dir, 'sw.js'), readFileSync(join(dir, 'sw.js'), 'utf8').replace(first, second));
+      await start(page);
+      await siteNotice(page).waitFor();
+      assert.equal(await siteNotice(page).textContent(), `Version ${second} is ready: reload the page or open it again to use it.`);
+
+      // The new version has taken over this open page; an event row made now
+      // is made from the code the page started with.
+      await button(page, 'Add virtual beacon').click();
+      await page.getByLabel('Text, row 1', { exact: true }).fill('AFTER');
+      await button(page, 'Write All').click();
+      await page.waitForFunction(() => /beacons verified/.test(document.getElementById('event-message').textContent),
+        null, { timeout: WRITE_TIMEOUT });
+      assert.equal(await page.locator('#event-message').textContent(), '1 of 1 beacons verified');
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+      await server.close();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
   it('runs under its policy, which lets no request leave the site', { timeout: WRITE_TIMEOUT }, async () => {
     const strict = await launch({ keepPolicy: true });
     const server = await serveSite();

@@ -96,7 +96,11 @@ std::string EventReport(std::string_view planJson, std::string_view rowsJson, st
   std::vector<fleet::BeaconOutcome> outcomes;
   std::string digest;
   if (!fleet::ReadFleetReport(rowsJson, outcomes, digest, error)) return {};
-  return fleet::FleetReportJson(outcomes, fleet::PlanDigest(plan));
+  // The fingerprint says the report is this plan's: only when the rows are
+  // the plan's beacons, each once.
+  const std::string planDigest = fleet::PlanDigest(plan);
+  if (!fleet::CheckReportForPlan(plan, planDigest, outcomes, error)) return {};
+  return fleet::FleetReportJson(outcomes, planDigest);
 }
 
 std::string CheckEventReport(std::string_view planJson, std::string_view reportJson) {

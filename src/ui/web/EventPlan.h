@@ -12,7 +12,7 @@ namespace larkbeam::web {
 // Why the page cannot take a plan that names a configuration file.
 inline constexpr std::string_view kPlanFromRefused =
     "this plan takes its configuration from a file (\"from\"), which the page cannot read: "
-    "give it as \"base\" instead; nothing was changed";
+    "give it as \"base\" instead";
 
 // "" when `planJson` holds; otherwise what is wrong, in the fleet's words.
 std::string CheckEventPlan(std::string_view planJson);

@@ -12,7 +12,7 @@ import { DialogHost, addLatin1Bridge } from './dialog-host.js';
 import { Files } from './files.js';
 import { BackupList } from './backup-list.js';
 import { keyboardRules } from './keyboard.js';
-import createLarkbeam from './larkbeam.js';
+import { newModule } from './module-code.js';
 import { startEvent } from './event.js';
 
 async function main() {
@@ -27,7 +27,7 @@ async function main() {
   await within(() => transport.refresh(), PORT_WAIT_MS, 'the browser').catch(() => {
     portsUnlisted = transport.supported;
   });
-  const module = await createLarkbeam();
+  const module = await newModule();
   addLatin1Bridge(module);
   const names = JSON.parse(module.UTF8ToString(module._lb_page_names()));
   const { controls: IDC, commands: COMMAND } = names;

@@ -2,6 +2,7 @@
 // the form and a row per beacon; one that is refused changes nothing, and
 // the message says why.
 import { pickFile } from './files.js';
+import { MAX_ROWS } from './event-table.js';
 
 // The largest plan the page reads: a plan of beacons is a few kilobytes.
 const MAX_PLAN_BYTES = 1 << 20;
@@ -26,6 +27,18 @@ export async function importPlan(section) {
     return;
   }
   const plan = JSON.parse(shown);
+  if (plan.beacons.length > MAX_ROWS) {
+    section.say(`${file.name}: ${plan.beacons.length} beacons, and an event holds at most ${MAX_ROWS}; nothing was changed`);
+    return;
+  }
+  // Every row's module first: one that cannot be made changes nothing.
+  let made;
+  try {
+    made = await section.rowModules(plan.beacons.length);
+  } catch (e) {
+    section.say(`${file.name}: the rows could not be made (${e.message || e}); nothing was changed`);
+    return;
+  }
   const base = JSON.stringify(plan.base);
   const refused = await section.page.callWithText('lb_import_json', base, [base.length], (at) =>
     (at ? section.page.module.UTF8ToString(at) : null));
@@ -33,11 +46,11 @@ export async function importPlan(section) {
     section.say(`${file.name}: ${refused === null ? 'the form is busy' : refused}; nothing was changed`);
     return;
   }
-  section.noLimit = plan.noLimit;
+  section.setNoLimit(plan.noLimit);
   section.report = null;
   section.table.clear();
   const granted = new Set(section.page.transport.labels());
-  for (const beacon of plan.beacons) {
+  for (const [i, beacon] of plan.beacons.entries()) {
     const { morseText, initialDelay, ...extra } = beacon.set;
     const own = granted.has(beacon.port) || /^Virtual beacon \d+$/.test(beacon.port);
     await section.newRow({
@@ -47,7 +60,7 @@ export async function importPlan(section) {
       text: morseText ?? '',
       delay: initialDelay === undefined ? '' : String(initialDelay),
       extra,
-    });
+    }, made[i]);
   }
   section.say(`${file.name}: ${plan.beacons.length} beacons`);
 }

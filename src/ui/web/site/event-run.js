@@ -2,22 +2,7 @@
 // WebAssembly.Module, instantiated once per row), since a module can wait on
 // only one port at a time. A row's module holds its virtual beacon and runs
 // its one beacon of the plan; all rows run at once, and none blocks the page.
-import createLarkbeam from './larkbeam.js';
-
-let compiled = null;
-
-// The module's code, compiled once for every row.
-function compiledCode() {
-  if (!compiled) {
-    const url = new URL('larkbeam.wasm', import.meta.url);
-    compiled = WebAssembly.compileStreaming(fetch(url)).catch(async () =>
-      WebAssembly.compile(await (await fetch(url)).arrayBuffer()));
-    compiled.catch(() => {
-      compiled = null;
-    });
-  }
-  return compiled;
-}
+import { newModule } from './module-code.js';
 
 // Puts each text on the module's heap, runs `use` with their addresses and
 // frees them (ccall would copy a string onto the module's small stack).
@@ -41,13 +26,7 @@ export async function withTexts(module, texts, use) {
 // keepBackup(image, generation, morseText, identification) -> '' or why not.
 export class RowModule {
   static async create(transport, hooks) {
-    const code = await compiledCode();
-    const module = await createLarkbeam({
-      instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code));
-        return {};
-      },
-    });
+    const module = await newModule();
     module.webSerial = transport;
     module.eventRow = hooks;
     return new RowModule(module);

@@ -4,6 +4,10 @@
 // Every control is named for a screen reader by its row's number.
 const VIRTUAL = 'Virtual beacon';
 
+// Each row has a module of its own, and each module its own memory: an
+// event of many more rows would run the browser out of memory part way.
+export const MAX_ROWS = 32;
+
 function cell(...children) {
   const td = document.createElement('td');
   td.append(...children);
@@ -20,12 +24,17 @@ function input(label, value, attributes = {}) {
 
 export class EventTable {
   // `body`: the table's tbody; `ports()`: the ports granted to the page.
-  constructor(body, ports, onRemove) {
+  // `onRemove(row)`: after a row is removed; `announce(text)`: says a text
+  // to the user; `emptyFocus`: where the focus goes when no row is left.
+  constructor(body, ports, onRemove, announce = () => {}, emptyFocus = null) {
     this.body = body;
     this.ports = ports;
     this.onRemove = onRemove;
+    this.announce = announce;
+    this.emptyFocus = emptyFocus;
     this.rows = [];
     this.nextVirtual = 1;
+    this.extraIds = 0;
   }
 
   // A new virtual beacon's port name, never one a row has used before.
@@ -53,7 +62,7 @@ export class EventTable {
     row.remove = document.createElement('button');
     row.remove.type = 'button';
     row.remove.textContent = 'Remove';
-    row.remove.addEventListener('click', () => this.remove(row));
+    row.remove.addEventListener('click', () => this.removeByUser(row));
     row.text.addEventListener('input', () => {
       const upper = row.text.value.toUpperCase();
       if (upper !== row.text.value && [...upper].every((ch) => ch.codePointAt(0) <= 0xff)) row.text.value = upper;
@@ -61,7 +70,19 @@ export class EventTable {
     row.delay.addEventListener('beforeinput', (e) => {
       if (e.data && /[^0-9]/.test(e.data)) e.preventDefault();
     });
-    row.element.append(cell(row.port), cell(row.name), cell(row.text), cell(row.delay),
+    // The fields an imported plan sets beyond Text and Initial Delay are
+    // written with the row: they are shown with its name.
+    const nameCell = cell(row.name);
+    const extras = Object.entries(extra);
+    if (extras.length) {
+      const also = document.createElement('span');
+      also.className = 'row-extra';
+      also.id = `event-extra-${++this.extraIds}`;
+      also.textContent = `Also sets ${extras.map(([key, v]) => `${key} ${typeof v === 'string' ? JSON.stringify(v) : Array.isArray(v) ? v.join(', ') : String(v)}`).join('; ')}`;
+      row.name.setAttribute('aria-describedby', also.id);
+      nameCell.append(also);
+    }
+    row.element.append(cell(row.port), nameCell, cell(row.text), cell(row.delay),
       cell(row.status), cell(row.progress), cell(row.remove));
     this.body.append(row.element);
     this.rows.push(row);
@@ -75,6 +96,18 @@ export class EventTable {
     row.element.remove();
     this.renumber();
     this.onRemove(row);
+  }
+
+  // The user's Remove: the focus moves to the next row's Remove (or the
+  // last row's, or `emptyFocus`), never to the page's start, and the
+  // removal is said.
+  removeByUser(row) {
+    const at = this.rows.indexOf(row);
+    const name = row.name.value;
+    this.remove(row);
+    const next = this.rows[at] ?? this.rows[at - 1];
+    (next ? next.remove : this.emptyFocus)?.focus();
+    this.announce(`Row ${at + 1}${name ? ` (${name})` : ''} removed; ${this.rows.length} left`);
   }
 
   clear() {

@@ -3,7 +3,7 @@
 // and reports (those of `larkbeam fleet`). The form gives the fields the
 // rows share; the page's module checks the plan and makes the report; each
 // row writes through a module of its own (event-run.js).
-import { EventTable } from './event-table.js';
+import { EventTable, MAX_ROWS } from './event-table.js';
 import { RowModule, withTexts } from './event-run.js';
 import { writeRows, rowText, summary, nextTask } from './event-write.js';
 import { EventBackups } from './event-backups.js';
@@ -12,14 +12,23 @@ import { importPlan } from './event-import.js';
 
 const $ = (id) => document.getElementById(id);
 
+const FULL = `An event holds at most ${MAX_ROWS} beacons: write these, then start another`;
+
 class EventSection {
   constructor(page) {
     this.page = page;
-    this.table = new EventTable($('event-rows'), () => page.transport.labels(), () => this.rowsChanged());
+    this.table = new EventTable($('event-rows'), () => page.transport.labels(), () => this.rowsChanged(),
+      (text) => this.say(text), $('event-virtual'));
     this.backups = new EventBackups(page, $('event-backups'));
     this.noLimit = false;
     this.report = null; // the last run's report (text), for Retry Failed and Download Report
     this.running = false;
+  }
+
+  // An imported plan's noLimit: written with every row, so it is shown.
+  setNoLimit(noLimit) {
+    this.noLimit = Boolean(noLimit);
+    $('event-no-limit').hidden = !this.noLimit;
   }
 
   say(text) {
@@ -53,25 +62,58 @@ class EventSection {
     return this.callMain('lb_event_check', [plan], (at) => this.page.module.UTF8ToString(at));
   }
 
-  async newRow(settings) {
-    const row = this.table.add(settings);
-    if (!row.name.value) row.name.value = `beacon ${this.table.rows.length}`;
-    // Written only once its module is there (Write All waits for it).
-    row.ready = RowModule.create(this.page.transport, {
+  // A row's module with its virtual beacon, its hooks reaching `holder.row`
+  // once the row is in the table.
+  async rowModule(holder, generation) {
+    const module = await RowModule.create(this.page.transport, {
       setStatus: (text) => {
-        row.status.value = text;
+        if (holder.row) holder.row.status.value = text;
       },
       setProgress: (fraction) => {
-        row.progress.value = fraction;
+        if (holder.row) holder.row.progress.value = fraction;
       },
       keepBackup: (image, generation, text, identification) =>
-        this.backups.keep(row.name.value, row.port.value, image, generation, text, identification),
-    }).then(async (module) => {
-      row.module = module;
-      row.generation = Number($('virtual-generation').value);
-      await module.virtualBeacon(row.generation, false);
+        this.backups.keep(holder.row.name.value, holder.row.port.value, image, generation, text, identification),
     });
-    await row.ready;
+    await module.virtualBeacon(generation, false);
+    return module;
+  }
+
+  // Modules for `count` rows to come, made before the table changes: an
+  // import whose rows cannot all be made leaves the table as it was.
+  async rowModules(count) {
+    const generation = Number($('virtual-generation').value);
+    const made = [];
+    for (let i = 0; i < count; ++i) {
+      const holder = {};
+      made.push({ holder, generation, module: await this.rowModule(holder, generation) });
+    }
+    return made;
+  }
+
+  // Adds a row; `made`: its module from rowModules, or made here. Null (and
+  // said) when the event is full or the row's module cannot be made.
+  async newRow(settings, made = null) {
+    if (this.table.rows.length >= MAX_ROWS) {
+      this.say(FULL);
+      return null;
+    }
+    const row = this.table.add(settings);
+    if (!row.name.value) row.name.value = `beacon ${this.table.rows.length}`;
+    const holder = made ? made.holder : {};
+    holder.row = row;
+    row.generation = made ? made.generation : Number($('virtual-generation').value);
+    // Written only once its module is there (Write All waits for it).
+    row.ready = (made ? Promise.resolve(made.module) : this.rowModule(holder, row.generation)).then((module) => {
+      row.module = module;
+    });
+    try {
+      await row.ready;
+    } catch (e) {
+      this.table.remove(row);
+      this.say(`No row was added: ${e.message || e}`);
+      return null;
+    }
     this.rowsChanged();
     return row;
   }
@@ -81,11 +123,16 @@ class EventSection {
     for (const id of ['event-write', 'event-export']) $(id).disabled = this.running || none;
     $('event-retry').disabled = this.running || !this.report;
     $('event-report').disabled = this.running || !this.report;
-    for (const id of ['event-connect', 'event-virtual', 'event-import']) $(id).disabled = this.running;
+    for (const id of ['event-virtual', 'event-import']) $(id).disabled = this.running;
+    $('event-connect').disabled = this.running || !this.page.transport.supported;
     this.table.setBusy(this.running);
   }
 
   async connect() {
+    if (this.table.rows.length >= MAX_ROWS) {
+      this.say(FULL);
+      return;
+    }
     let label;
     try {
       label = await this.page.transport.request();
@@ -185,7 +232,6 @@ class EventSection {
 // Wires the section to the page (app.js's Page, started).
 export function startEvent(page) {
   const section = new EventSection(page);
-  $('event-connect').disabled = !page.transport.supported;
   $('event-connect').addEventListener('click', () => section.connect());
   $('event-virtual').addEventListener('click', () => section.newRow({ port: section.table.takeVirtualName() }));
   $('event-write').addEventListener('click', () => section.writeAll(false));
