@@ -4,7 +4,8 @@
 // rows share; the page's module checks the plan and makes the report; each
 // row writes through a module of its own (event-run.js).
 import { EventTable, MAX_ROWS } from './event-table.js';
-import { RowModule, withTexts } from './event-run.js';
+import { RowModule, rowHooks } from './event-run.js';
+import { withTexts } from './heap-text.js';
 import { writeRows, rowText, summary, nextTask } from './event-write.js';
 import { EventBackups } from './event-backups.js';
 import { download } from './files.js';
@@ -65,16 +66,7 @@ class EventSection {
   // A row's module with its virtual beacon, its hooks reaching `holder.row`
   // once the row is in the table.
   async rowModule(holder, generation) {
-    const module = await RowModule.create(this.page.transport, {
-      setStatus: (text) => {
-        if (holder.row) holder.row.status.value = text;
-      },
-      setProgress: (fraction) => {
-        if (holder.row) holder.row.progress.value = fraction;
-      },
-      keepBackup: (image, generation, text, identification) =>
-        this.backups.keep(holder.row.name.value, holder.row.port.value, image, generation, text, identification),
-    });
+    const module = await RowModule.create(this.page.transport.forModule(), rowHooks(holder, this.backups));
     await module.virtualBeacon(generation, false);
     return module;
   }
@@ -229,6 +221,12 @@ class EventSection {
   }
 }
 
+let started = null;
+
+// The section the page started: its rows and their modules (the page's
+// tests make a row's virtual beacon fall silent through it).
+export const eventSection = () => started;
+
 // Wires the section to the page (app.js's Page, started).
 export function startEvent(page) {
   const section = new EventSection(page);
@@ -244,12 +242,6 @@ export function startEvent(page) {
   // The plan's code, run once now: its first run is the slowest, and a
   // write must not wait on it.
   section.check('{"beacons": [{"name": "warm-up", "port": "Virtual beacon 1"}]}');
-  // For the page's tests: a row's virtual beacon falls silent (or speaks again).
-  window.larkbeamEvent = {
-    silence: (row, silent) => {
-      const r = section.table.rows[row];
-      return r.module.virtualBeacon(r.generation, silent);
-    },
-  };
+  started = section;
   return section;
 }
