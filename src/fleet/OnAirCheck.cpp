@@ -32,6 +32,14 @@ std::string EstimateNote(const FleetPlan& plan, const std::vector<OnAirTimings>&
   return note.empty() ? note : note + ")";
 }
 
+// Each beacon's record as it will hold it.
+std::vector<BeaconConfig> HeldRecords(const FleetPlan& plan) {
+  std::vector<BeaconConfig> held;
+  for (const FleetEntry& entry : plan.beacons)
+    held.push_back(OnAirRecord(entry.config, plan.fromGeneration, plan.noLimit));
+  return held;
+}
+
 }  // namespace
 
 std::optional<OnAirTime> FirstTogether(const std::vector<OnAirWindow>& a,
@@ -51,19 +59,18 @@ std::optional<OnAirTime> FirstTogether(const std::vector<OnAirWindow>& a,
 
 std::vector<OnAirTimings> PlanOnAirTimings(const FleetPlan& plan) {
   std::vector<OnAirTimings> timings;
-  for (const FleetEntry& entry : plan.beacons)
-    timings.push_back(ReadOnAir(OnAirRecord(entry.config, plan.fromGeneration, plan.noLimit)));
+  for (const BeaconConfig& held : HeldRecords(plan)) timings.push_back(ReadOnAir(held));
   return timings;
 }
 
 std::vector<OnAirWarning> PlanOnAirWarnings(const FleetPlan& plan) {
-  const std::vector<OnAirTimings> timings = PlanOnAirTimings(plan);
   std::vector<float> frequencies;
+  std::vector<OnAirTimings> timings;
   std::vector<std::vector<OnAirWindow>> windows;
-  for (std::size_t i = 0; i < plan.beacons.size(); ++i) {
-    frequencies.push_back(
-        OnAirRecord(plan.beacons[i].config, plan.fromGeneration, plan.noLimit).txFrequency);
-    windows.push_back(OnAirWindows(timings[i], kOnAirCheckHorizon));
+  for (const BeaconConfig& held : HeldRecords(plan)) {
+    frequencies.push_back(held.txFrequency);
+    timings.push_back(ReadOnAir(held));
+    windows.push_back(OnAirWindows(timings.back(), kOnAirCheckHorizon));
   }
   std::vector<OnAirWarning> warnings;
   for (std::size_t i = 0; i < plan.beacons.size(); ++i) {
