@@ -8,6 +8,7 @@
 #include "device/WriteBuild.h"
 #include "fleet/MorseAsSent.h"
 #include "fleet/Parallel.h"
+#include "fleet/Turns.h"
 #include "record/ConfigJson.h"
 #include "serial/ProtocolConstants.h"
 
@@ -27,6 +28,7 @@ BeaconOutcome FleetRun::Fresh(std::size_t beacon) const {
   BeaconOutcome outcome;
   outcome.name = plan_.beacons[beacon].name;
   outcome.port = options_.port.empty() ? plan_.beacons[beacon].port : options_.port;
+  outcome.slot = plan_.beacons[beacon].slot;
   return outcome;
 }
 
@@ -51,8 +53,10 @@ WriteRequest FleetRun::MakeRequest(const FleetEntry& entry, const std::string& p
     request.source.baseIsFile = true;
     request.source.baseGeneration = plan_.fromGeneration;
     request.source.force = options_.force;
-    request.source.build = [&entry](DeviceGeneration, BeaconConfig& config, std::string& error) {
-      return record::ApplyConfigJson(entry.setJson, config, error);
+    request.source.build = [&entry](DeviceGeneration generation, BeaconConfig& config,
+                                    std::string& error) {
+      return record::ApplyConfigJson(entry.setJson, config, error) &&
+             ApplySlot(entry, generation, config, error);
     };
   } else {
     request.source.build = [this, &entry](DeviceGeneration generation, BeaconConfig& config,

@@ -40,6 +40,11 @@ EMSCRIPTEN_KEEPALIVE const char* lb_event_check(const char* plan) {
   return KeepText(larkbeam::web::CheckEventPlan(plan));
 }
 
+// The plan's on-air warnings as a JSON array ("[]" when none).
+EMSCRIPTEN_KEEPALIVE const char* lb_event_warnings(const char* plan) {
+  return KeepText(larkbeam::web::EventPlanWarnings(plan));
+}
+
 // The plan as the page shows it, or null (lb_event_error says why).
 EMSCRIPTEN_KEEPALIVE const char* lb_event_import(const char* plan) {
   std::string error;

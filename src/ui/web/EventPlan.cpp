@@ -7,6 +7,8 @@
 
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetReport.h"
+#include "fleet/OnAirCheck.h"
+#include "fleet/OnAirText.h"
 #include "fleet/PlanDigest.h"
 #include "record/ConfigJson.h"
 
@@ -70,6 +72,24 @@ std::string CheckEventPlan(std::string_view planJson) {
   return Read(planJson, plan, error) ? std::string() : error;
 }
 
+std::string EventPlanWarnings(std::string_view planJson) {
+  fleet::FleetPlan plan;
+  std::string error;
+  Json warnings = Json::array();
+  if (!Read(planJson, plan, error)) return warnings.dump();
+  for (const fleet::OnAirWarning& warning : fleet::PlanOnAirWarnings(plan)) {
+    const bool pair = warning.kind == fleet::OnAirWarning::Kind::OnAirTogether;
+    Json item;
+    item["text"] = warning.text;
+    item["beacon"] = warning.beacon;
+    item["other"] = pair ? Json(warning.other) : Json(nullptr);
+    item["at"] = pair ? Json(fleet::ClockText(warning.at)) : Json(nullptr);
+    item["estimate"] = warning.estimate;
+    warnings.push_back(std::move(item));
+  }
+  return warnings.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::string ImportEventPlan(std::string_view planJson, std::string& error) {
   fleet::FleetPlan plan;
   if (!Read(planJson, plan, error)) return {};
@@ -78,6 +98,9 @@ std::string ImportEventPlan(std::string_view planJson, std::string& error) {
   Json out;
   out["base"] = Json::parse(record::ConfigToJson(base));
   out["noLimit"] = plan.noLimit;
+  // The rows keep their own fields; the turns set each one's Loop Time and
+  // Initial Delay, so they travel with the plan.
+  if (plan.slotMinutes != 0) out["turns"] = Json{{"slotMinutes", plan.slotMinutes}};
   Json beacons = Json::array();
   for (const fleet::FleetEntry& entry : plan.beacons) {
     Json row;

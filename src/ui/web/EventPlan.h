@@ -17,7 +17,15 @@ inline constexpr std::string_view kPlanFromRefused =
 // "" when `planJson` holds; otherwise what is wrong, in the fleet's words.
 std::string CheckEventPlan(std::string_view planJson);
 
+// The plan's on-air warnings (two beacons on air together on one frequency,
+// a transmission cut by its next loop), as `larkbeam fleet` prints them: a
+// JSON array of {"text", "beacon", "other" (null unless a pair), "at"
+// ("0:02:15", null unless a pair), "estimate"}; "[]" when there are none or
+// the plan does not hold (CheckEventPlan says why).
+std::string EventPlanWarnings(std::string_view planJson);
+
 // The plan as the page shows it: {"base": <the whole record>, "noLimit": ...,
+// "turns": {"slotMinutes": N} (only when the beacons take turns),
 // "beacons": [{"name", "port", "set": {...}}]}; "" with `error` set when it
 // does not hold.
 std::string ImportEventPlan(std::string_view planJson, std::string& error);
