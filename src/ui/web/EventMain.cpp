@@ -40,9 +40,9 @@ EMSCRIPTEN_KEEPALIVE const char* lb_event_check(const char* plan) {
   return KeepText(larkbeam::web::CheckEventPlan(plan));
 }
 
-// The plan's on-air warnings as a JSON array ("[]" when none).
-EMSCRIPTEN_KEEPALIVE const char* lb_event_warnings(const char* plan) {
-  return KeepText(larkbeam::web::EventPlanWarnings(plan));
+// The plan on air for the timeline, with its warnings (EventOnAir).
+EMSCRIPTEN_KEEPALIVE const char* lb_event_on_air(const char* plan) {
+  return KeepText(larkbeam::web::EventOnAir(plan));
 }
 
 // The plan as the page shows it, or null (lb_event_error says why).

@@ -17,12 +17,15 @@ inline constexpr std::string_view kPlanFromRefused =
 // "" when `planJson` holds; otherwise what is wrong, in the fleet's words.
 std::string CheckEventPlan(std::string_view planJson);
 
-// The plan's on-air warnings (two beacons on air together on one frequency,
-// a transmission cut by its next loop), as `larkbeam fleet` prints them: a
-// JSON array of {"text", "beacon", "other" (null unless a pair), "at"
-// ("0:02:15", null unless a pair), "estimate"}; "[]" when there are none or
-// the plan does not hold (CheckEventPlan says why).
-std::string EventPlanWarnings(std::string_view planJson);
+// The plan on air, for the event's timeline: {"horizon": seconds drawn,
+// "lanes": [{"windows": [[start, end, "tones"|"morse", estimate], ...],
+// "transmission": seconds, "estimate": bool, "together": [[start, end,
+// other lane], ...] where the overlap rule finds it on air with another}],
+// "warnings": [{"text",
+// "beacon", "other", "at", "estimate"}]} (times in seconds since the start;
+// lanes in plan order, drawn to their first loops); {"error": why} when the
+// plan does not hold.
+std::string EventOnAir(std::string_view planJson);
 
 // The plan as the page shows it: {"base": <the whole record>, "noLimit": ...,
 // "turns": {"slotMinutes": N} (only when the beacons take turns),

@@ -38,6 +38,7 @@ std::string PageNamesJson() {
       {"SAVE", IDC_SAVE},
       {"LOAD", IDC_LOAD},
       {"TONES", IDC_TONES},
+      {"LOOP_TIME", IDC_LOOP_TIME},
   };
   names["commands"] = {
       {"READ_VERSION", Number(ui::Command::ReadVersion)},

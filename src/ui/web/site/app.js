@@ -86,6 +86,7 @@ async function main() {
     call: (...args) => pump.call(...args),
     callWithText: (...args) => pump.callWithText(...args),
     showBackups: () => backups.show(),
+    loopTime: control(IDC.LOOP_TIME),
     backups,
   });
   // Not awaited: a store that is slow to answer must not hold the page.

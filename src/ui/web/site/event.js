@@ -9,7 +9,9 @@ import { withTexts } from './heap-text.js';
 import { writeRows, rowText, summary, nextTask } from './event-write.js';
 import { EventBackups } from './event-backups.js';
 import { download } from './files.js';
-import { importPlan } from './event-import.js';
+import { importPlan, exportPlan } from './event-import.js';
+import { Timeline } from './event-timeline.js';
+import { takeTurns } from './event-turns.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -24,6 +26,7 @@ class EventSection {
     this.noLimit = false;
     this.report = null; // the last run's report (text), for Retry Failed and Download Report
     this.running = false;
+    this.timeline = new Timeline(this, $('timeline'), $('timeline-warnings'));
   }
 
   // An imported plan's noLimit: written with every row, so it is shown.
@@ -118,6 +121,7 @@ class EventSection {
     for (const id of ['event-virtual', 'event-import']) $(id).disabled = this.running;
     $('event-connect').disabled = this.running || !this.page.transport.supported;
     this.table.setBusy(this.running);
+    this.timeline.schedule();
   }
 
   async connect() {
@@ -202,14 +206,8 @@ class EventSection {
     }
   }
 
-  async exportPlan() {
-    const beacons = this.table.rows.map((row) => this.table.entry(row, false));
-    const base = await this.base();
-    if (typeof base === 'string') {
-      this.say(base.replace(/nothing was written$/, 'the plan was not exported'));
-      return;
-    }
-    download('plan.json', `${this.planText(base, beacons)}\n`, 'application/json');
+  exportPlan() {
+    return exportPlan(this);
   }
 
   downloadReport() {
@@ -237,6 +235,9 @@ export function startEvent(page) {
   $('event-import').addEventListener('click', () => section.importPlan());
   $('event-export').addEventListener('click', () => section.exportPlan());
   $('event-report').addEventListener('click', () => section.downloadReport());
+  $('event-turns').addEventListener('click', () => takeTurns(section));
+  // What the timeline shows changes with the form's fields and the rows'.
+  $('dialog').addEventListener('input', () => section.timeline.schedule());
   section.rowsChanged();
   section.backups.show();
   // The plan's code, run once now: its first run is the slowest, and a
