@@ -6,14 +6,40 @@
 // event of four beacons.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { launch, openPage, waitForStatus } from './support/harness.mjs';
+import { launch, openPage, uploadBy, waitForStatus } from './support/harness.mjs';
 
 const TIMEOUT = 120000;
 const AXE = join(dirname(createRequire(import.meta.url).resolve('axe-core')), 'axe.min.js');
 
 const button = (page, name) => page.getByRole('button', { name, exact: true });
+
+// An event's plan with what makes a row long: fields beyond the table's
+// columns, a port this page has not been granted, a long name.
+const PLAN = {
+  base: {},
+  beacons: [
+    { name: 'fox1', port: 'Virtual beacon 1', set: { morseText: 'MOE', initialDelay: 5, speed: 18, tones: [5, 6, 7, 8, 9, 10, 11, 12] } },
+    { name: 'fox2', port: 'Virtual beacon 2', set: { morseText: 'MOI', initialDelay: 10 } },
+    { name: 'fox-on-the-far-hill-beyond-the-river', port: '/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0', set: { morseText: 'MOS' } },
+    { name: 'fox4', port: 'Virtual beacon 3', set: { morseText: 'MOH', initialDelay: 20 } },
+  ],
+};
+
+let browser;
+let work;
+before(async () => {
+  browser = await launch();
+  work = mkdtempSync(join(tmpdir(), 'larkbeam-phone-'));
+  writeFileSync(join(work, 'plan.json'), JSON.stringify(PLAN));
+});
+after(async () => {
+  await browser.close();
+  rmSync(work, { recursive: true, force: true });
+});
 
 // Each state the page is checked in, reached from a page just opened.
 const STATES = {
@@ -23,11 +49,9 @@ const STATES = {
     await waitForStatus(page, 'Read Config Successful');
   },
   'an Event of four rows': async (page) => {
-    for (let n = 1; n <= 4; ++n) {
-      await button(page, 'Add virtual beacon').click();
-      await page.getByLabel(`Name, row ${n}`, { exact: true }).fill(`fox${n}`);
-      await page.getByLabel(`Text, row ${n}`, { exact: true }).fill(`MO${'EISH'[n - 1]}`);
-    }
+    await uploadBy(page, 'Import Plan', join(work, 'plan.json'));
+    await page.waitForFunction(() => document.getElementById('event-message').textContent === 'plan.json: 4 beacons',
+      null, { timeout: 60000 });
   },
 };
 
@@ -59,14 +83,6 @@ const ORDER = [
   ['checkbox', 'Disable RX'],
   ['button', 'Connect… a beacon to the event'],
 ];
-
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-});
 
 // What axe-core finds, one line per rule and element. The target size it
 // checks only on a phone: the desktop keeps the dialog's close rows of
