@@ -55,11 +55,13 @@ const STATES = {
   },
 };
 
-// Phones from the smallest common one up, and a desktop; axe at one of each.
+// Phones from the smallest common one up, the narrowest window the
+// desktop's layout takes, and a desktop; axe at a phone's and a desktop's.
 const WIDTHS = [
   { width: 360, phone: true },
   { width: 390, phone: true, audit: true },
   { width: 414, phone: true },
+  { width: 708 },
   { width: 1280, audit: true },
 ];
 
@@ -95,12 +97,13 @@ async function audit(page, phone) {
   }, phone);
 }
 
-// The page's layout at a phone width: what scrolls sideways, the buttons
-// smaller than 24 × 24 px, and each event row's cells not labelled with
-// their column's name.
-function phoneFaults() {
+// What is wrong with the page's layout: anything scrolling sideways, and on
+// a phone the buttons smaller than 24 × 24 px and each event row's cells not
+// labelled with their column's name.
+function layoutFaults(phone) {
   const scroll = document.documentElement.scrollWidth > innerWidth
     ? [`the page is ${document.documentElement.scrollWidth} px wide in ${innerWidth}`] : [];
+  if (!phone) return scroll;
   const small = [...document.querySelectorAll('button')]
     .filter((b) => b.checkVisibility())
     .map((b) => [b.getAttribute('aria-label') || b.textContent, b.getBoundingClientRect()])
@@ -137,9 +140,9 @@ describe('on a phone and a desktop', { concurrency: true }, () => {
       await reach(page);
       assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('[tabindex]')]
         .filter((e) => e.tabIndex > 0).map((e) => e.id)), []);
-      for (const { width, phone, audit: audited } of WIDTHS) {
+      for (const { width, phone = false, audit: audited = false } of WIDTHS) {
         await page.setViewportSize({ width, height: 800 });
-        if (phone) assert.deepEqual(await page.evaluate(phoneFaults), [], `at ${width} px`);
+        assert.deepEqual(await page.evaluate(layoutFaults, phone), [], `at ${width} px`);
         if (audited) assert.deepEqual(await audit(page, phone), [], `axe at ${width} px`);
       }
       if (state === 'an Event of four rows') {
