@@ -41,17 +41,24 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-// Each state the page is checked in, reached from a page just opened.
+// Each state the page is checked in, reached from a page just opened, and
+// the rows its event has.
 const STATES = {
-  'the start page': async () => {},
-  'a Read Config of the virtual beacon': async (page) => {
-    await button(page, 'Read Config').click();
-    await waitForStatus(page, 'Read Config Successful');
+  'the start page': { rows: 0, reach: async () => {} },
+  'a Read Config of the virtual beacon': {
+    rows: 0,
+    reach: async (page) => {
+      await button(page, 'Read Config').click();
+      await waitForStatus(page, 'Read Config Successful');
+    },
   },
-  'an Event of four rows': async (page) => {
-    await uploadBy(page, 'Import Plan', join(work, 'plan.json'));
-    await page.waitForFunction(() => document.getElementById('event-message').textContent === 'plan.json: 4 beacons',
-      null, { timeout: 60000 });
+  'an Event of four rows': {
+    rows: 4,
+    reach: async (page) => {
+      await uploadBy(page, 'Import Plan', join(work, 'plan.json'));
+      await page.waitForFunction(() => document.getElementById('event-message').textContent === 'plan.json: 4 beacons',
+        null, { timeout: 60000 });
+    },
   },
 };
 
@@ -134,7 +141,7 @@ async function tableForScreenReader(page) {
 }
 
 describe('on a phone and a desktop', { concurrency: true }, () => {
-  for (const [state, reach] of Object.entries(STATES)) {
+  for (const [state, { rows, reach }] of Object.entries(STATES)) {
     it(`${state}: fits a phone, no positive tabindex, nothing for axe`, { timeout: TIMEOUT }, async () => {
       const { page, server, errors } = await openPage(browser.context);
       await reach(page);
@@ -143,14 +150,9 @@ describe('on a phone and a desktop', { concurrency: true }, () => {
       for (const { width, phone = false, audit: audited = false } of WIDTHS) {
         await page.setViewportSize({ width, height: 800 });
         assert.deepEqual(await page.evaluate(layoutFaults, phone), [], `at ${width} px`);
+        // Cards or not, a header row and a row of seven cells per beacon.
+        assert.deepEqual(await tableForScreenReader(page), Array(1 + rows).fill(7), `table at ${width} px`);
         if (audited) assert.deepEqual(await audit(page, phone), [], `axe at ${width} px`);
-      }
-      if (state === 'an Event of four rows') {
-        // The cards are still a table: a header row and four of seven cells.
-        for (const width of [390, 1280]) {
-          await page.setViewportSize({ width, height: 800 });
-          assert.deepEqual(await tableForScreenReader(page), [7, 7, 7, 7, 7], `at ${width} px`);
-        }
       }
       assert.deepEqual(errors, []);
       await page.close();
