@@ -9,8 +9,8 @@
 
 namespace larkbeam::ui {
 
-std::optional<std::string> EventBaseJson(FormSnapshot form,
-                                         const FormCapacities& capacities, std::string& refusal) {
+std::optional<std::string> EventBaseJson(FormSnapshot form, const FormCapacities& capacities,
+                                         std::string& refusal) {
   auto why = TypedTextRefusal(form);
   if (!why) why = ToneListRefusal(form, capacities);
   if (why) {

@@ -13,7 +13,7 @@ namespace larkbeam::ui {
 
 // The record's JSON, or nothing with `refusal` set when the typed text would
 // be written as other values (Write Config's checks and words).
-std::optional<std::string> EventBaseJson(FormSnapshot form,
-                                         const FormCapacities& capacities, std::string& refusal);
+std::optional<std::string> EventBaseJson(FormSnapshot form, const FormCapacities& capacities,
+                                         std::string& refusal);
 
 }  // namespace larkbeam::ui

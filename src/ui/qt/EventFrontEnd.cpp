@@ -126,9 +126,7 @@ fleet::BeaconWrite WindowEventFrontEnd::RunWrite(
         AddFitWarnings(event.fit, request.truncate, write.warnings);
     }
   };
-  const auto show = [&] {
-    shown_(beacon, plan.device().status(), WriteProgress(plan.device()));
-  };
+  const auto show = [&] { shown_(beacon, plan.device().status(), WriteProgress(plan.device())); };
   plan.Start();
   show();
   // The tick grid, as the window's own timer keeps it: a tick that ran long

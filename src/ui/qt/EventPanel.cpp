@@ -40,9 +40,9 @@ enum Column { kPort, kName, kText, kDelay, kStatus, kProgress, kRemove, kColumns
 
 // A row's result at the end, with the fleet's warnings for it.
 QString RowText(const fleet::BeaconOutcome& outcome) {
-  QString text = QString::fromStdString(std::string(fleet::ResultName(outcome.result))) + ": " +
-                 QString::fromLatin1(outcome.status.data(),
-                                     static_cast<qsizetype>(outcome.status.size()));
+  QString text =
+      QString::fromStdString(std::string(fleet::ResultName(outcome.result))) + ": " +
+      QString::fromLatin1(outcome.status.data(), static_cast<qsizetype>(outcome.status.size()));
   for (const std::string& warning : outcome.warnings)
     text += "; " + QString::fromStdString(warning);
   return text;
@@ -165,8 +165,7 @@ void EventPanel::AddRow() {
   row.name = new QLineEdit(QString("beacon %1").arg(at + 1), table_);
   row.text = new QLineEdit(table_);
   row.delay = new QLineEdit(table_);
-  row.delay->setValidator(
-      new QRegularExpressionValidator(QRegularExpression("[0-9]*"), row.delay));
+  row.delay->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), row.delay));
   row.status = new QLabel(table_);
   row.status->setTextInteractionFlags(Qt::TextSelectableByMouse);
   row.progress = new QProgressBar(table_);
@@ -197,7 +196,15 @@ void EventPanel::AddRow() {
 
 void EventPanel::RemoveRow(int index) {
   if (Running() || index < 0 || index >= static_cast<int>(rows_.size())) return;
-  const QString name = rows_[static_cast<std::size_t>(index)].name->text();
+  const Row& gone = rows_[static_cast<std::size_t>(index)];
+  const QString name = gone.name->text();
+  // The table deletes a row's controls later (the Remove pressed is one of
+  // them); until then no screen reader may take them for a row still there.
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           gone.port, gone.name, gone.text, gone.delay, gone.status, gone.progress, gone.remove}) {
+    control->hide();
+    control->setAccessibleName(QString());
+  }
   table_->removeRow(index);
   rows_.erase(rows_.begin() + index);
   Renumber();
@@ -238,8 +245,8 @@ void EventPanel::SetBusy(bool busy) {
   writeAll_->setEnabled(!busy && !none);
   retry_->setEnabled(!busy && !lastOutcomes_.empty());
   for (const Row& row : rows_)
-    for (QWidget* control : std::initializer_list<QWidget*>{row.port, row.name, row.text,
-                                                            row.delay, row.remove})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{row.port, row.name, row.text, row.delay, row.remove})
       control->setEnabled(!busy);
 }
 
@@ -277,16 +284,16 @@ std::string EventPanel::PlanText(const std::string& baseJson, std::string& error
 
 std::optional<std::string> EventPanel::CurrentPlan(QString& why) const {
   std::string refusal;
-  const std::optional<std::string> base =
-      EventBaseJson(form_(), FormCapacities::Window(), refusal);
+  const std::optional<std::string> base = EventBaseJson(form_(), FormCapacities::Window(), refusal);
   if (!base) {
+    // Write Config's own sentence, which says that nothing was written.
     why = QString::fromLatin1(refusal.data(), static_cast<qsizetype>(refusal.size()));
     return std::nullopt;
   }
   std::string error;
   std::string text = PlanText(*base, error);
   if (!error.empty()) {
-    why = QString::fromStdString(error);
+    why = QString::fromStdString("Nothing was written: " + error);
     return std::nullopt;
   }
   return text;
@@ -296,15 +303,21 @@ void EventPanel::WriteAll(bool retry) {
   if (Running() || rows_.empty()) return;
   QString why;
   const std::optional<std::string> text = CurrentPlan(why);
+  if (!text) {
+    Say(why);
+    return;
+  }
+  // The plan is checked by the fleet's own rules, as `larkbeam fleet` checks
+  // one; its words name the row's entry.
   auto plan = std::make_shared<fleet::FleetPlan>();
   std::string error;
-  if (text && !fleet::ReadFleetPlan(*text, "", false, *plan, error))
-    why = QString::fromStdString(error);
   fleet::FleetRunOptions options;
   options.backup = true;
-  // As the command-line fleet: a folder that can never hold the backups is
-  // found before any beacon is touched.
-  if (why.isEmpty()) {
+  if (!fleet::ReadFleetPlan(*text, "", false, *plan, error)) {
+    why = QString::fromStdString(error);
+  } else {
+    // As the command-line fleet: a folder that can never hold the backups
+    // is found before any beacon is touched.
     options.backupFolder = BackupFolder(error);
     if (options.backupFolder.empty() || !CheckBackupFolder(options.backupFolder, error))
       why = QString::fromStdString("cannot keep a backup: " + error);
@@ -324,8 +337,10 @@ void EventPanel::WriteAll(bool retry) {
   stop_ = false;
   std::vector<fleet::BeaconOutcome> earlier = retry ? lastOutcomes_ : decltype(lastOutcomes_){};
   SetBusy(true);
-  thread_ = QThread::create([this, plan, options = std::move(options),
-                             earlier = std::move(earlier), digest]() mutable {
+  // The run keeps the plan it was started with: rows edited meanwhile wait
+  // (they are disabled) and are not part of it.
+  thread_ = QThread::create([this, plan, options = std::move(options), earlier = std::move(earlier),
+                             digest]() mutable {
     WindowEventFrontEnd frontEnd(
         [this](std::size_t beacon, const std::string& status, double progress) {
           const QString shown =

@@ -39,8 +39,8 @@ class EventPanel : public QWidget {
 
  public:
   // `form`: the form as it stands; `listPorts`: the ports the window lists.
-  EventPanel(std::function<FormSnapshot()> form,
-             std::function<std::vector<PortInfo>()> listPorts, QWidget* parent = nullptr);
+  EventPanel(std::function<FormSnapshot()> form, std::function<std::vector<PortInfo>()> listPorts,
+             QWidget* parent = nullptr);
   // A run under way is asked to stop: writes under way finish and are
   // verified first, and nothing new starts.
   ~EventPanel() override;

@@ -87,10 +87,9 @@ class TimelineWidget::Lanes : public QWidget {
       const Lane& lane = lanes_[i];
       const int top = Top(i);
       painter.setPen(ink);
-      painter.drawText(QRect(0, top, kLabelWidth - 4, kLaneHeight),
-                       Qt::AlignRight | Qt::AlignVCenter,
-                       painter.fontMetrics().elidedText(lane.name, Qt::ElideRight,
-                                                        kLabelWidth - 4));
+      painter.drawText(
+          QRect(0, top, kLabelWidth - 4, kLaneHeight), Qt::AlignRight | Qt::AlignVCenter,
+          painter.fontMetrics().elidedText(lane.name, Qt::ElideRight, kLabelWidth - 4));
       painter.drawLine(kLabelWidth, top + kLaneHeight - 1, kLabelWidth + span,
                        top + kLaneHeight - 1);
       for (const fleet::OnAirWindow& window : lane.windows) {
