@@ -174,6 +174,16 @@ class EventWindowTest : public QObject {
       QCOMPARE(held.loopTime, 75);
       QCOMPARE(WriteCommands(sims[i]), 1);
     }
+
+    // Retry Failed reads back the beacons verified last time and leaves
+    // those that still hold the plan alone.
+    event.Press("Retry Failed");
+    QVERIFY2(WaitUntil([&] { return ended.count() == 2; }, 150000), qPrintable(event.Message()));
+    QVERIFY2(event.Message().startsWith("3 of 3 beacons verified"), qPrintable(event.Message()));
+    for (int n = 1; n <= 3; ++n)
+      QVERIFY2(event.Status(n).contains("already holds this plan's configuration"),
+               qPrintable(event.Status(n)));
+    for (const SimHarness& sim : sims) QCOMPARE(WriteCommands(sim), 1);
   }
 
   // A plan the fleet refuses, or a form whose typed text Write Config
