@@ -2,15 +2,21 @@
 // terminals, in-process on Qt's offscreen platform: an event written all at
 // once through the fleet's run (each beacon then holds its own text and
 // delay, judged with the tests' own layout model), refusals that write
-// nothing, and the table and timeline as a screen reader finds them. Each
+// nothing, the table and timeline as a screen reader finds them, and the
+// plan it exports. Each
 // function is its own ctest entry.
 #include <QAccessible>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -237,7 +243,8 @@ class EventWindowTest : public QObject {
 
   // Every control of the table is named by its row for a screen reader;
   // removing a row renames those after it. The timeline names its lanes
-  // and lists two beacons on air together in the command line's words.
+  // and lists two beacons on air together in the command line's words, and
+  // the rows and form export as a plan the command-line tool takes.
   void theTableAndTimelineAreNamedForAScreenReader() {
     Program p;
     QVERIFY(p.Started());
@@ -252,7 +259,8 @@ class EventWindowTest : public QObject {
       for (const QString& kind : kinds)
         QVERIFY2(Named(w, kind + QString::number(n)), qPrintable(kind + QString::number(n)));
     for (int n = 1; n <= 3; ++n) {
-      event.Fill(n, {"/dev/null", QString("fox%1").arg(n), QString(" MO%1 ").arg(n), "0"});
+      event.Fill(n, {QString("/dev/ttyFOX%1").arg(n), QString("fox%1").arg(n),
+                     QString(" MO%1 ").arg(n), "0"});
     }
 
     // All three start at once on one frequency: on air together.
@@ -278,6 +286,35 @@ class EventWindowTest : public QObject {
     QVERIFY(lane);
     QVERIFY2(!lane->text(QAccessible::Description).contains("together"),
              qPrintable(lane->text(QAccessible::Description)));
+
+    // Export Plan saves the plan of `larkbeam fleet`: the form as its base,
+    // each row as a beacon; the command-line tool takes it.
+    QTemporaryDir tmp;
+    const QString planPath = tmp.filePath("event.json");
+    event.Press("Export Plan");
+    QFileDialog* dialog = nullptr;
+    QVERIFY(WaitUntil([&] { return (dialog = OpenDialog<QFileDialog>()) != nullptr; }, 10000));
+    auto* fileName = dialog->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(fileName);
+    fileName->setText(planPath);
+    static_cast<QDialog*>(dialog)->accept();
+    QVERIFY2(WaitUntil([&] { return QFile::exists(planPath); }, 10000), "no plan saved");
+    const QJsonObject plan =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ReadFile(planPath.toStdString())))
+            .object();
+    QCOMPARE(plan["base"].toObject()["loopTime"].toInt(), 180);
+    const QJsonArray beacons = plan["beacons"].toArray();
+    QCOMPARE(beacons.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+      const QJsonObject beacon = beacons[i].toObject();
+      QCOMPARE(beacon["name"].toString(), QString("fox%1").arg(i + 1));
+      QCOMPARE(beacon["port"].toString(), QString("/dev/ttyFOX%1").arg(i + 1));
+      QCOMPARE(beacon["set"].toObject()["morseText"].toString(), QString(" MO%1 ").arg(i + 1));
+      QCOMPARE(beacon["set"].toObject()["initialDelay"].toInt(), i);
+    }
+    const auto checked = larkbeam::test::RunProcess(
+        {larkbeam::test::kLarkbeamBin, "fleet", "--check", planPath.toStdString()});
+    QVERIFY2(checked.exitCode == 0, checked.err.c_str());
 
     // Removing row 1 renumbers the rest; the focus stays in the table.
     event.Press("Remove row 1");

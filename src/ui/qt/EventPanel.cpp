@@ -6,6 +6,7 @@
 #include "ui/qt/EventPanel.h"
 
 #include <QAccessible>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSaveFile>
 #include <QTableWidget>
 #include <QThread>
 #include <QToolButton>
@@ -114,6 +116,7 @@ EventPanel::EventPanel(std::function<FormSnapshot()> form,
   removeRow_ = button("Remove row", "Remove row");
   writeAll_ = button("Write All", "Write All");
   retry_ = button("Retry Failed", "Retry Failed");
+  export_ = button("Export Plan", "Export Plan");
   buttons->addStretch(1);
   layout->addLayout(buttons);
   connect(add_, &QPushButton::clicked, this, &EventPanel::AddRow);
@@ -123,6 +126,7 @@ EventPanel::EventPanel(std::function<FormSnapshot()> form,
   });
   connect(writeAll_, &QPushButton::clicked, this, [this] { WriteAll(false); });
   connect(retry_, &QPushButton::clicked, this, [this] { WriteAll(true); });
+  connect(export_, &QPushButton::clicked, this, &EventPanel::ExportPlan);
 
   message_ = new QLabel(body_);
   message_->setWordWrap(true);
@@ -244,6 +248,7 @@ void EventPanel::SetBusy(bool busy) {
   removeRow_->setEnabled(!busy && !none);
   writeAll_->setEnabled(!busy && !none);
   retry_->setEnabled(!busy && !lastOutcomes_.empty());
+  export_->setEnabled(!none);
   for (const Row& row : rows_)
     for (QWidget* control :
          std::initializer_list<QWidget*>{row.port, row.name, row.text, row.delay, row.remove})
@@ -357,6 +362,39 @@ void EventPanel::WriteAll(bool retry) {
   });
   thread_->setObjectName("larkbeam-event");
   thread_->start();
+}
+
+void EventPanel::ExportPlan() {
+  std::string refusal;
+  const std::optional<std::string> base = EventBaseJson(form_(), FormCapacities::Window(), refusal);
+  if (!base) {
+    QString why = QString::fromLatin1(refusal.data(), static_cast<qsizetype>(refusal.size()));
+    why.replace(QRegularExpression("nothing was written$"), "the plan was not exported");
+    Say(why);
+    return;
+  }
+  // A row still without a port is exported without one, as the page does.
+  std::string unused;
+  const std::string text = PlanText(*base, unused) + "\n";
+  auto* dialog = new QFileDialog(this, "Export Plan");
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setNameFilter("Plans (*.json)");
+  dialog->setDefaultSuffix("json");
+  dialog->selectFile("plan.json");
+  connect(dialog, &QFileDialog::finished, this, [this, dialog, text](int result) {
+    const QStringList files = dialog->selectedFiles();
+    if (result != QDialog::Accepted || files.isEmpty()) return;
+    QSaveFile file(files.first());
+    if (file.open(QIODevice::WriteOnly) &&
+        file.write(text.data(), static_cast<qint64>(text.size())) ==
+            static_cast<qint64>(text.size()) &&
+        file.commit())
+      Say("Plan exported to " + files.first());
+    else
+      Say("The plan was not exported: " + file.errorString());
+  });
+  dialog->open();
 }
 
 void EventPanel::ShowRow(std::size_t beacon, const QString& status, double progress) {

@@ -78,6 +78,8 @@ class EventPanel : public QWidget {
   // The plan as the rows and the form give it now; nothing with `why`.
   std::optional<std::string> CurrentPlan(QString& why) const;
   void WriteAll(bool retry);
+  // Saves the plan of `larkbeam fleet` the rows and the form make.
+  void ExportPlan();
   void ShowRow(std::size_t beacon, const QString& status, double progress);
   void Finished(std::vector<fleet::BeaconOutcome> outcomes, std::string digest);
   void RefreshTimeline();
@@ -92,6 +94,7 @@ class EventPanel : public QWidget {
   QPushButton* removeRow_ = nullptr;
   QPushButton* writeAll_ = nullptr;
   QPushButton* retry_ = nullptr;
+  QPushButton* export_ = nullptr;
   QLabel* message_ = nullptr;
   TimelineWidget* timeline_ = nullptr;
   QThread* thread_ = nullptr;
