@@ -219,10 +219,10 @@ void EventPanel::RemoveRow(int index) {
         .remove->setFocus();
   else
     add_->setFocus();
+  // One arg() for all three: a name holding "%3" stays as typed.
   Say(QString("Row %1%2 removed; %3 left")
-          .arg(index + 1)
-          .arg(name.isEmpty() ? QString() : " (" + name + ")")
-          .arg(rows_.size()));
+          .arg(QString::number(index + 1), name.isEmpty() ? QString() : " (" + name + ")",
+               QString::number(rows_.size())));
   RefreshTimeline();
 }
 
