@@ -19,7 +19,8 @@ LOWER = {
     "device": {"config", "serial", "files", "record"},
     "fleet": {"config", "files", "record", "device", "serial"},
     "ui": {"config", "serial", "files", "record", "device"},
-    "ui/qt": {"config", "serial", "files", "record", "device", "ui"},
+    # The window runs an event of beacons through the fleet library, as the page does.
+    "ui/qt": {"config", "serial", "files", "record", "device", "fleet", "ui"},
     "ui/win32": {"config", "serial", "files", "record", "device", "ui"},
     # The page runs an event of beacons through the fleet library, as the CLI does.
     "ui/web": {"config", "serial", "files", "record", "device", "fleet", "ui", "sim"},
