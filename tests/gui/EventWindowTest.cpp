@@ -106,9 +106,11 @@ class Event {
     QTest::keyClicks(edit, text);
   }
 
+  // A row's status as a screen reader tells it.
   QString Status(int n) {
-    auto* label = Named<QLabel>(w_, "Status, row " + QString::number(n));
-    return label ? label->text() : QString();
+    QAccessibleInterface* status =
+        QAccessible::queryAccessibleInterface(Named(w_, "Status, row " + QString::number(n)));
+    return status ? status->text(QAccessible::Description) : QString();
   }
   QString Message() { return w_.Event()->Message(); }
 
