@@ -7,6 +7,7 @@
 // function is its own ctest entry.
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,6 +137,11 @@ class EventWindowTest : public QObject {
         {QString::fromStdString(sims[1].DevicePath()), "fox2", " MOI ", "7"},
         {QString::fromStdString(sims[2].DevicePath()), "fox3", " MOS ", "42"},
     };
+    // Backups go to a folder of this test's own, to be counted.
+    QTemporaryDir state;
+    const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    const auto restoreState = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateBefore); });
     Program p;
     QVERIFY(p.Started());
     // A field every beacon shares comes from the form.
@@ -182,6 +189,10 @@ class EventWindowTest : public QObject {
       QCOMPARE(held.loopTime, 75);
       QCOMPARE(WriteCommands(sims[i]), 1);
     }
+    // Each beacon's configuration was kept before it was written, where the
+    // command-line tool keeps its backups.
+    const QDir backups(state.filePath("larkbeam/backups"));
+    QCOMPARE(backups.entryList({"*.lb1"}, QDir::Files).size(), 3);
 
     // Retry Failed reads back the beacons verified last time and leaves
     // those that still hold the plan alone.
