@@ -205,6 +205,38 @@ class EventWindowTest : public QObject {
     for (const SimHarness& sim : sims) QCOMPARE(WriteCommands(sim), 1);
   }
 
+  // Closing the program while the beacons are written lets every write under
+  // way finish and be verified: none is left half written.
+  void closingDuringAnEventLetsTheWritesFinish() {
+    SimHarness first(SimConfig().Generation(2).WithEeprom());
+    SimHarness second(SimConfig().Generation(2).WithEeprom());
+    QVERIFY(StartSim(first));
+    QVERIFY(StartSim(second));
+    Program p;
+    QVERIFY(p.Started());
+    Event event(p);
+    QVERIFY(event.Open());
+    event.Press("Add row");
+    event.Press("Add row");
+    event.Fill(1, {QString::fromStdString(first.DevicePath()), "fox1", " MOE ", "3"});
+    event.Fill(2, {QString::fromStdString(second.DevicePath()), "fox2", " MOI ", "4"});
+    event.Press("Write All");
+    QVERIFY2(WaitUntil(
+                 [&] {
+                   return event.Status(1).startsWith("Writing Config : *") &&
+                          event.Status(2).startsWith("Writing Config : *");
+                 },
+                 60000),
+             qPrintable(event.Status(1) + " / " + event.Status(2)));
+    p.Stop();
+    const std::pair<SimHarness*, const char*> held[] = {{&first, " MOE "}, {&second, " MOI "}};
+    for (const auto& [sim, text] : held) {
+      const auto stored = sim->ReadEeprom();
+      QVERIFY(stored.has_value());
+      QCOMPARE(larkbeam::test::model::Decode(2, *stored).morseText, std::string(text));
+    }
+  }
+
   // A plan the fleet refuses, or a form whose typed text Write Config
   // refuses, writes nothing to any beacon and says why under the table.
   void aRefusedEventWritesNothing_data() {
