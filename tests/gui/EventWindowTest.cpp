@@ -7,6 +7,7 @@
 // function is its own ctest entry.
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,9 +108,11 @@ class Event {
     QTest::keyClicks(edit, text);
   }
 
+  // A row's status as a screen reader tells it.
   QString Status(int n) {
-    auto* label = Named<QLabel>(w_, "Status, row " + QString::number(n));
-    return label ? label->text() : QString();
+    QAccessibleInterface* status =
+        QAccessible::queryAccessibleInterface(Named(w_, "Status, row " + QString::number(n)));
+    return status ? status->text(QAccessible::Description) : QString();
   }
   QString Message() { return w_.Event()->Message(); }
 
@@ -133,6 +137,11 @@ class EventWindowTest : public QObject {
         {QString::fromStdString(sims[1].DevicePath()), "fox2", " MOI ", "7"},
         {QString::fromStdString(sims[2].DevicePath()), "fox3", " MOS ", "42"},
     };
+    // Backups go to a folder of this test's own, to be counted.
+    QTemporaryDir state;
+    const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    const auto restoreState = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateBefore); });
     Program p;
     QVERIFY(p.Started());
     // A field every beacon shares comes from the form.
@@ -180,6 +189,10 @@ class EventWindowTest : public QObject {
       QCOMPARE(held.loopTime, 75);
       QCOMPARE(WriteCommands(sims[i]), 1);
     }
+    // Each beacon's configuration was kept before it was written, where the
+    // command-line tool keeps its backups.
+    const QDir backups(state.filePath("larkbeam/backups"));
+    QCOMPARE(backups.entryList({"*.lb1"}, QDir::Files).size(), 3);
 
     // Retry Failed reads back the beacons verified last time and leaves
     // those that still hold the plan alone.
@@ -190,6 +203,38 @@ class EventWindowTest : public QObject {
       QVERIFY2(event.Status(n).contains("already holds this plan's configuration"),
                qPrintable(event.Status(n)));
     for (const SimHarness& sim : sims) QCOMPARE(WriteCommands(sim), 1);
+  }
+
+  // Closing the program while the beacons are written lets every write under
+  // way finish and be verified: none is left half written.
+  void closingDuringAnEventLetsTheWritesFinish() {
+    SimHarness first(SimConfig().Generation(2).WithEeprom());
+    SimHarness second(SimConfig().Generation(2).WithEeprom());
+    QVERIFY(StartSim(first));
+    QVERIFY(StartSim(second));
+    Program p;
+    QVERIFY(p.Started());
+    Event event(p);
+    QVERIFY(event.Open());
+    event.Press("Add row");
+    event.Press("Add row");
+    event.Fill(1, {QString::fromStdString(first.DevicePath()), "fox1", " MOE ", "3"});
+    event.Fill(2, {QString::fromStdString(second.DevicePath()), "fox2", " MOI ", "4"});
+    event.Press("Write All");
+    QVERIFY2(WaitUntil(
+                 [&] {
+                   return event.Status(1).startsWith("Writing Config : *") &&
+                          event.Status(2).startsWith("Writing Config : *");
+                 },
+                 60000),
+             qPrintable(event.Status(1) + " / " + event.Status(2)));
+    p.Stop();
+    const std::pair<SimHarness*, const char*> held[] = {{&first, " MOE "}, {&second, " MOI "}};
+    for (const auto& [sim, text] : held) {
+      const auto stored = sim->ReadEeprom();
+      QVERIFY(stored.has_value());
+      QCOMPARE(larkbeam::test::model::Decode(2, *stored).morseText, std::string(text));
+    }
   }
 
   // A plan the fleet refuses, or a form whose typed text Write Config

@@ -400,8 +400,14 @@ void EventPanel::ExportPlan() {
 void EventPanel::ShowRow(std::size_t beacon, const QString& status, double progress) {
   if (beacon >= rows_.size()) return;
   const Row& row = rows_[beacon];
-  row.status->setText(status);
-  row.status->setToolTip(status);
+  if (row.status->text() != status) {
+    row.status->setText(status);
+    row.status->setToolTip(status);
+    // The name says which row; the status itself is told as its description.
+    row.status->setAccessibleDescription(status);
+    QAccessibleEvent event(row.status, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  }
   row.progress->setValue(static_cast<int>(progress * 1000));
 }
 
