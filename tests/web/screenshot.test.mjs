@@ -52,6 +52,10 @@ it('screenshot of the on-air timeline', { skip: process.env.LARKBEAM_UPDATE_SCRE
   await page.getByLabel('Initial Delay, row 5', { exact: true }).fill('3');
   await page.waitForFunction(() => document.querySelectorAll('#timeline-warnings li').length > 0, null, { timeout: 30000 });
   await page.locator('section.event').screenshot({ path: join(ROOT, 'docs/screenshot-web-timeline.png') });
+  await server.close();
+  await browser.close();
+});
+
 it('screenshot of the page on a phone', { skip: process.env.LARKBEAM_UPDATE_SCREENSHOT !== '1', timeout: 60000 }, async () => {
   const browser = await launch();
   const { page, server } = await openPage(browser.context);
