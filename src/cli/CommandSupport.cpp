@@ -114,7 +114,7 @@ std::string CutText(const FitFinding& cut, DeviceGeneration generation) {
   const bool text = cut.field == "morseText";
   return cut.field + ": " + cut.given + (text ? " characters" : " tones") + ", but " +
          BeaconOf(generation) + " holds at most " + cut.held +
-         (!text && generation == DeviceGeneration::Gen1 ? " with this Morse text" : "");
+         (cut.heldWithText ? " with this Morse text" : "");
 }
 
 void WordFit(Console& console, const ImageFit& fit, bool truncate, bool truncateOption) {

@@ -104,9 +104,8 @@ class DiffCommand final : public Command {
         console.err << "larkbeam: " << label << ": a generation " << GenerationName(side.generation)
                     << " beacon\n";
     }
-    const bool firstGenerationOnly = sides[0].generation == DeviceGeneration::Gen1 ||
-                                     sides[1].generation == DeviceGeneration::Gen1;
-    const auto differing = DifferingFields(sides[0].config, sides[1].config, firstGenerationOnly);
+    const auto differing =
+        DifferingFields(sides[0].config, sides[1].config, sides[0].generation, sides[1].generation);
     Print(console, differing, sides[0].config, sides[1].config);
     return differing.empty() ? kExitOk : kExitFailed;
   }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/FloatChars.h"
+#include "record/NumberGrammar.h"
 
 namespace larkbeam::record {
 namespace {
@@ -168,7 +169,7 @@ bool CheckTone(std::int64_t value, std::size_t index, std::string& problem) {
               " is 0, which would end the tone list in the beacon (tones are 1..255)";
     return false;
   }
-  if (value >= 1 && value <= 255) return true;
+  if (IsTone(value)) return true;
   problem = "entry " + std::to_string(index) + " (" + std::to_string(value) +
             ") is out of range (1..255)";
   return false;

@@ -38,11 +38,9 @@ void AddFitWarnings(const ImageFit& fit, bool truncate, std::vector<std::string>
     switch (finding.kind) {
       case FitFinding::Kind::Cut: {
         const bool text = finding.field == "morseText";
-        warnings.push_back(
-            "warning: " + given + (text ? " characters" : " tones") + ", but " +
-            BeaconOf(fit.generation) + " holds at most " + finding.held +
-            (!text && fit.generation == DeviceGeneration::Gen1 ? " with this Morse text" : "") +
-            ", cut");
+        warnings.push_back("warning: " + given + (text ? " characters" : " tones") + ", but " +
+                           BeaconOf(fit.generation) + " holds at most " + finding.held +
+                           (finding.heldWithText ? " with this Morse text" : "") + ", cut");
         break;
       }
       case FitFinding::Kind::Changed:
