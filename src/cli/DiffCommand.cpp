@@ -25,6 +25,7 @@
 #include "record/ConfigJson.h"
 #include "record/ConfigListing.h"
 #include "record/PrintableText.h"
+#include "words/ReadWords.h"
 
 namespace larkbeam::cli {
 using namespace record;
@@ -142,7 +143,7 @@ class DiffCommand final : public Command {
     if (end == TransferEnd::Interrupted) return InterruptExitStatus();
     BeaconDevice& device = link.device();
     if (end != TransferEnd::Finished || device.outcome() != Outcome::ReadOk) {
-      const std::string why = ReadFailureText(device);
+      const std::string why = words::ReadFailureText(device);
       console.err << "larkbeam: " << PrintableUtf8(port)
                   << ": the beacon's configuration could not be read" << (why.empty() ? "" : ": ")
                   << why << "\n";

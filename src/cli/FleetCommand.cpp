@@ -16,7 +16,7 @@
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
-#include "cli/ConsoleSentences.h"
+#include "cli/ConsoleVoice.h"
 #include "cli/Exit.h"
 #include "cli/FleetAnswers.h"
 #include "cli/FleetProgress.h"
@@ -95,8 +95,9 @@ class FleetConsole final : public FleetFrontEnd {
       }
     } forget{kept};
     BeaconWrite write;
-    write.result = RunWritePlan(link, beacon.console, request, Wording(), accept);
-    write.endText = WriteEndText(write.result, request, Wording());
+    const WriteWording wording = Wording();
+    write.result = RunWritePlan(link, beacon.console, request, wording, accept);
+    write.endText = words::WriteEndText(write.result, request, wording.voice);
     beacon.err.flush();
     write.warnings = beacon.err.Lasting();
     return write;
@@ -189,7 +190,10 @@ class FleetConsole final : public FleetFrontEnd {
  private:
   std::string Name(std::size_t i) const { return PrintableUtf8(plan_.beacons[i].name); }
 
-  WriteWording Wording() const { return {plan_.fromPath, false, !port_.empty()}; }
+  // A fleet has no --truncate; on one port beacons come and go.
+  WriteWording Wording() const {
+    return {ConsoleWriteVoice(plan_.fromPath, false), !port_.empty()};
+  }
 
   // The user's answer at a prompt, as `read` takes it; asked again until
   // it is one. Nothing at the end of input or after Ctrl-C.
@@ -253,10 +257,11 @@ class FleetCommand final : public Command {
     std::string backupFolder;
     if (!noBackup_) {
       backupFolder = BackupFolder(error);
-      if (backupFolder.empty()) return Failure(console, NothingWrittenWithoutBackup(error));
+      if (backupFolder.empty())
+        return Failure(console, words::NothingWrittenWithoutBackup(error, ConsoleWriteVoice()));
       // A folder that can never hold them is found before any beacon is touched.
       if (!CheckBackupFolder(backupFolder, error))
-        return UsageError(console, NothingWrittenWithoutBackup(error));
+        return UsageError(console, words::NothingWrittenWithoutBackup(error, ConsoleWriteVoice()));
     }
     FleetRunOptions options;
     options.port = port_;

@@ -13,6 +13,7 @@
 #include "cli/TransferRun.h"
 #include "device/FileLayout.h"
 #include "files/FileReplace.h"
+#include "words/ReadWords.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -40,7 +41,7 @@ class ReadCommand final : public Command {
     if (end == TransferEnd::Interrupted) return InterruptExitStatus();
     if (end != TransferEnd::Finished) return kExitFailed;
     if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) {
-      if (const std::string why = ReadFailureText(device); !why.empty())
+      if (const std::string why = words::ReadFailureText(device); !why.empty())
         console.err << "larkbeam: " << why << "\n";
       return status;
     }

@@ -1,27 +1,42 @@
 // Identifications and reads on the console (see TransferRun.h).
 #include "cli/TransferRun.h"
 
-#include "cli/ConsoleSentences.h"
+#include "cli/ConsoleVoice.h"
 #include "cli/Interrupt.h"
 #include "cli/StatusEcho.h"
-#include "cli/TickPacer.h"
+#include "device/TickDriver.h"
 #include "record/PrintableText.h"
-#include "serial/OpenFailureHint.h"
-#include "serial/PortFailureText.h"
+#include "words/PortWords.h"
 
 namespace larkbeam::cli {
 using record::PrintableUtf8;
 
 bool LinkReady(BeaconLink& link, Console& console) {
   if (link.HasDriver()) return true;
-  console.err << "larkbeam: this build has no serial port driver\n";
+  console.err << "larkbeam: " << words::kNoDriverText << "\n";
   return false;
+}
+
+TickHooks ConsoleHooks(Console& console, StatusEcho& echo) {
+  TickHooks hooks;
+  hooks.stopRequested = InterruptRequested;
+  hooks.shown = [&console, &echo](const BeaconDevice& device) {
+    echo.Update(device.status());
+    if (console.err.fail() || console.out.fail()) NoteOutputFailure();
+  };
+  return hooks;
+}
+
+void SayOpenFailure(Console& console, const SerialPort& port, const std::string& portName) {
+  const std::string hint =
+      words::OpenFailureHint(port.lastOpenFailure(), portName, kConsoleOpenHints);
+  if (!hint.empty()) console.err << "larkbeam: hint: " << PrintableUtf8(hint) << "\n";
 }
 
 TransferEnd RunIdentify(BeaconLink& link, Console& console, TransferState goal) {
   InstallInterruptHandlers();
-  TickPacer pacer(DriverClock(link.driver()));
   StatusEcho echo(console.err);
+  TickDriver driver(DriverClock(link.driver()), ConsoleHooks(console, echo));
   BeaconDevice& device = link.device();
   SerialPort& port = link.port();
   const std::string portName = PrintableUtf8(link.portName());
@@ -30,8 +45,7 @@ TransferEnd RunIdentify(BeaconLink& link, Console& console, TransferState goal) 
   echo.Update(device.status());
   if (device.outcome() == Outcome::PortOpenFailed) {
     echo.EndLine();
-    const std::string hint = OpenFailureHint(port.lastOpenFailure(), link.portName());
-    if (!hint.empty()) console.err << "larkbeam: hint: " << PrintableUtf8(hint) << "\n";
+    SayOpenFailure(console, port, link.portName());
     return TransferEnd::OpenFailed;
   }
   // Ends a transfer that cannot go on: closes the port and says why.
@@ -41,20 +55,18 @@ TransferEnd RunIdentify(BeaconLink& link, Console& console, TransferState goal) 
     console.err << "larkbeam: " << why << "\n";
     return end;
   };
-  while (device.state() != TransferState::Idle) {
-    if (InterruptRequested()) break;
-    pacer.WaitForTick();
-    if (InterruptRequested()) break;
-    device.Tick();
-    echo.Update(device.status());
-    if (console.err.fail() || console.out.fail()) NoteOutputFailure();
-    if (port.Failed())
-      return abandon(TransferEnd::PortLost, PortLostText(portName, port.lastError()));
-    if (port.LastDrainCut()) return abandon(TransferEnd::LineBusy, LineBusyText(portName));
+  switch (driver.RunTransfer(device)) {
+    case TransferStop::Idle:
+      break;
+    case TransferStop::Stopped:
+      return abandon(TransferEnd::Interrupted, "interrupted");
+    case TransferStop::PortLost:
+      return abandon(TransferEnd::PortLost, words::PortLostText(portName, port.lastError()));
+    case TransferStop::LineBusy:
+      return abandon(TransferEnd::LineBusy, words::LineBusyText(portName));
   }
   echo.EndLine();
-  if (device.state() == TransferState::Idle) return TransferEnd::Finished;
-  return abandon(TransferEnd::Interrupted, "interrupted");
+  return TransferEnd::Finished;
 }
 
 }  // namespace larkbeam::cli

@@ -20,7 +20,7 @@
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
-#include "cli/ConsoleSentences.h"
+#include "cli/ConsoleVoice.h"
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
 #include "cli/Interrupt.h"
@@ -93,7 +93,7 @@ class WriteCommand final : public Command {
     // A backup folder that can never hold the backup is found before the port opens.
     if (std::string folder = noBackup_ ? "" : BackupFolder(error);
         !folder.empty() && !CheckBackupFolder(folder, error))
-      return UsageError(console, NothingWrittenWithoutBackup(error));
+      return UsageError(console, words::NothingWrittenWithoutBackup(error, ConsoleWriteVoice()));
 
     BeaconLink link(port_);
     if (!LinkReady(link, console)) return kExitFailed;
@@ -119,7 +119,7 @@ class WriteCommand final : public Command {
         return ApplySettings(assignments_, built, problem);  // checked above
       };
     }
-    const WriteResult result = RunWritePlan(link, console, request, {fromPath_});
+    const WriteResult result = RunWritePlan(link, console, request, {ConsoleWriteVoice(fromPath_)});
     if (result.stop == StopReason::Interrupted) return InterruptExitStatus();
     if (result.refusal == Refusal::DoesNotFit ||
         result.refusal == Refusal::MadeForOtherGeneration || result.refusal == Refusal::NotBuilt)

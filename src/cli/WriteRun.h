@@ -1,7 +1,8 @@
-// The write plan (device/WritePlan.h) on the console: a tick grid on the
-// link's clock paces it, its status texts are echoed, its events and its end
-// are worded on stderr, and a stop request reaches it between ticks.
-// `larkbeam write` and every beacon of `larkbeam fleet` run it.
+// The write plan (device/WritePlan.h) on the console: the one tick driver
+// (device/TickDriver.h) runs it on the link's clock, its status texts are
+// echoed, its events and its end are worded on stderr (words/WriteWords.h),
+// and a stop request reaches it between ticks. `larkbeam write` and every
+// beacon of `larkbeam fleet` run it.
 #pragma once
 
 #include <functional>
@@ -10,14 +11,13 @@
 #include "cli/Command.h"
 #include "device/BeaconLink.h"
 #include "device/WritePlan.h"
+#include "words/WriteWords.h"
 
 namespace larkbeam::cli {
 
 struct WriteWording {
-  // Names a configuration file being written ("FILE looks made for ...").
-  std::string sourceName;
-  // Says what refuses a cut, in the warning lines ("--truncate cuts it").
-  bool truncateOption = true;
+  // The words' data: the file being written, the options the command has.
+  words::WriteVoice voice;
   // Beacons come and go on the port (a fleet on one port): a port lost
   // before anything was written means only that no beacon is attached, and
   // the caller says so in its own words; nothing is said of a lost port.
@@ -29,11 +29,5 @@ struct WriteWording {
 WriteResult RunWritePlan(BeaconLink& link, Console& console, WriteRequest request,
                          const WriteWording& wording,
                          const std::function<bool(const BeaconDevice&)>& accept = {});
-
-// One line on how the plan ended, for stderr and the fleet report: empty
-// when the device's status says it all (a verified write, a failed
-// identification or verification).
-std::string WriteEndText(const WriteResult& result, const WriteRequest& request,
-                         const WriteWording& wording);
 
 }  // namespace larkbeam::cli

@@ -10,12 +10,9 @@
 #include "fleet/Parallel.h"
 #include "record/ConfigJson.h"
 #include "serial/ProtocolConstants.h"
+#include "words/WriteWords.h"
 
 namespace larkbeam::fleet {
-
-namespace {
-const char kNoDriver[] = "this build has no serial port driver";
-}  // namespace
 
 FleetRun::FleetRun(const FleetPlan& plan, FleetRunOptions options)
     : plan_(plan), options_(std::move(options)) {
@@ -145,7 +142,7 @@ void FleetRun::ProgramOne(FleetFrontEnd& frontEnd, std::size_t i, WriteResult& w
   BeaconLink link = OpenLink(entry.port);
   if (!link.HasDriver()) {
     outcome.result = BeaconResult::Failed;
-    outcome.status = kNoDriver;
+    outcome.status = words::kNoDriverText;
     frontEnd.BeaconEnded(i, outcome, write, BeaconEnd::NoDriver);
     return;
   }
@@ -253,7 +250,7 @@ bool FleetRun::ProgramOnPort(FleetFrontEnd& frontEnd, std::size_t i) {
       BeaconLink link = OpenLink(options_.port);
       if (!link.HasDriver()) {
         outcome.result = BeaconResult::Failed;
-        outcome.status = kNoDriver;
+        outcome.status = words::kNoDriverText;
         frontEnd.BeaconEnded(i, outcome, write.result, BeaconEnd::NoDriver);
         frontEnd.BeaconsEnded();
         return false;

@@ -17,13 +17,15 @@ LOWER = {
     "record": {"config"},
     "files": {"config"},
     "device": {"config", "serial", "files", "record"},
-    "fleet": {"config", "files", "record", "device", "serial"},
-    "ui": {"config", "serial", "files", "record", "device"},
-    "ui/qt": {"config", "serial", "files", "record", "device", "ui"},
-    "ui/win32": {"config", "serial", "files", "record", "device", "ui"},
+    # What every front end says alike, from the device's typed results.
+    "words": {"config", "serial", "files", "record", "device"},
+    "fleet": {"config", "files", "record", "device", "serial", "words"},
+    "ui": {"config", "serial", "files", "record", "device", "words"},
+    "ui/qt": {"config", "serial", "files", "record", "device", "words", "ui"},
+    "ui/win32": {"config", "serial", "files", "record", "device", "words", "ui"},
     # The page runs an event of beacons through the fleet library, as the CLI does.
-    "ui/web": {"config", "serial", "files", "record", "device", "fleet", "ui", "sim"},
-    "cli": {"config", "serial", "files", "record", "device", "fleet"},
+    "ui/web": {"config", "serial", "files", "record", "device", "words", "fleet", "ui", "sim"},
+    "cli": {"config", "serial", "files", "record", "device", "words", "fleet"},
     "sim": {"config", "serial", "files"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)

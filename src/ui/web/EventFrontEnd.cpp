@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "device/ImageFit.h"
-#include "serial/PortFailureText.h"
+#include "device/TickDriver.h"
 #include "serial/ProtocolConstants.h"
+#include "words/WriteWords.h"
 
 namespace larkbeam::web {
 
@@ -23,40 +23,17 @@ EM_JS(void, RowStatus, (const char* text, int length), {
 });
 EM_JS(void, RowProgress, (double fraction), { Module.eventRow.setProgress(fraction); });
 
-// "a generation 2 beacon"
-std::string BeaconOf(DeviceGeneration generation) {
-  return "a generation " + std::to_string(static_cast<int>(generation)) + " beacon";
-}
-
-// The fit's findings as the fleet's report lists them (`larkbeam fleet`'s
-// words): a value the beacon will hold otherwise, a setting it lacks, and
-// with `truncate` a cut. A cut refused ends the write with its own text.
-void AddFitWarnings(const ImageFit& fit, bool truncate, std::vector<std::string>& warnings) {
-  if (fit.HasCuts() && !truncate) return;
-  for (const FitFinding& finding : fit.findings) {
-    const std::string given = finding.field + ": " + finding.given;
-    switch (finding.kind) {
-      case FitFinding::Kind::Cut: {
-        const bool text = finding.field == "morseText";
-        warnings.push_back("warning: " + given + (text ? " characters" : " tones") + ", but " +
-                           BeaconOf(fit.generation) + " holds at most " + finding.held +
-                           (finding.heldWithText ? " with this Morse text" : "") + ", cut");
-        break;
-      }
-      case FitFinding::Kind::Changed:
-        warnings.push_back("warning: " + given + " given; the beacon will hold " + finding.held);
-        break;
-      case FitFinding::Kind::NoSuchSetting:
-        warnings.push_back("warning: " + given + " given; " + BeaconOf(fit.generation) +
-                           " has no such setting");
-        break;
-    }
-  }
-}
-
 void Show(const BeaconDevice& device) {
   RowStatus(device.status().data(), static_cast<int>(device.status().size()));
   RowProgress(WriteProgress(device));
+}
+
+// The words of a row's write: a refusal in one general sentence (its cuts
+// need no lines of their own), a backup named by where the page keeps it.
+words::WriteVoice RowVoice() {
+  words::WriteVoice voice;
+  voice.refusalsInGeneral = true;
+  return voice;
 }
 
 }  // namespace
@@ -83,84 +60,25 @@ double WriteProgress(const BeaconDevice& device) {
   return 0;
 }
 
-std::string WriteEndText(const WriteResult& result, const WriteRequest& request) {
-  std::string text;
-  switch (result.refusal) {
-    case Refusal::None:
-      break;
-    case Refusal::BackupNotKept:
-      return "cannot keep a backup: " + result.detail + "; nothing was written";
-    case Refusal::NotBuilt:
-      return result.detail + "; nothing was written";
-    case Refusal::MadeForOtherGeneration:
-    case Refusal::DoesNotFit:
-      return "the configuration does not fit this beacon; nothing was written";
-  }
-  switch (result.failure) {
-    case WriteFailure::NotRead:
-      return "the beacon's configuration could not be read, so no backup could be kept; "
-             "nothing was written";
-    case WriteFailure::PortLost:
-      text = PortLostText(request.portName, result.detail);
-      break;
-    case WriteFailure::LineBusy:
-      text = LineBusyText(request.portName);
-      break;
-    default:
-      break;
-  }
-  if (MayHoldPartOfWrite(result)) {
-    if (!text.empty()) text += "; ";
-    text += kPartlyWrittenText;
-  }
-  if (result.end == WriteEnd::Failed && result.backupPath) {
-    if (!text.empty()) text += "; ";
-    text += "its previous configuration is " + *result.backupPath;
-  }
-  return text;
-}
-
 fleet::BeaconWrite EventFrontEnd::RunWrite(std::size_t, BeaconLink& link,
                                            const WriteRequest& request,
                                            const std::function<bool(const BeaconDevice&)>& accept) {
+  const words::WriteVoice voice = RowVoice();
   WritePlan plan(link.device(), request);
   fleet::BeaconWrite write;
-  const auto takeEvents = [&] {
-    for (const WriteEvent& event : plan.TakeEvents()) {
-      if (event.kind == WriteEvent::Kind::AutoStartSet)
-        write.warnings.push_back("note: autoStart set, as disableRx requires it");
-      if (event.kind == WriteEvent::Kind::Fit)
-        AddFitWarnings(event.fit, request.truncate, write.warnings);
-    }
+  TickHooks hooks;
+  hooks.events = [&](const std::vector<WriteEvent>& events) {
+    // What outlasts the status goes to the row and its report.
+    for (const WriteEvent& event : events)
+      for (const words::WriteLine& line : words::WriteEventLines(event, request, voice))
+        if (line.lasting) write.warnings.push_back(line.text);
   };
-  plan.Start();
-  Show(plan.device());
-  // The tick grid, as the page's own timer keeps it: a tick that ran long is
-  // followed by the next at once.
-  double due = emscripten_get_now() + protocol::kTickMs;
-  while (!plan.Done()) {
-    if (plan.Pending() != WritePlan::Question::None) {
-      if (plan.Pending() == WritePlan::Question::AcceptBeacon && accept && !accept(plan.device())) {
-        plan.Decline();
-      } else {
-        plan.Accept();
-      }
-      takeEvents();
-      Show(plan.device());
-      continue;
-    }
-    const double wait = due - emscripten_get_now();
-    // At least a moment, so the page gets its turn between ticks.
-    emscripten_sleep(wait > 1 ? static_cast<unsigned>(wait) : 1);
-    plan.Tick();
-    due += protocol::kTickMs;
-    if (const double now = emscripten_get_now(); due < now) due = now;
-    takeEvents();
-    Show(plan.device());
-  }
-  takeEvents();
-  write.result = plan.Result();
-  write.endText = WriteEndText(write.result, request);
+  hooks.shown = Show;
+  hooks.acceptBeacon = accept;
+  // The page's one thread gets its turn between ticks, late ones too.
+  TickDriver driver(DriverClock(link.driver(), 1), std::move(hooks));
+  write.result = driver.RunWrite(plan);
+  write.endText = words::WriteEndText(write.result, request, voice);
   return write;
 }
 

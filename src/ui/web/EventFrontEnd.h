@@ -1,7 +1,7 @@
 // One event row's side of a fleet run, in the row's own module: the write
-// paced on the 100 ms tick grid with the page kept responsive between ticks
-// (emscripten_sleep), and the row's status and progress handed to the page
-// as they change (Module.eventRow).
+// run by the one tick driver (device/TickDriver.h) on the row's clock, the
+// page kept responsive between ticks (emscripten_sleep), and the row's status
+// and progress handed to the page as they change (Module.eventRow).
 #pragma once
 
 #include "fleet/FleetRun.h"
@@ -30,9 +30,5 @@ class EventFrontEnd final : public fleet::FleetFrontEnd {
 
 // How far a write has got, from 0 to 1, by its device's state.
 double WriteProgress(const BeaconDevice& device);
-
-// One line on how a write ended, for the row and the report: empty when the
-// device's status says it all.
-std::string WriteEndText(const WriteResult& result, const WriteRequest& request);
 
 }  // namespace larkbeam::web
