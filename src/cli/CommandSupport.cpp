@@ -5,7 +5,7 @@
 
 #include "cli/Exit.h"
 #include "config/TxBand.h"
-#include "files/InputFile.h"
+#include "files/TextInput.h"
 #include "record/ConfigJson.h"
 #include "record/ConfigListing.h"
 #include "record/ConfigSetting.h"
@@ -57,34 +57,12 @@ void PrintRecord(Console& console, const BeaconConfig& config, bool json) {
   console.out.flush();
 }
 
-bool ReadTextInput(const std::string& path, Console& console, std::string& text,
-                   std::string& error) {
-  if (path == "-") {
-    // Bounded as files are: /dev/zero on stdin must not fill the memory.
-    text.clear();
-    char chunk[65536];
-    while (text.size() <= kMaxTextInput && console.in.read(chunk, sizeof chunk).gcount() > 0)
-      text.append(chunk, static_cast<std::size_t>(console.in.gcount()));
-    console.in.clear();
-  } else if (!ReadInputFile(path, kMaxTextInput + 1, text, error)) {
-    return false;
-  }
-  if (text.size() > kMaxTextInput) {
-    error = (path == "-" ? std::string("stdin") : path) +
-            " is too large to be a configuration or plan (more than 16 MiB)";
-    return false;
-  }
-  // Some editors put the mark at the start of every UTF-8 file.
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-  return true;
-}
-
 bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& assignments,
                  Console& console, BeaconConfig& config, std::string& error) {
   BeaconConfig built;
   if (!jsonPath.empty()) {
     std::string text;
-    if (!ReadTextInput(jsonPath, console, text, error)) return false;
+    if (!ReadTextInput(jsonPath, console.in, text, error)) return false;
     std::string problem;
     if (!ApplyConfigJson(text, built, problem)) {
       error = (jsonPath == "-" ? std::string("stdin") : jsonPath) + ": " + problem;

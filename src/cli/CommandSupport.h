@@ -37,11 +37,6 @@ int Failure(Console& console, const std::string& message);
 // The record on stdout, as labelled lines or as JSON.
 void PrintRecord(Console& console, const BeaconConfig& config, bool json);
 
-// The text of the file `path` ("-": stdin), a UTF-8 byte-order mark taken
-// off its start. False with a message naming the path.
-bool ReadTextInput(const std::string& path, Console& console, std::string& text,
-                   std::string& error);
-
 // The factory defaults, then the JSON of `jsonPath` (a file, "-" for stdin,
 // empty for none), then each assignment. False with a message naming the
 // path and the offending key or argument.

@@ -55,13 +55,8 @@ class EncodeCommand final : public Command {
     if (!BuildConfig(jsonPath_, assignments_, console, config, error))
       return UsageError(console, error);
     // What a write would send, built as the write plan builds it.
-    WriteSource source;
-    source.build = [&config](DeviceGeneration, BeaconConfig& built, std::string&) {
-      built = config;
-      return true;
-    };
     const auto generation = static_cast<DeviceGeneration>(generation_);
-    const WriteBuild built = BuildWrite(source, generation, noLimit_, truncate_);
+    const WriteBuild built = BuildWrite(RecordSource(config), generation, noLimit_, truncate_);
     if (built.autoStartSet) console.err << "larkbeam: " << words::kAutoStartNote << "\n";
     const std::string cutOption = ConsoleWriteVoice().cutOption;
     for (const std::string& line : words::WordFit(built.fit, truncate_, cutOption).lines)

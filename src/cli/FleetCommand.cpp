@@ -16,16 +16,16 @@
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
+#include "cli/ConsoleRun.h"
 #include "cli/ConsoleVoice.h"
 #include "cli/Exit.h"
 #include "cli/FleetAnswers.h"
 #include "cli/FleetProgress.h"
 #include "cli/Interrupt.h"
 #include "cli/Terminal.h"
-#include "cli/TransferRun.h"
-#include "cli/WriteRun.h"
 #include "files/BackupStore.h"
 #include "files/ConfigFile.h"
+#include "files/TextInput.h"
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetReport.h"
 #include "fleet/FleetRun.h"
@@ -38,9 +38,6 @@ namespace larkbeam::cli {
 using namespace record;
 using namespace fleet;
 namespace {
-
-// The beacon's Morse text (Latin-1), quoted and escaped.
-std::string Quoted(const std::string& text) { return JsonQuoted(Utf8FromLatin1(text)); }
 
 // Where a beacon's own console output goes: its progress row, and nowhere
 // for the record the write command would print.
@@ -103,13 +100,6 @@ class FleetConsole final : public FleetFrontEnd {
     return write;
   }
 
-  bool Identify(BeaconLink& link) override {
-    std::ostringstream quiet;
-    std::istringstream none;
-    Console console{quiet, quiet, none};
-    return RunIdentify(link, console, TransferState::IdentifyOnly) == TransferEnd::Finished;
-  }
-
   void BeaconEnded(std::size_t i, const BeaconOutcome& outcome, const WriteResult& write,
                    BeaconEnd end) override {
     const std::size_t row = rows_[i];
@@ -160,7 +150,7 @@ class FleetConsole final : public FleetFrontEnd {
                                                  const std::string& earlier, bool ask) override {
     const std::string name = Name(i);
     const std::string found = "The beacon on " + PrintableUtf8(port_) + " holds " +
-                              Quoted(morseText) + ", written to " + PrintableUtf8(earlier) +
+                              QuotedLatin1(morseText) + ", written to " + PrintableUtf8(earlier) +
                               " in this run";
     if (!ask) {
       console_.err << found << "; waiting for " << name << "\n";
@@ -247,12 +237,17 @@ class FleetCommand final : public Command {
   int Execute(Console& console) override {
     if (auto_ && port_.empty()) return UsageError(console, "fleet: --auto needs --port");
     std::string text, error;
-    if (!ReadTextInput(planPath_, console, text, error)) return UsageError(console, error);
+    if (!ReadTextInput(planPath_, console.in, text, error)) return UsageError(console, error);
     if (!ReadFleetPlan(text, planPath_, !port_.empty(), plan_, error))
       return UsageError(console, planPath_ + ": " + error);
 
+    // An earlier report is checked against the plan before anything is opened.
     std::vector<BeaconOutcome> earlier;
-    if (!retryPath_.empty() && !ReadEarlierReport(console, earlier)) return kExitUsage;
+    if (!retryPath_.empty()) {
+      if (!ReadTextInput(retryPath_, console.in, text, error)) return UsageError(console, error);
+      if (!ReadEarlierReport(plan_, text, earlier, error))
+        return UsageError(console, retryPath_ + ": " + error + "; nothing was written");
+    }
 
     std::string backupFolder;
     if (!noBackup_) {
@@ -288,21 +283,6 @@ class FleetCommand final : public Command {
   }
 
  private:
-  // An earlier report, checked against the plan before anything is opened.
-  bool ReadEarlierReport(Console& console, std::vector<BeaconOutcome>& earlier) {
-    std::string text, error, digest;
-    if (!ReadTextInput(retryPath_, console, text, error)) {
-      UsageError(console, error);
-      return false;
-    }
-    if (!ReadFleetReport(text, earlier, digest, error) ||
-        !CheckReportForPlan(plan_, digest, earlier, error)) {
-      UsageError(console, retryPath_ + ": " + error + "; nothing was written");
-      return false;
-    }
-    return true;
-  }
-
   FleetPlan plan_;
   std::string planPath_;
   std::string port_;

@@ -58,7 +58,10 @@ const WriteResult& TickDriver::RunWrite(WritePlan& plan) {
   return plan.Result();
 }
 
-TransferStop TickDriver::RunTransfer(BeaconDevice& device) {
+TransferStop TickDriver::RunIdentify(BeaconDevice& device, TransferState goal) {
+  device.StartFreshIdentify(goal);
+  if (hooks_.shown) hooks_.shown(device);
+  if (device.outcome() == Outcome::PortOpenFailed) return TransferStop::OpenFailed;
   SerialPort& port = device.port();
   while (device.state() != TransferState::Idle) {
     if (StopRequested()) return TransferStop::Stopped;

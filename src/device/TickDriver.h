@@ -42,10 +42,11 @@ void StepWrite(WritePlan& plan, const TickHooks& hooks);
 
 // How the device's own transfer ended.
 enum class TransferStop {
-  Idle,      // it ran to its end; the device's outcome tells the rest
-  Stopped,   // a stop request
-  PortLost,  // the port failed
-  LineBusy,  // a drain reached its bound: another device talks on the line
+  Idle,        // it ran to its end; the device's outcome tells the rest
+  OpenFailed,  // the port would not open (its open failure says why)
+  Stopped,     // a stop request
+  PortLost,    // the port failed (its last error says how)
+  LineBusy,    // a drain reached its bound: another device talks on the line
 };
 
 class TickDriver {
@@ -55,11 +56,12 @@ class TickDriver {
 
   // Starts `plan` and runs it to its end.
   const WriteResult& RunWrite(WritePlan& plan);
-  // Runs the device's transfer, started already (an identification, a
-  // read), until it is idle; a stop request, a port that fails or a line
+  // Starts a fresh identification with `goal` (IdentifyOnly or
+  // IdentifyThenRead, as Read Version and Read Config start it) and runs it
+  // until the device is idle; a stop request, a port that fails or a line
   // that never falls silent end it at once, since running on could only end
   // in a misleading outcome. Nothing is closed here.
-  TransferStop RunTransfer(BeaconDevice& device);
+  TransferStop RunIdentify(BeaconDevice& device, TransferState goal);
 
  private:
   bool StopRequested() const;

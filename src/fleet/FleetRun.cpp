@@ -5,6 +5,7 @@
 
 #include "device/ImageFit.h"
 #include "device/IntentCheck.h"
+#include "device/TickDriver.h"
 #include "device/WriteBuild.h"
 #include "fleet/MorseAsSent.h"
 #include "fleet/Parallel.h"
@@ -44,13 +45,11 @@ WriteRequest FleetRun::MakeRequest(const FleetEntry& entry, const std::string& p
   request.noLimit = plan_.noLimit;
   if (plan_.fromImage) {
     // The file's image, with the entry's own fields over it.
-    request.source.baseImage = plan_.fromImage;
-    request.source.baseIsFile = true;
-    request.source.baseGeneration = plan_.fromGeneration;
-    request.source.force = options_.force;
-    request.source.build = [&entry](DeviceGeneration, BeaconConfig& config, std::string& error) {
-      return record::ApplyConfigJson(entry.setJson, config, error);
-    };
+    request.source =
+        FileSource(*plan_.fromImage, plan_.fromGeneration, options_.force,
+                   [&entry](DeviceGeneration, BeaconConfig& config, std::string& error) {
+                     return record::ApplyConfigJson(entry.setJson, config, error);
+                   });
   } else {
     request.source.build = [this, &entry](DeviceGeneration generation, BeaconConfig& config,
                                           std::string& error) {
@@ -331,7 +330,12 @@ bool FleetRun::ProgramOnPort(FleetFrontEnd& frontEnd, std::size_t i) {
 bool FleetRun::BeaconAnswers(FleetFrontEnd& frontEnd) {
   BeaconLink link = OpenLink(options_.port);
   if (!link.HasDriver()) return false;
-  if (frontEnd.Identify(link) && link.device().outcome() == Outcome::VersionRead) return true;
+  TickHooks hooks;
+  hooks.stopRequested = [&frontEnd] { return frontEnd.StopRequested(); };
+  TickDriver driver(DriverClock(link.driver()), std::move(hooks));
+  if (driver.RunIdentify(link.device(), TransferState::IdentifyOnly) == TransferStop::Idle &&
+      link.device().outcome() == Outcome::VersionRead)
+    return true;
   // No port yet (an adapter not plugged in) or no answer: look again soon.
   for (int i = 0; i < 10 && !frontEnd.StopRequested(); ++i) SleepMs(protocol::kTickMs);
   return false;

@@ -12,6 +12,7 @@
 
 #include "config/FloatChars.h"
 #include "record/NumberGrammar.h"
+#include "record/PrintableText.h"
 
 namespace larkbeam::record {
 namespace {
@@ -75,6 +76,8 @@ std::string Utf8FromLatin1(std::string_view bytes) {
   }
   return out;
 }
+
+std::string QuotedLatin1(std::string_view bytes) { return JsonQuoted(Utf8FromLatin1(bytes)); }
 
 bool Latin1FromUtf8(std::string_view utf8, std::string& bytes, std::string& problem) {
   std::string out;

@@ -398,14 +398,11 @@ void MainShell::StartPlan(const BeaconConfig& config) {
   // The window has shown the findings and refused a cut already.
   // Only the fields the form changes replace bytes of the image it was
   // read, loaded or restored from (on a beacon of that layout).
+  request.source = RecordSource(config);
   if (baseImage_) {
     request.source.baseImage = baseImage_;
     request.source.baseGeneration = baseGeneration_;
   }
-  request.source.build = [config](DeviceGeneration, BeaconConfig& built, std::string&) {
-    built = config;
-    return true;
-  };
   host_.SetHint("");
   plan_.emplace(device_, std::move(request));
   if (!plan_->Start()) EndPlan(plan_->Result());

@@ -14,8 +14,6 @@ class EventFrontEnd final : public fleet::FleetFrontEnd {
   void BeaconsEnded() override {}
   fleet::BeaconWrite RunWrite(std::size_t beacon, BeaconLink& link, const WriteRequest& request,
                               const std::function<bool(const BeaconDevice&)>& accept) override;
-  // Only a fleet on one port identifies on its own; a row has a port of its own.
-  bool Identify(BeaconLink&) override { return false; }
   void BeaconEnded(std::size_t, const fleet::BeaconOutcome&, const WriteResult&,
                    fleet::BeaconEnd) override {}
   bool StopRequested() override { return false; }
