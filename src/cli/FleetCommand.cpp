@@ -1,5 +1,5 @@
 // larkbeam fleet PLAN.json [--port PORT [--auto]] [--retry-failed REPORT]
-//                [--no-backup] [--json]
+//                [--no-backup] [--json] [--check]
 // Programs every beacon of a plan (FleetPlan.h): with --port one after the
 // other on that port, the user connecting each in turn (or, with --auto, as
 // each answers); otherwise all at once, each on its own port. Every beacon
@@ -8,7 +8,8 @@
 // writes under way finish and be verified and starts no new one. At the end
 // a table, or the JSON report (FleetReport.h); exit 0 only when every beacon
 // was verified, 1 otherwise, 130 after Ctrl-C, 2 for a bad plan (nothing is
-// opened before the plan has been checked whole).
+// opened before the plan has been checked whole). The plan's on-air warnings
+// (OnAirCheck.h) come first; --check stops there, with no port opened.
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <sstream>
@@ -29,6 +30,7 @@
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetReport.h"
 #include "fleet/FleetRun.h"
+#include "fleet/OnAirCheck.h"
 #include "fleet/PlanDigest.h"
 #include "record/ConfigJson.h"
 #include "record/FieldValues.h"
@@ -231,6 +233,7 @@ class FleetCommand final : public Command {
     sub->add_flag("--no-backup", noBackup_, "Keep no backups of the beacons' configurations");
     sub->add_flag("--force", force_, "Write a \"from\" file even to beacons it looks not made for");
     sub->add_flag("--json", json_, "Print the report as JSON");
+    sub->add_flag("--check", check_, "Only check the plan and print its warnings; open no port");
     return sub;
   }
 
@@ -240,6 +243,9 @@ class FleetCommand final : public Command {
     if (!ReadTextInput(planPath_, console.in, text, error)) return UsageError(console, error);
     if (!ReadFleetPlan(text, planPath_, !port_.empty(), plan_, error))
       return UsageError(console, planPath_ + ": " + error);
+    const std::vector<OnAirWarning> warnings = PlanOnAirWarnings(plan_);
+    for (const OnAirWarning& warning : warnings)
+      console.err << "larkbeam: " << PrintableUtf8(warning.text) << "\n";
 
     // An earlier report is checked against the plan before anything is opened.
     std::vector<BeaconOutcome> earlier;
@@ -248,6 +254,7 @@ class FleetCommand final : public Command {
       if (!ReadEarlierReport(plan_, text, earlier, error))
         return UsageError(console, retryPath_ + ": " + error + "; nothing was written");
     }
+    if (check_) return Checked(console, warnings.size());
 
     std::string backupFolder;
     if (!noBackup_) {
@@ -283,6 +290,19 @@ class FleetCommand final : public Command {
   }
 
  private:
+  // What --check says of a plan that holds, once its warnings are out.
+  int Checked(Console& console, std::size_t warnings) {
+    for (const std::string& note : plan_.notes) console.err << "larkbeam: " << note << "\n";
+    const std::size_t count = plan_.beacons.size();
+    console.out << PrintableUtf8(planPath_) << " holds " << count
+                << (count == 1 ? " beacon" : " beacons");
+    if (warnings > 0)
+      console.out << " (" << warnings << (warnings == 1 ? " warning)" : " warnings)");
+    console.out << "; no port was opened\n";
+    console.out.flush();
+    return kExitOk;
+  }
+
   FleetPlan plan_;
   std::string planPath_;
   std::string port_;
@@ -291,6 +311,7 @@ class FleetCommand final : public Command {
   bool noBackup_ = false;
   bool force_ = false;
   bool json_ = false;
+  bool check_ = false;
 };
 
 }  // namespace

@@ -45,7 +45,7 @@ constexpr std::size_t kConstant = 245;
 constexpr std::uint8_t kConstantValue = 0xA8;
 static_assert(kTextLast + 1 < kTonesStart && kTonesLast + 1 < kConstant);
 
-constexpr std::int32_t kMaxPairValue = 255 * 60 + 59;
+constexpr std::int32_t kMaxPairValue = kGen2LongestTime;
 constexpr double kNominalCalibrationWord = 20000.0;
 
 constexpr std::uint8_t kRandomTones = 0x01;

@@ -10,6 +10,10 @@ namespace larkbeam {
 inline constexpr int kGen2TextCapacity = 60;   // characters
 inline constexpr int kGen2ToneCapacity = 161;  // entries
 
+// Generations 2 and 3: a time is a pair of bytes (seconds and minutes, or
+// minutes and hours), so the longest is 255 and 59 of the smaller unit.
+inline constexpr int kGen2LongestTime = 255 * 60 + 59;
+
 // Generation 1: the text and the tone list share one area, each followed by a
 // zero byte. A text alone takes up to kGen1TextCapacity characters; text and
 // tones together take up to kGen1SharedCapacity places, so a text of L

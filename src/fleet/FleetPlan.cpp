@@ -12,6 +12,7 @@
 #include "files/ConfigFile.h"
 #include "files/InputFile.h"
 #include "fleet/MorseAsSent.h"
+#include "fleet/Turns.h"
 #include "record/ConfigJson.h"
 #include "record/FieldValues.h"
 #include "record/JsonSpans.h"
@@ -27,9 +28,7 @@ using Json = nlohmann::json;
 std::string Quoted(const std::string& text) { return Json(text).dump(); }
 
 std::string EntryLabel(std::size_t index, const std::string& name) {
-  std::string label = "beacons[" + std::to_string(index) + "]";
-  if (!name.empty()) label += " (" + Quoted(PrintableUtf8(name)) + ")";
-  return label;
+  return PlanEntryLabel(index, name);
 }
 
 // Two spellings of one port: the same file once links are followed (a
@@ -151,6 +150,12 @@ std::string JsonSyntaxError(std::string_view text) {
 
 }  // namespace
 
+std::string PlanEntryLabel(std::size_t index, const std::string& name) {
+  std::string label = "beacons[" + std::to_string(index) + "]";
+  if (!name.empty()) label += " (" + Quoted(PrintableUtf8(name)) + ")";
+  return label;
+}
+
 bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool onePort,
                    FleetPlan& plan, std::string& error) {
   plan = FleetPlan{};
@@ -202,10 +207,16 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
         return false;
       }
       plan.noLimit = value.get<bool>();
+    } else if (member.key == "turns") {
+      if (!ReadTurns(member.value, plan.slotMinutes, error)) {
+        error = "turns: " + error;
+        return false;
+      }
     } else if (member.key == "beacons") {
       beaconsText = member.value;
     } else {
-      error = "unknown key " + Quoted(member.key) + " (base, from, generation, noLimit, beacons)";
+      error = "unknown key " + Quoted(member.key) +
+              " (base, from, generation, noLimit, turns, beacons)";
       return false;
     }
   }
@@ -305,13 +316,14 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
     }
     plan.beacons.push_back(std::move(entry));
   }
-  return true;
+  return TakeTurns(plan, error);
 }
 
 bool BuildEntryConfig(const FleetPlan& plan, const FleetEntry& entry, DeviceGeneration generation,
                       BeaconConfig& config, std::string& error) {
   BeaconConfig built;
-  (void)generation;  // a base is the same record for every beacon; the fit check tells the rest
+  // A base is the same record for every beacon; the fit check tells the
+  // rest. Only a slot asks what the generation can do.
   if (plan.fromImage) {
     const Image& image = *plan.fromImage;
     DecodeByGeneration(plan.fromGeneration, image, static_cast<std::int32_t>(image.size()), built);
@@ -319,6 +331,7 @@ bool BuildEntryConfig(const FleetPlan& plan, const FleetEntry& entry, DeviceGene
     return false;
   }
   if (!ApplyConfigJson(entry.setJson, built, error)) return false;
+  if (!ApplySlot(entry, generation, built, error)) return false;
   config = std::move(built);
   return true;
 }

@@ -5,6 +5,7 @@
 //                                                 with "generation": 1, 2 or 3
 //                                                 for a file without its record)
 //     "noLimit": false,
+//     "turns": {"slotMinutes": 1},               (optional: Turns.h)
 //     "beacons": [
 //       {"name": "fox1", "port": "/dev/ttyUSB0", "set": {"morseText": " MOE "}},
 //       ...
@@ -27,6 +28,7 @@
 #include "config/BeaconConfig.h"
 #include "config/DeviceGeneration.h"
 #include "config/Image.h"
+#include "fleet/TurnSlot.h"
 
 namespace larkbeam::fleet {
 
@@ -34,8 +36,10 @@ struct FleetEntry {
   std::string name;
   std::string port;     // empty when the plan gives none
   std::string setJson;  // the entry's "set" object as written, "{}" when absent
-  // base + set, as checked (a "from" file in its own layout)
+  // base + set, as checked (a "from" file in its own layout), and the
+  // slot's Loop Time and Initial Delay when the beacons take turns
   BeaconConfig config;
+  std::optional<TurnSlot> slot;  // with "turns" only
 };
 
 struct FleetPlan {
@@ -50,8 +54,12 @@ struct FleetPlan {
   int statedGeneration = 0;  // the plan's "generation"; 0 when absent
   std::vector<std::string> notes;
   bool noLimit = false;
+  std::int32_t slotMinutes = 0;  // "turns": {"slotMinutes": N}; 0 without turns
   std::vector<FleetEntry> beacons;
 };
+
+// How messages name a plan's entry: `beacons[2] ("fox3")`.
+std::string PlanEntryLabel(std::size_t index, const std::string& name);
 
 // Parses and checks `text`, read from `planPath` (whose folder a relative
 // "from" is taken from). `onePort` is the mode that programs every beacon on
@@ -61,7 +69,8 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
                    FleetPlan& plan, std::string& error);
 
 // The record for `entry` on a beacon of `generation`: the base (or the
-// "from" file decoded in its own layout), then the entry's set.
+// "from" file decoded in its own layout), then the entry's set, then its
+// slot (false when the generation cannot keep to it, see ApplySlot).
 bool BuildEntryConfig(const FleetPlan& plan, const FleetEntry& entry, DeviceGeneration generation,
                       BeaconConfig& config, std::string& error);
 

@@ -2,8 +2,10 @@
 #include "fleet/FleetReport.h"
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
+#include "fleet/OnAirText.h"
 #include "record/FieldValues.h"
 #include "record/JsonSpans.h"
 #include "record/PrintableText.h"
@@ -16,6 +18,45 @@ using Json = nlohmann::ordered_json;
 
 std::string GenerationText(DeviceGeneration generation) {
   return generation == DeviceGeneration::None ? "-" : std::to_string(static_cast<int>(generation));
+}
+
+std::string SlotText(const std::optional<TurnSlot>& slot) {
+  if (!slot) return "-";
+  return MinuteClockText(slot->startMinutes) + "-" +
+         MinuteClockText(std::int64_t{slot->startMinutes} + slot->minutes);
+}
+
+// "H:MM" as MinuteClockText writes it; false for anything else.
+bool ReadMinuteClock(const std::string& text, std::int32_t& minutes) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon > 4 || text.size() != colon + 3)
+    return false;
+  std::int32_t hours = 0, rest = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == colon) continue;
+    if (text[i] < '0' || text[i] > '9') return false;
+    std::int32_t& part = i < colon ? hours : rest;
+    part = part * 10 + (text[i] - '0');
+  }
+  if (rest > 59) return false;
+  minutes = hours * 60 + rest;
+  return true;
+}
+
+// A report's "slot", when it is one; anything else is no slot (as for an
+// unknown generation): the report's other rows still count.
+std::optional<TurnSlot> ReadSlot(const Json& item) {
+  if (!item.contains("slot") || !item["slot"].is_object()) return std::nullopt;
+  const Json& slot = item["slot"];
+  TurnSlot read;
+  if (!slot.contains("start") || !slot["start"].is_string() ||
+      !ReadMinuteClock(slot["start"].get<std::string>(), read.startMinutes))
+    return std::nullopt;
+  if (!slot.contains("minutes") || !slot["minutes"].is_number_integer()) return std::nullopt;
+  const std::int64_t minutes = slot["minutes"].get<std::int64_t>();
+  if (minutes < 1 || minutes > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  read.minutes = static_cast<std::int32_t>(minutes);
+  return read;
 }
 
 }  // namespace
@@ -39,6 +80,12 @@ std::string FleetReportJson(const std::vector<BeaconOutcome>& outcomes,
     Json item;
     item["name"] = outcome.name;
     item["port"] = outcome.port;
+    if (outcome.slot) {
+      Json slot;
+      slot["start"] = MinuteClockText(outcome.slot->startMinutes);
+      slot["minutes"] = outcome.slot->minutes;
+      item["slot"] = std::move(slot);
+    }
     item["generation"] = outcome.generation == DeviceGeneration::None
                              ? Json(nullptr)
                              : Json(static_cast<int>(outcome.generation));
@@ -58,13 +105,19 @@ std::string FleetReportJson(const std::vector<BeaconOutcome>& outcomes,
 }
 
 std::string FleetReportTable(const std::vector<BeaconOutcome>& outcomes) {
-  const std::vector<std::string> headings = {"beacon", "port", "gen", "result", "status", "backup"};
+  // The slot's column only when the beacons take turns: other tables stay as they were.
+  const bool slots = std::any_of(outcomes.begin(), outcomes.end(),
+                                 [](const BeaconOutcome& outcome) { return outcome.slot; });
+  std::vector<std::string> headings = {"beacon", "port", "gen", "result", "status", "backup"};
+  if (slots) headings.insert(headings.begin() + 2, "slot");
   std::vector<std::vector<std::string>> rows = {headings};
-  for (const BeaconOutcome& outcome : outcomes)
+  for (const BeaconOutcome& outcome : outcomes) {
     rows.push_back({PrintableUtf8(outcome.name),
                     outcome.port.empty() ? "-" : PrintableUtf8(outcome.port),
                     GenerationText(outcome.generation), std::string(ResultName(outcome.result)),
                     Printable(outcome.status), PrintableUtf8(outcome.backup.value_or("-"))});
+    if (slots) rows.back().insert(rows.back().begin() + 2, SlotText(outcome.slot));
+  }
   std::vector<std::size_t> widths(headings.size(), 0);
   for (const auto& row : rows)
     for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
@@ -127,6 +180,7 @@ bool ReadFleetReport(std::string_view text, std::vector<BeaconOutcome>& outcomes
     }
     if (item.contains("port") && item["port"].is_string())
       outcome.port = item["port"].get<std::string>();
+    outcome.slot = ReadSlot(item);
     if (item.contains("backup") && item["backup"].is_string())
       outcome.backup = item["backup"].get<std::string>();
     // A port or path with a NUL names something else where the system reads it.

@@ -6,7 +6,9 @@
 //                 "backup": "/home/.../2026-..._gen2_MOE.lb1",
 //                 "warnings": ["warning: unlockCode: 1234 given; ..."]}, ...]}
 // "generation" is null until a beacon has been identified, "backup" null when
-// none was kept; "warnings" lists what the write said beyond its status (a
+// none was kept; a plan whose beacons take turns adds each beacon's
+// "slot": {"start": "0:02", "minutes": 1} after its port (a report without
+// slots reads as before); "warnings" lists what the write said beyond its status (a
 // setting the beacon cannot hold, a value it holds otherwise); "plan" is the
 // fingerprint of the plan (PlanDigest.h).
 #pragma once
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "config/DeviceGeneration.h"
+#include "fleet/TurnSlot.h"
 
 namespace larkbeam::fleet {
 
@@ -31,13 +34,15 @@ struct BeaconOutcome {
   BeaconResult result = BeaconResult::NotDone;
   std::string status;  // the beacon's last status text
   std::optional<std::string> backup;
-  std::vector<std::string> warnings;  // "warning: ...", "note: ...", "hint: ..."
+  std::vector<std::string> warnings;            // "warning: ...", "note: ...", "hint: ..."
+  std::optional<TurnSlot> slot = std::nullopt;  // when the plan's beacons take turns
 };
 
 std::string FleetReportJson(const std::vector<BeaconOutcome>& outcomes,
                             const std::string& planDigest);
-// Names, ports and statuses with control characters shown escaped; after the
-// table, each beacon's warnings, "fox1: warning: ...".
+// Names, ports and statuses with control characters shown escaped (and each
+// beacon's slot, "0:02-0:03", when they take turns); after the table, each
+// beacon's warnings, "fox1: warning: ...".
 std::string FleetReportTable(const std::vector<BeaconOutcome>& outcomes);
 
 // Reads a report written by FleetReportJson; `planDigest` is empty when the

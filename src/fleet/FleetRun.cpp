@@ -9,6 +9,7 @@
 #include "device/WriteBuild.h"
 #include "fleet/MorseAsSent.h"
 #include "fleet/Parallel.h"
+#include "fleet/Turns.h"
 #include "record/ConfigJson.h"
 #include "serial/ProtocolConstants.h"
 #include "words/WriteWords.h"
@@ -25,6 +26,7 @@ BeaconOutcome FleetRun::Fresh(std::size_t beacon) const {
   BeaconOutcome outcome;
   outcome.name = plan_.beacons[beacon].name;
   outcome.port = options_.port.empty() ? plan_.beacons[beacon].port : options_.port;
+  outcome.slot = plan_.beacons[beacon].slot;
   return outcome;
 }
 
@@ -47,8 +49,9 @@ WriteRequest FleetRun::MakeRequest(const FleetEntry& entry, const std::string& p
     // The file's image, with the entry's own fields over it.
     request.source =
         FileSource(*plan_.fromImage, plan_.fromGeneration, options_.force,
-                   [&entry](DeviceGeneration, BeaconConfig& config, std::string& error) {
-                     return record::ApplyConfigJson(entry.setJson, config, error);
+                   [&entry](DeviceGeneration generation, BeaconConfig& config, std::string& error) {
+                     return record::ApplyConfigJson(entry.setJson, config, error) &&
+                            ApplySlot(entry, generation, config, error);
                    });
   } else {
     request.source.build = [this, &entry](DeviceGeneration generation, BeaconConfig& config,

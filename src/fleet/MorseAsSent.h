@@ -9,6 +9,14 @@
 
 namespace larkbeam::fleet {
 
+// Every kind of blank in the beacon's character set (Latin-1): the space,
+// tab, line ends and other C0 spacing, and the no-break space.
+bool IsMorseBlank(unsigned char c);
+
+// Morse has no letter case: every Latin-1 letter in its capital form
+// (0xE0..0xFE less the division sign; ß and ÿ have no capital here).
+unsigned char MorseCapital(unsigned char c);
+
 // ASCII letters in upper case, blanks at either end dropped and each run of
 // blanks inside as one: " moe " and "MOE", " A " and "A" give the same.
 std::string MorseAsSent(const std::string& text);

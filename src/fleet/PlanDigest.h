@@ -14,8 +14,9 @@
 
 namespace larkbeam::fleet {
 
-// "sha256:<64 hex digits>" over what the plan writes: noLimit, and each
-// beacon's name, port and checked configuration, in plan order. Layout and
+// "sha256:<64 hex digits>" over what the plan writes: noLimit, the turns,
+// and each beacon's name, port and checked configuration (its slot's Loop
+// Time and Initial Delay included), in plan order. Layout and
 // key order of the plan file do not matter; any value that reaches a beacon
 // does.
 std::string PlanDigest(const FleetPlan& plan);

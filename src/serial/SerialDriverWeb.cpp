@@ -30,19 +30,14 @@ class WebSerialDriver : public SerialDriver {
     const int handle = WebSerialOpen(name.c_str());
     return handle < 0 ? kInvalidHandle : handle;
   }
+  // The page's transport gives the enumerator's number (the page learns
+  // the numbers from the module's names).
   OpenFailure LastOpenFailure() const override {
-    switch (WebSerialLastOpenFailure()) {
-      case 0:
-        return OpenFailure::None;
-      case 1:
-        return OpenFailure::NotFound;
-      case 2:
-        return OpenFailure::PermissionDenied;
-      case 3:
-        return OpenFailure::Busy;
-      default:
-        return OpenFailure::Other;
-    }
+    const int code = WebSerialLastOpenFailure();
+    return code >= static_cast<int>(OpenFailure::None) &&
+                   code <= static_cast<int>(OpenFailure::Other)
+               ? static_cast<OpenFailure>(code)
+               : OpenFailure::Other;
   }
   ConfigureResult ConfigureForBeacon(Handle handle, std::uint32_t baudRate) override {
     return WebSerialConfigure(static_cast<int>(handle), static_cast<int>(baudRate))

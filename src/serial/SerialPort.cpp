@@ -3,6 +3,10 @@
 // platform and a scripted driver can exercise each failure path.
 #include "serial/SerialPort.h"
 
+#include <algorithm>
+
+#include "serial/ProtocolConstants.h"
+
 namespace larkbeam {
 
 SerialPort::SerialPort(SerialDriver& driver) : driver_(driver) {}
@@ -94,7 +98,12 @@ std::int32_t SerialPort::Write(const std::uint8_t* bytes, std::int32_t count,
 }
 
 void SerialPort::Drain(const std::function<void(std::uint8_t)>& consumer) {
-  const std::uint64_t start = driver_.NowMs();
+  // The line's time, not the program's: each read counts at most its
+  // time-out, since a read that got its byte later than that was late
+  // itself (a loaded machine, a browser's timers held back) while the bytes
+  // waited for it. A reply taken late is then not a line that never falls
+  // silent.
+  std::uint64_t lineMs = 0;
   std::size_t taken = 0;
   lastDrainCut_ = false;
   for (;;) {
@@ -105,12 +114,15 @@ void SerialPort::Drain(const std::function<void(std::uint8_t)>& consumer) {
     }
     // A peer that never falls silent must not hold the program for ever; the
     // bounds lie far beyond any reply the beacon gives (256 bytes, ~1.1 s).
-    if (taken >= kDrainMaxBytes || driver_.NowMs() - start >= kDrainMaxMs) {
+    if (taken >= kDrainMaxBytes || lineMs >= kDrainMaxMs) {
       lastDrainCut_ = true;
       return;
     }
     std::uint8_t byte = 0;
-    switch (driver_.ReadByte(handle_, byte)) {
+    const std::uint64_t before = driver_.NowMs();
+    const ReadResult read = driver_.ReadByte(handle_, byte);
+    lineMs += std::min<std::uint64_t>(driver_.NowMs() - before, protocol::kReadByteTimeoutMs);
+    switch (read) {
       case ReadResult::Error:
         lastError_ = "Read: Failed 1";
         failed_ = true;

@@ -57,7 +57,8 @@ class SerialPort {
   bool LastDrainCut() const { return lastDrainCut_; }
 
   // A drain ends after this many bytes or this long even if the line never
-  // falls silent, so a chattering peer cannot hold the program.
+  // falls silent, so a chattering peer cannot hold the program. The time is
+  // the line's: each read counts at most its time-out (see Drain).
   static constexpr std::size_t kDrainMaxBytes = 2048;
   static constexpr std::uint32_t kDrainMaxMs = 2000;
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "CliSupport.h"
+#include "LayoutModel.h"
 #include "SimHarness.h"
 #include "TerminalScreen.h"
 
@@ -482,6 +483,99 @@ TEST_F(CliFleetTest, BeaconsOnPortsOfTheSameNameKeepTheirOwnBackups) {
   EXPECT_NE(portPart(a), portPart(b)) << a << "\n" << b;
   EXPECT_EQ(ReadFile(a).substr(8, 256), std::string(first.begin(), first.end()));
   EXPECT_EQ(ReadFile(b).substr(8, 256), std::string(second.begin(), second.end()));
+}
+
+// --check reads and checks the plan as a run would, says what it found and
+// opens no port: beacons started together on one frequency are named pair
+// by pair, beacons taking turns are not, and a plan that cannot keep its
+// turns is refused (exit 2) as a run refuses it.
+TEST_F(CliFleetTest, CheckSaysWhatThePlanDoesOnAirAndOpensNoPort) {
+  Launch(2);
+  std::string beacons;
+  for (int i = 0; i < 5; ++i) {
+    const std::string port =
+        i < 2 ? sims_[i]->DevicePath() : (dir_ / ("ttyGone" + std::to_string(i))).string();
+    beacons += std::string(i ? "," : "") + R"({"name": "fox)" + std::to_string(i + 1) +
+               R"(", "port": ")" + port + R"(", "set": {"morseText": " MO)" +
+               std::string(1, "EISH5"[i]) + R"( "}})";
+  }
+  const std::string base = R"({"base": {"speed": 12, "txFrequency": 144.5, "loopTime": 300)";
+  const std::string turns = R"(}, "turns": {"slotMinutes": 1})";
+  const struct {
+    const char* name;
+    std::string head;  // the plan before its beacons
+    int exitCode;
+    std::string err;  // part of stderr; no warning in it when empty
+    std::string out;
+  } cases[] = {
+      {"Together", base + "}", 0,
+       "larkbeam: warning: beacons[0] (\"fox1\") and beacons[1] (\"fox2\") are on air together "
+       "on 144.500 MHz at 0:00:00\n",
+       " holds 5 beacons (10 warnings); no port was opened\n"},
+      {"TakingTurns", base + turns, 0, "", " holds 5 beacons; no port was opened\n"},
+      // 65 s of tones and " MOE " (3.9 s) in a slot of a minute.
+      {"SlotTooShort", base + R"(, "tonesDuration": 65)" + turns, 2,
+       "beacons[0] (\"fox1\"): its transmission takes 68.9 s", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string text = c.head + R"(, "beacons": [)" + beacons + "]}";
+    const std::string plan = dir_.Write("plan.json", text);
+    const CliResult result = RunCli({"fleet", "--check", plan}, "", {State()});
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.name << "\n" << result.err;
+    if (c.err.empty()) {
+      EXPECT_FALSE(Contains(result.err, "warning")) << c.name << "\n" << result.err;
+    } else {
+      EXPECT_TRUE(Contains(result.err, c.err)) << c.name << "\n" << result.err;
+    }
+    EXPECT_EQ(result.out, c.out.empty() ? "" : plan + c.out) << c.name;
+  }
+  for (auto& sim : sims_) {
+    EXPECT_TRUE(sim->Received().empty());
+    EXPECT_FALSE(sim->ReadEeprom().has_value());
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "state"));  // no backup folder either
+}
+
+// A plan whose beacons take turns: each beacon holds the loop of all slots
+// and waits for its own (judged by the tests' own reading of the layout); the
+// report shows the slots and takes a retry as before.
+TEST_F(CliFleetTest, BeaconsTakingTurnsEachHoldTheirSlot) {
+  Launch(2);
+  const std::string plan = dir_.Write(
+      "plan.json", R"({"base": {"speed": 12, "loopTime": 30}, "turns": {"slotMinutes": 2},
+      "beacons": [
+      {"name": "fox1", "port": ")" +
+                       sims_[0]->DevicePath() +
+                       R"(", "set": {"morseText": " MOE "}},
+      {"name": "fox2", "port": ")" +
+                       sims_[1]->DevicePath() + R"(", "set": {"morseText": " MOI "}}]})");
+  const CliResult result = RunCli({"fleet", plan, "--json", "--no-backup"}, "", {State()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_FALSE(Contains(result.err, "warning")) << result.err;
+  const Json report = Json::parse(result.out);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const Json& row = report["beacons"][i];
+    EXPECT_EQ(row["result"], "verified");
+    EXPECT_EQ(row["slot"], Json::parse(i == 0 ? R"({"start": "0:00", "minutes": 2})"
+                                              : R"({"start": "0:02", "minutes": 2})"));
+    const std::optional<Image> stored = sims_[i]->ReadEeprom();
+    ASSERT_TRUE(stored.has_value());
+    const BeaconConfig held = model::Decode(2, *stored);
+    EXPECT_EQ(held.loopTime, 240);  // two slots of two minutes, in seconds
+    EXPECT_EQ(held.initialDelay, static_cast<std::int32_t>(2 * i));
+    EXPECT_EQ(held.morseText, i == 0 ? " MOE " : " MOI ");
+    EXPECT_EQ(held.speed, 12);
+  }
+  // The report feeds a retry: both beacons still hold the plan, so nothing
+  // is written to either.
+  const std::string earlier = dir_.Write("report.json", result.out);
+  const CliResult retry =
+      RunCli({"fleet", plan, "--retry-failed", earlier, "--no-backup"}, "", {State()});
+  EXPECT_EQ(retry.exitCode, 0) << retry.err;
+  EXPECT_TRUE(Contains(retry.out, "slot")) << retry.out;
+  EXPECT_TRUE(Contains(retry.out, "0:02-0:04")) << retry.out;
+  EXPECT_TRUE(Contains(retry.out, "already holds this plan's configuration")) << retry.out;
 }
 
 struct BadPlanCase {

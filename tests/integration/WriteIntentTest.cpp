@@ -428,6 +428,7 @@ TEST_F(WriteIntentTest, OnOnePortTheBeaconWrittenIsTheOneAttachedAtTheLastAnswer
     std::vector<int> writtenTo(3, -1);
     std::vector<Image> before(3);
     std::size_t answered = 0;
+    std::string transcript;  // each question seen, the beacon attached and the answer
     const auto deadline = std::chrono::steady_clock::now() + kBound;
     for (;;) {
       // The next question, or the end.
@@ -446,12 +447,17 @@ TEST_F(WriteIntentTest, OnOnePortTheBeaconWrittenIsTheOneAttachedAtTheLastAnswer
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
       if (asked_ <= answered) break;
-      const std::size_t line = err.rfind('\n', err.size() - 2);
-      const std::string question = err.substr(line == std::string::npos ? 0 : line + 1);
-      const bool over = question.find(overMark) != std::string::npos;
-      const std::size_t nameAt = question.find(over ? "Write e" : "Connect e");
+      // The last question asked (after a skip the next one follows on the
+      // same line: the answer is not echoed).
+      const std::size_t connectAt = err.rfind(connectMark), overAt = err.rfind(overMark);
+      const bool over =
+          overAt != std::string::npos && (connectAt == std::string::npos || overAt > connectAt);
+      const std::size_t markAt = over ? overAt : connectAt;
+      const std::size_t nameAt = err.rfind(over ? "Write e" : "Connect e", markAt);
+      const std::string question =
+          nameAt == std::string::npos ? err : err.substr(nameAt, markAt - nameAt);
       ASSERT_NE(nameAt, std::string::npos) << question;
-      const int entry = question[nameAt + (over ? 7 : 9)] - '0';
+      const int entry = question[over ? 7 : 9] - '0';
       ASSERT_TRUE(entry >= 0 && entry < 3) << question;
 
       // Swapped while the question waits.
@@ -466,7 +472,11 @@ TEST_F(WriteIntentTest, OnOnePortTheBeaconWrittenIsTheOneAttachedAtTheLastAnswer
       writtenTo[entry] = attached;
       before[entry] = known[attached];
       ++answered;
-      cli.Send(over ? (random.Chance(70) ? "y\n" : "\n") : (random.Chance(10) ? "s\n" : "\n"));
+      const std::string answer =
+          over ? (random.Chance(70) ? "y\n" : "\n") : (random.Chance(10) ? "s\n" : "\n");
+      transcript += "[" + question + "] beacon " + std::to_string(attached) + " answer " +
+                    (answer == "\n" ? "Enter" : answer.substr(0, 1)) + "\n";
+      cli.Send(answer);
     }
     cli.CloseInput();
     const CliResult result = cli.Wait(kBound);
@@ -484,7 +494,7 @@ TEST_F(WriteIntentTest, OnOnePortTheBeaconWrittenIsTheOneAttachedAtTheLastAnswer
       SCOPED_TRACE("entry e" + std::to_string(i) + ": " + row.dump());
       EXPECT_NE(row["result"], "failed") << result.err;
       if (row["result"] != "verified") continue;
-      ASSERT_GE(writtenTo[i], 0);
+      ASSERT_GE(writtenTo[i], 0) << transcript << result.err;
       expected[writtenTo[i]] = &asked[i];
       const std::string backup = ReadFile(row["backup"].get<std::string>());
       ASSERT_GE(backup.size(), 264u);

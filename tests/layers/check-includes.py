@@ -21,7 +21,8 @@ LOWER = {
     "words": {"config", "serial", "files", "record", "device"},
     "fleet": {"config", "files", "record", "device", "serial", "words"},
     "ui": {"config", "serial", "files", "record", "device", "words"},
-    "ui/qt": {"config", "serial", "files", "record", "device", "words", "ui"},
+    # The window runs an event of beacons through the fleet library, as the page does.
+    "ui/qt": {"config", "serial", "files", "record", "device", "words", "fleet", "ui"},
     "ui/win32": {"config", "serial", "files", "record", "device", "words", "ui"},
     # The page runs an event of beacons through the fleet library, as the CLI does.
     "ui/web": {"config", "serial", "files", "record", "device", "words", "fleet", "ui", "sim"},

@@ -32,6 +32,13 @@ after(async () => {
 const button = (page, name) => page.getByRole('button', { name, exact: true });
 const row = (page, label, n) => page.getByLabel(`${label}, row ${n}`, { exact: true });
 
+// Row `index`'s virtual beacon falls silent (or speaks again), through the
+// page's own event module.
+const silence = (page, index, silent) => page.evaluate(async ([i, s]) => {
+  const r = (await import('./event.js')).eventSection().table.rows[i];
+  return r.module.virtualBeacon(r.generation, s);
+}, [index, silent]);
+
 // A page with `count` larkbeam-sim behind the stand-in's ports.
 async function withSims(count) {
   const sims = [];
@@ -53,7 +60,8 @@ async function waitForMessage(page, text, timeout = TIMEOUT) {
     await page.waitForFunction((expected) => document.getElementById('event-message').textContent === expected, text, { timeout });
   } catch (e) {
     const seen = await page.locator('#event-message').textContent().catch(() => '?');
-    throw new Error(`message ${JSON.stringify(seen)}, not ${JSON.stringify(text)}: ${e.message}`);
+    const rows = await page.locator('#event-rows output').allTextContents().catch(() => []);
+    throw new Error(`message ${JSON.stringify(seen)} (rows: ${JSON.stringify(rows)}), not ${JSON.stringify(text)}: ${e.message}`);
   }
 }
 
@@ -97,7 +105,7 @@ describe('event', () => {
     const beacons = [1, 2, 3, 4].map((n) => ({ name: `fox${n}`, text: `FOX${n}`, delay: n * 5 }));
     for (const [i, beacon] of beacons.entries()) await fillRow(page, i + 1, beacon);
     await page.getByLabel('Speed', { exact: true }).fill('17'); // shared, from the form
-    await page.evaluate(() => window.larkbeamEvent.silence(3, true));
+    await silence(page, 3, true);
 
     await button(page, 'Write All').click();
     await waitForMessage(page, '3 of 4 beacons verified');
@@ -114,7 +122,7 @@ describe('event', () => {
 
     // The beacon speaks again: only it is written; the others are read back
     // and found to hold their plan (the virtual fox3's read-back is its check).
-    await page.evaluate(() => window.larkbeamEvent.silence(3, false));
+    await silence(page, 3, false);
     const stored = sims.map((sim) => sim.stored());
     await button(page, 'Retry Failed').click();
     await waitForMessage(page, '4 of 4 beacons verified');

@@ -30,6 +30,7 @@
 #include "ui/ControlIds.h"
 #include "ui/DialogTexts.h"
 #include "ui/FormControls.h"
+#include "ui/qt/EventPanel.h"
 #include "ui/qt/PortComboBox.h"
 
 namespace larkbeam::ui {
@@ -292,6 +293,18 @@ void MainWindow::Build() {
   hint_->setAccessibleName("Hint");
   hint_->hide();
   root->addWidget(hint_);
+
+  // Several beacons at once, each with its own text and delay; every other
+  // field comes from the form, so the timeline follows the form's edits.
+  event_ = new EventPanel([this] { return Snapshot(); }, listPorts_, this);
+  root->addWidget(event_);
+  for (const auto& [id, control] : controls_) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+      connect(edit, &QLineEdit::textChanged, event_, &EventPanel::FormChanged);
+    else if (auto* box = qobject_cast<QCheckBox*>(control))
+      connect(box, &QCheckBox::toggled, event_, &EventPanel::FormChanged);
+  }
+  connect(tones_, &QPlainTextEdit::textChanged, event_, &EventPanel::FormChanged);
 
   // Esc quits, as in the Windows dialog.
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -24,6 +24,7 @@ class QPlainTextEdit;
 
 namespace larkbeam::ui {
 
+class EventPanel;
 class PortComboBox;
 
 // The status line: a label that screen readers know as a status bar, and
@@ -59,6 +60,8 @@ class MainWindow : public QWidget {
   StatusLine* Status() const { return status_; }
   QLabel* Hint() const { return hint_; }
   PortComboBox* PortList() const { return portList_; }
+  // The Event area below the form.
+  EventPanel* Event() const { return event_; }
 
   // The form as one value, and showing parts of one. Text crosses as bytes
   // (Latin-1, one byte a character, as the beacon stores it); the tone
@@ -123,6 +126,7 @@ class MainWindow : public QWidget {
   PortComboBox* portList_ = nullptr;
   StatusLine* status_ = nullptr;
   QLabel* hint_ = nullptr;
+  EventPanel* event_ = nullptr;
   bool quitAllowed_ = false;
 };
 

@@ -40,6 +40,11 @@ EMSCRIPTEN_KEEPALIVE const char* lb_event_check(const char* plan) {
   return KeepText(larkbeam::web::CheckEventPlan(plan));
 }
 
+// The plan on air for the timeline, with its warnings (EventOnAir).
+EMSCRIPTEN_KEEPALIVE const char* lb_event_on_air(const char* plan) {
+  return KeepText(larkbeam::web::EventOnAir(plan));
+}
+
 // The plan as the page shows it, or null (lb_event_error says why).
 EMSCRIPTEN_KEEPALIVE const char* lb_event_import(const char* plan) {
   std::string error;

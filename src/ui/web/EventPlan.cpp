@@ -1,12 +1,15 @@
 // The event's plan-level work (see EventPlan.h).
 #include "ui/web/EventPlan.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetReport.h"
+#include "fleet/OnAirCheck.h"
+#include "fleet/OnAirText.h"
 #include "fleet/PlanDigest.h"
 #include "record/ConfigJson.h"
 
@@ -70,6 +73,67 @@ std::string CheckEventPlan(std::string_view planJson) {
   return Read(planJson, plan, error) ? std::string() : error;
 }
 
+std::string EventOnAir(std::string_view planJson) {
+  fleet::FleetPlan plan;
+  std::string error;
+  if (!Read(planJson, plan, error))
+    return Json{{"error", error}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+  const auto seconds = [](fleet::OnAirTime time) {
+    return static_cast<double>(time) / static_cast<double>(fleet::kOnAirSecond);
+  };
+  const std::vector<fleet::OnAirTimings> timings = fleet::PlanOnAirTimings(plan);
+  // Drawn to the first loops: each beacon's delay and two of its loops (a
+  // minute at least), up to the hour the warnings look at.
+  fleet::OnAirTime horizon = fleet::kOnAirMinute;
+  for (const fleet::OnAirTimings& t : timings) {
+    const fleet::OnAirTime loop = std::max(t.loopTime, t.Transmission());
+    horizon = std::max(horizon, t.initialDelay + 2 * loop);
+  }
+  horizon = std::min(horizon, fleet::kOnAirCheckHorizon);
+  std::vector<std::vector<fleet::OnAirWindow>> drawn;
+  for (const fleet::OnAirTimings& t : timings) drawn.push_back(fleet::OnAirWindows(t, horizon));
+  Json lanes = Json::array();
+  for (std::size_t i = 0; i < timings.size(); ++i) {
+    const fleet::OnAirTimings& t = timings[i];
+    Json windows = Json::array();
+    for (const fleet::OnAirWindow& w : drawn[i])
+      windows.push_back({seconds(w.start), seconds(w.end),
+                         w.kind == fleet::OnAirKind::Tones ? "tones" : "morse", w.estimate});
+    lanes.push_back({{"windows", std::move(windows)},
+                     {"transmission", seconds(t.Transmission())},
+                     {"estimate", t.estimate.Any()},
+                     {"together", Json::array()}});
+  }
+  Json warnings = Json::array();
+  for (const fleet::OnAirWarning& warning : fleet::PlanOnAirWarnings(plan)) {
+    const bool pair = warning.kind == fleet::OnAirWarning::Kind::OnAirTogether;
+    // Where the pair the rule names are on air together, as drawn.
+    if (pair) {
+      for (const fleet::OnAirWindow& a : drawn[warning.beacon])
+        for (const fleet::OnAirWindow& b : drawn[warning.other]) {
+          const fleet::OnAirTime start = std::max(a.start, b.start);
+          const fleet::OnAirTime end = std::min(a.end, b.end);
+          if (start >= end) continue;
+          lanes[warning.beacon]["together"].push_back(
+              {seconds(start), seconds(end), warning.other});
+          lanes[warning.other]["together"].push_back(
+              {seconds(start), seconds(end), warning.beacon});
+        }
+    }
+    Json item;
+    item["text"] = warning.text;
+    item["beacon"] = warning.beacon;
+    item["other"] = pair ? Json(warning.other) : Json(nullptr);
+    item["at"] = pair ? Json(fleet::ClockText(warning.at)) : Json(nullptr);
+    item["atSeconds"] = pair ? Json(seconds(warning.at)) : Json(nullptr);
+    item["estimate"] = warning.estimate;
+    warnings.push_back(std::move(item));
+  }
+  return Json{
+      {"horizon", seconds(horizon)}, {"lanes", std::move(lanes)}, {"warnings", std::move(warnings)}}
+      .dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::string ImportEventPlan(std::string_view planJson, std::string& error) {
   fleet::FleetPlan plan;
   if (!Read(planJson, plan, error)) return {};
@@ -78,6 +142,9 @@ std::string ImportEventPlan(std::string_view planJson, std::string& error) {
   Json out;
   out["base"] = Json::parse(record::ConfigToJson(base));
   out["noLimit"] = plan.noLimit;
+  // The rows keep their own fields; the turns set each one's Loop Time and
+  // Initial Delay, so they travel with the plan.
+  if (plan.slotMinutes != 0) out["turns"] = Json{{"slotMinutes", plan.slotMinutes}};
   Json beacons = Json::array();
   for (const fleet::FleetEntry& entry : plan.beacons) {
     Json row;

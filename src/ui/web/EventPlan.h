@@ -17,7 +17,18 @@ inline constexpr std::string_view kPlanFromRefused =
 // "" when `planJson` holds; otherwise what is wrong, in the fleet's words.
 std::string CheckEventPlan(std::string_view planJson);
 
+// The plan on air, for the event's timeline: {"horizon": seconds drawn,
+// "lanes": [{"windows": [[start, end, "tones"|"morse", estimate], ...],
+// "transmission": seconds, "estimate": bool, "together": [[start, end,
+// other lane], ...] where the overlap rule finds it on air with another}],
+// "warnings": [{"text",
+// "beacon", "other", "at", "estimate"}]} (times in seconds since the start;
+// lanes in plan order, drawn to their first loops); {"error": why} when the
+// plan does not hold.
+std::string EventOnAir(std::string_view planJson);
+
 // The plan as the page shows it: {"base": <the whole record>, "noLimit": ...,
+// "turns": {"slotMinutes": N} (only when the beacons take turns),
 // "beacons": [{"name", "port", "set": {...}}]}; "" with `error` set when it
 // does not hold.
 std::string ImportEventPlan(std::string_view planJson, std::string& error);

@@ -7,6 +7,7 @@
 #include "config/DeviceGeneration.h"
 #include "files/BackupStore.h"
 #include "files/ConfigFile.h"
+#include "serial/SerialDriver.h"
 #include "ui/ControlIds.h"
 #include "ui/ShellCommand.h"
 #include "ui/web/VirtualBeacon.h"
@@ -37,6 +38,7 @@ std::string PageNamesJson() {
       {"SAVE", IDC_SAVE},
       {"LOAD", IDC_LOAD},
       {"TONES", IDC_TONES},
+      {"LOOP_TIME", IDC_LOOP_TIME},
   };
   names["commands"] = {
       {"READ_VERSION", Number(ui::Command::ReadVersion)},
@@ -46,6 +48,15 @@ std::string PageNamesJson() {
       {"LOAD", Number(ui::Command::Load)},
   };
   names["virtualBeacon"] = std::string(kVirtualBeaconName);
+  // Why a port would not open, as the page's transport reports it to the
+  // serial driver (which reads the number back as the enumerator).
+  names["openFailure"] = {
+      {"none", static_cast<int>(OpenFailure::None)},
+      {"notFound", static_cast<int>(OpenFailure::NotFound)},
+      {"permission", static_cast<int>(OpenFailure::PermissionDenied)},
+      {"busy", static_cast<int>(OpenFailure::Busy)},
+      {"other", static_cast<int>(OpenFailure::Other)},
+  };
   return names.dump();
 }
 

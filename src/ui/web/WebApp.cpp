@@ -7,9 +7,8 @@
 
 #include "config/ImageCodec.h"
 #include "record/ConfigJson.h"
+#include "ui/EventBase.h"
 #include "ui/FormTransfer.h"
-#include "ui/ToneListText.h"
-#include "ui/WriteCheck.h"
 
 namespace larkbeam::web {
 
@@ -130,18 +129,7 @@ std::string WebApp::ExportJson() {
 }
 
 std::optional<std::string> WebApp::EventBaseJson(std::string& refusal) {
-  ui::FormSnapshot form = host_.Snapshot();
-  auto why = ui::TypedTextRefusal(form);
-  if (!why) why = ui::ToneListRefusal(form, shell_->formCapacities());
-  if (why) {
-    refusal = std::move(*why);
-    return std::nullopt;
-  }
-  BeaconConfig config;
-  ui::ReadForm(form, config, shell_->formCapacities());
-  // An empty tone list is no tones, as Write Config takes it.
-  if (ui::ToneListValues(form.Text(ui::FormField::Tones)).empty()) config.toneCount = 0;
-  return record::ConfigToJson(config);
+  return ui::EventBaseJson(host_.Snapshot(), shell_->formCapacities(), refusal);
 }
 
 bool WebApp::FormChangeRefused() {

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 
 #include "FakeSerialDriver.h"
+#include "config/ImageCodec.h"
 #include "config/Outcome.h"
+#include "files/ConfigFileImage.h"
 #include "fleet/FleetRun.h"
 
 namespace larkbeam::fleet {
@@ -325,6 +328,56 @@ TEST(FleetRunTest, RunBeaconRereadsACarriedOverBeaconAndFailsAThrowAlone) {
     }
     EXPECT_EQ(run.Outcomes()[1].result, BeaconResult::NotDone);
   }
+}
+
+// Beacons taking turns: every write is built with the beacon's slot, over a
+// base as over a "from" file's bytes, and refused for a beacon that cannot
+// wait for its slot; the report's rows carry the slots.
+TEST(FleetRunTest, EachWriteOfATurnsPlanCarriesItsSlot) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "larkbeam-fleet-run-turns-test";
+  fs::create_directories(folder);
+  BeaconConfig stored;
+  Image image{};
+  EncodeByGeneration(DeviceGeneration::Gen2, stored, false, image);
+  std::string status;
+  ASSERT_TRUE(SaveImageFile(image, FileOrigin{DeviceGeneration::Gen2, "", false},
+                            (folder / "event.lb1").string(), status))
+      << status;
+  const std::string beacons = R"("turns": {"slotMinutes": 3}, "beacons": [
+      {"name": "fox1", "port": "/dev/larkbeam-test-a", "set": {"morseText": " MOE "}},
+      {"name": "fox2", "port": "/dev/larkbeam-test-b", "set": {"morseText": " MOI "}}]})";
+  for (const char* source : {R"({"base": {"speed": 12}, )", R"({"from": "event.lb1", )"}) {
+    SCOPED_TRACE(source);
+    FleetPlan plan;
+    std::string error;
+    ASSERT_TRUE(ReadFleetPlan(std::string(source) + beacons, (folder / "plan.json").string(), false,
+                              plan, error))
+        << error;
+    FleetRunOptions options = Options("");
+    options.makeDriver = [] { return std::make_unique<test::FakeSerialDriver>(); };
+    FleetRun run(plan, options);
+    ScriptedFrontEnd frontEnd;
+    frontEnd.saw = [&](BeaconLink&, const WriteRequest& request) {
+      BeaconConfig built;
+      std::string why;
+      ASSERT_TRUE(request.source.build(DeviceGeneration::Gen2, built, why)) << why;
+      EXPECT_EQ(built.loopTime, 360);
+      EXPECT_EQ(built.initialDelay, 3);
+      EXPECT_EQ(built.morseText, " MOI ");
+      EXPECT_FALSE(request.source.build(DeviceGeneration::Gen1, built, why));
+      EXPECT_NE(why.find("cannot wait for its slot at 0:03"), std::string::npos) << why;
+    };
+    frontEnd.write = [&](std::size_t, BeaconDevice& device, const AcceptFn& accept) {
+      return Attached(device, accept, "", " MOI ");
+    };
+    run.RunBeacon(frontEnd, 1);
+    ASSERT_TRUE(run.Outcomes()[0].slot.has_value());
+    EXPECT_EQ(run.Outcomes()[0].slot->startMinutes, 0);
+    ASSERT_TRUE(run.Outcomes()[1].slot.has_value());
+    EXPECT_EQ(run.Outcomes()[1].slot->startMinutes, 3);
+  }
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -306,6 +306,25 @@ TEST_F(SerialPortTest, DrainOfAChatteringLineIsBounded) {
   EXPECT_EQ(port.lastError(), "");
 }
 
+// A program held up (a loaded machine, a browser whose timers run late)
+// takes a reply's bytes late, some after waits far past the read's time-out:
+// the line did not keep sending for that long, so the reply is taken whole.
+TEST_F(SerialPortTest, DrainTakesAReplyWholeWhenTheProgramRanLate) {
+  ASSERT_TRUE(port.Open());
+  std::vector<FakeSerialDriver::ScriptedRead> reads;
+  std::vector<std::uint8_t> reply;
+  for (int i = 0; i < 256; ++i) {
+    reply.push_back(static_cast<std::uint8_t>(i));
+    FakeSerialDriver::ScriptedRead read = FakeSerialDriver::ByteRead(reply.back());
+    read.takesMs = i % 64 == 63 ? 900 : 4;  // four waits of 0.9 s: 4.6 s in all
+    reads.push_back(read);
+  }
+  reads.push_back(FakeSerialDriver::TimeoutRead());
+  fake.ScriptReads(reads);
+  EXPECT_EQ(DrainAll(), reply);
+  EXPECT_FALSE(port.LastDrainCut());
+}
+
 TEST_F(SerialPortTest, DrainOfASlowEndlessStreamEndsByTime) {
   ASSERT_TRUE(port.Open());
   const std::uint64_t start = fake.nowMs;

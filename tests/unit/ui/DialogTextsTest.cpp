@@ -90,8 +90,9 @@ TEST(DialogTextsTest, EveryFieldIsCaptionedAsTheTableSaysInTheResourceAndThePage
     const std::string id = std::to_string(l.control);
     if (l.check) {
       EXPECT_NE(rc.find("CONTROL \"" + label + "\", "), std::string::npos);
-      EXPECT_NE(page.find("id=\"f" + id + "\" tabindex=\""), std::string::npos);
-      EXPECT_NE(page.find("> " + label + "</label>"), std::string::npos);
+      // The check box inside its label, captioned by the text after it.
+      EXPECT_NE(page.find("<input type=\"checkbox\" id=\"f" + id + "\"> " + label + "</label>"),
+                std::string::npos);
     } else {
       EXPECT_NE(rc.find("CONTROL \"" + label + "\", IDC_STATIC"), std::string::npos);
       EXPECT_NE(page.find("<label for=\"f" + id + "\">" + label + "</label>"), std::string::npos);

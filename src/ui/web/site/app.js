@@ -4,6 +4,7 @@
 // this browser, and the keyboard rules. Control ids, command numbers and
 // the virtual beacon's name come from the module, read once here.
 import { WebSerialTransport, PORT_WAIT_MS } from './web-serial.js';
+import { learnOpenFailures } from './port-open-failure.js';
 import { BackupStore } from './backups.js';
 import { within } from './timeouts.js';
 import { $, control } from './dom.js';
@@ -31,6 +32,7 @@ async function main() {
   addLatin1Bridge(module);
   const names = JSON.parse(module.UTF8ToString(module._lb_page_names()));
   const { controls: IDC, commands: COMMAND } = names;
+  learnOpenFailures(names.openFailure);
 
   // The write guard, after every call: a beacon or a file swapped in under
   // a write would get an image made for something else.
@@ -48,7 +50,7 @@ async function main() {
   const files = new Files(pump, host, COMMAND.SAVE);
   if (portsUnlisted) host.setHint('The browser did not list the ports granted before: choose the port again with Connect…');
   module.page = host;
-  module.webSerial = transport;
+  module.webSerial = transport.forModule();
   keyboardRules(control(IDC.TONES));
 
   const command = (id) => pump.call('lb_command', null, ['number'], [id]);
@@ -84,6 +86,7 @@ async function main() {
     call: (...args) => pump.call(...args),
     callWithText: (...args) => pump.callWithText(...args),
     showBackups: () => backups.show(),
+    loopTime: control(IDC.LOOP_TIME),
     backups,
   });
   // Not awaited: a store that is slow to answer must not hold the page.

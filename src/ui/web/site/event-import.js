@@ -1,8 +1,9 @@
-// Import Plan: a plan of `larkbeam fleet` read into the event, its base into
-// the form and a row per beacon; one that is refused changes nothing, and
-// the message says why.
-import { pickFile } from './files.js';
+// Import Plan and Export Plan: a plan of `larkbeam fleet` read into the
+// event, its base into the form and a row per beacon (one that is refused
+// changes nothing, and the message says why), and the event as such a plan.
+import { pickFile, download } from './files.js';
 import { MAX_ROWS } from './event-table.js';
+import { takeTurns } from './event-turns.js';
 
 // The largest plan the page reads: a plan of beacons is a few kilobytes.
 const MAX_PLAN_BYTES = 1 << 20;
@@ -63,4 +64,19 @@ export async function importPlan(section) {
     }, made[i]);
   }
   section.say(`${file.name}: ${plan.beacons.length} beacons`);
+  // The plan's turns become the form's Loop Time and each row's delay.
+  if (plan.turns) {
+    $('event-slot').value = String(plan.turns.slotMinutes);
+    await takeTurns(section);
+  }
+}
+
+export async function exportPlan(section) {
+  const beacons = section.table.rows.map((row) => section.table.entry(row, false));
+  const base = await section.base();
+  if (typeof base === 'string') {
+    section.say(base.replace(/nothing was written$/, 'the plan was not exported'));
+    return;
+  }
+  download('plan.json', `${section.planText(base, beacons)}\n`, 'application/json');
 }

@@ -3,24 +3,7 @@
 // only one port at a time. A row's module holds its virtual beacon and runs
 // its one beacon of the plan; all rows run at once, and none blocks the page.
 import { newModule } from './module-code.js';
-
-// Puts each text on the module's heap, runs `use` with their addresses and
-// frees them (ccall would copy a string onto the module's small stack).
-export async function withTexts(module, texts, use) {
-  const pointers = [];
-  try {
-    for (const text of texts) {
-      const size = module.lengthBytesUTF8(text) + 1;
-      const pointer = module._malloc(size);
-      if (!pointer) throw new Error(`no memory for a text of ${size} bytes`);
-      module.stringToUTF8(text, pointer, size);
-      pointers.push(pointer);
-    }
-    return await use(...pointers);
-  } finally {
-    for (const pointer of pointers) module._free(pointer);
-  }
-}
+import { withTexts } from './heap-text.js';
 
 // One row's module. `hooks`: setStatus(text), setProgress(fraction) and
 // keepBackup(image, generation, morseText, identification) -> '' or why not.
@@ -63,4 +46,20 @@ export class RowModule {
     if (!text.startsWith('{')) throw new Error(text);
     return JSON.parse(text);
   }
+}
+
+// The hooks of a row's module, reaching `holder.row` once the row is in
+// the table (its module is made first); backups go to `backups` under the
+// row's name and port.
+export function rowHooks(holder, backups) {
+  return {
+    setStatus: (text) => {
+      if (holder.row) holder.row.status.value = text;
+    },
+    setProgress: (fraction) => {
+      if (holder.row) holder.row.progress.value = fraction;
+    },
+    keepBackup: (image, generation, text, identification) =>
+      backups.keep(holder.row.name.value, holder.row.port.value, image, generation, text, identification),
+  };
 }

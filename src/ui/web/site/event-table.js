@@ -8,8 +8,11 @@ const VIRTUAL = 'Virtual beacon';
 // event of many more rows would run the browser out of memory part way.
 export const MAX_ROWS = 32;
 
+// Roles said outright: the phone's cards display the table's parts as
+// blocks, and some browsers then forget they are a table's (index.html).
 function cell(...children) {
   const td = document.createElement('td');
+  td.setAttribute('role', 'cell');
   td.append(...children);
   return td;
 }
@@ -49,6 +52,7 @@ export class EventTable {
   // has not been granted: the row asks for one, the plan keeps its own).
   add({ port = '', planPort = '', name = '', text = '', delay = '', extra = {}, module = null }) {
     const row = { planPort, extra, module, element: document.createElement('tr') };
+    row.element.setAttribute('role', 'row');
     const n = this.rows.length + 1;
     row.port = document.createElement('select');
     row.name = input('', name);

@@ -4,11 +4,14 @@
 // rows share; the page's module checks the plan and makes the report; each
 // row writes through a module of its own (event-run.js).
 import { EventTable, MAX_ROWS } from './event-table.js';
-import { RowModule, withTexts } from './event-run.js';
+import { RowModule, rowHooks } from './event-run.js';
+import { withTexts } from './heap-text.js';
 import { writeRows, rowText, summary, nextTask } from './event-write.js';
 import { EventBackups } from './event-backups.js';
 import { download } from './files.js';
-import { importPlan } from './event-import.js';
+import { importPlan, exportPlan } from './event-import.js';
+import { Timeline } from './event-timeline.js';
+import { takeTurns } from './event-turns.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -23,6 +26,7 @@ class EventSection {
     this.noLimit = false;
     this.report = null; // the last run's report (text), for Retry Failed and Download Report
     this.running = false;
+    this.timeline = new Timeline(this, $('timeline'), $('timeline-warnings'));
   }
 
   // An imported plan's noLimit: written with every row, so it is shown.
@@ -65,16 +69,7 @@ class EventSection {
   // A row's module with its virtual beacon, its hooks reaching `holder.row`
   // once the row is in the table.
   async rowModule(holder, generation) {
-    const module = await RowModule.create(this.page.transport, {
-      setStatus: (text) => {
-        if (holder.row) holder.row.status.value = text;
-      },
-      setProgress: (fraction) => {
-        if (holder.row) holder.row.progress.value = fraction;
-      },
-      keepBackup: (image, generation, text, identification) =>
-        this.backups.keep(holder.row.name.value, holder.row.port.value, image, generation, text, identification),
-    });
+    const module = await RowModule.create(this.page.transport.forModule(), rowHooks(holder, this.backups));
     await module.virtualBeacon(generation, false);
     return module;
   }
@@ -126,6 +121,7 @@ class EventSection {
     for (const id of ['event-virtual', 'event-import']) $(id).disabled = this.running;
     $('event-connect').disabled = this.running || !this.page.transport.supported;
     this.table.setBusy(this.running);
+    this.timeline.schedule();
   }
 
   async connect() {
@@ -210,14 +206,8 @@ class EventSection {
     }
   }
 
-  async exportPlan() {
-    const beacons = this.table.rows.map((row) => this.table.entry(row, false));
-    const base = await this.base();
-    if (typeof base === 'string') {
-      this.say(base.replace(/nothing was written$/, 'the plan was not exported'));
-      return;
-    }
-    download('plan.json', `${this.planText(base, beacons)}\n`, 'application/json');
+  exportPlan() {
+    return exportPlan(this);
   }
 
   downloadReport() {
@@ -229,6 +219,12 @@ class EventSection {
   }
 }
 
+let started = null;
+
+// The section the page started: its rows and their modules (the page's
+// tests make a row's virtual beacon fall silent through it).
+export const eventSection = () => started;
+
 // Wires the section to the page (app.js's Page, started).
 export function startEvent(page) {
   const section = new EventSection(page);
@@ -239,17 +235,14 @@ export function startEvent(page) {
   $('event-import').addEventListener('click', () => section.importPlan());
   $('event-export').addEventListener('click', () => section.exportPlan());
   $('event-report').addEventListener('click', () => section.downloadReport());
+  $('event-turns').addEventListener('click', () => takeTurns(section));
+  // What the timeline shows changes with the form's fields and the rows'.
+  $('dialog').addEventListener('input', () => section.timeline.schedule());
   section.rowsChanged();
   section.backups.show();
   // The plan's code, run once now: its first run is the slowest, and a
   // write must not wait on it.
   section.check('{"beacons": [{"name": "warm-up", "port": "Virtual beacon 1"}]}');
-  // For the page's tests: a row's virtual beacon falls silent (or speaks again).
-  window.larkbeamEvent = {
-    silence: (row, silent) => {
-      const r = section.table.rows[row];
-      return r.module.virtualBeacon(r.generation, silent);
-    },
-  };
+  started = section;
   return section;
 }

@@ -1,8 +1,15 @@
 // Why the browser would not open a serial port, from the error it gave: a
-// failure code for the core (SerialDriverWeb.cpp maps these numbers) and a
-// sentence for the user (Latin-1 only: it crosses the module as the status
-// texts do).
-export const OPEN_FAILURE = { none: 0, notFound: 1, permission: 2, busy: 3, other: 4 };
+// failure code for the core and a sentence for the user (Latin-1 only: it
+// crosses the module as the status texts do). The codes are the core's own,
+// learnt from the module's names as the page starts (learnOpenFailures).
+export const OPEN_FAILURE = { none: 0, notFound: 0, permission: 0, busy: 0, other: 0 };
+
+export function learnOpenFailures(codes) {
+  for (const key of Object.keys(OPEN_FAILURE)) {
+    if (!Number.isInteger(codes[key])) throw new Error(`the module names no open failure "${key}"`);
+    OPEN_FAILURE[key] = codes[key];
+  }
+}
 
 // Why the browser would not open `label`, from the error it gave: a failure
 // code for the core and a sentence for the user.

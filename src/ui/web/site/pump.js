@@ -2,6 +2,8 @@
 // call goes through one queue, so a call that waits on the port (through
 // Asyncify) ends before the next one starts; after each, `settled` runs
 // (the page's write guard).
+import { withTexts } from './heap-text.js';
+
 export class Pump {
   constructor(module, settled) {
     this.module = module;
@@ -25,27 +27,14 @@ export class Pump {
     return this.run(() => this.module.ccall(name, returnType, argTypes, args, { async: true }));
   }
 
-  // A call that hands the module a text (or null) and numbers. The text
-  // goes through the heap: ccall would copy it onto the module's small
-  // stack, which a long text overruns, leaving the module dead mid-write.
-  // `read` takes what the call returned before any other call can run.
+  // A call that hands the module a text (or null, through the heap) and
+  // numbers. `read` takes what the call returned before any other call can
+  // run.
   callWithText(name, text, numbers = [], read = (result) => result) {
-    return this.run(async () => {
-      const module = this.module;
-      let pointer = 0;
-      if (text !== null) {
-        const size = module.lengthBytesUTF8(text) + 1;
-        pointer = module._malloc(size);
-        if (!pointer) throw new Error(`no memory for a text of ${size} bytes`);
-        module.stringToUTF8(text, pointer, size);
-      }
-      try {
-        const types = ['number', ...numbers.map(() => 'number')];
-        return read(await module.ccall(name, 'number', types, [pointer, ...numbers], { async: true }));
-      } finally {
-        if (pointer) module._free(pointer);
-      }
-    });
+    return this.run(() => withTexts(this.module, [text], async (pointer) => {
+      const types = ['number', ...numbers.map(() => 'number')];
+      return read(await this.module.ccall(name, 'number', types, [pointer, ...numbers], { async: true }));
+    }));
   }
 
   // The shell starts the timer once; later asks change nothing.

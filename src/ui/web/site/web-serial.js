@@ -6,6 +6,7 @@
 // Every wait on the browser is bounded; why an open failed is kept in words
 // (Latin-1 only: the sentence crosses the module as the status texts do).
 import { OPEN_FAILURE, openFailure } from './port-open-failure.js';
+import { ModulePorts } from './module-ports.js';
 import { within, TimeoutError } from './timeouts.js';
 
 // An open, the line signals, a close: each takes the browser milliseconds.
@@ -32,8 +33,11 @@ export class WebSerialTransport {
     this.ports = []; // { port, label }
     this.connections = new Map(); // handle -> connection
     this.nextHandle = 1;
-    this.failure = OPEN_FAILURE.none;
-    this.failureText = '';
+  }
+
+  // What one module reaches as its port driver (Module.webSerial).
+  forModule() {
+    return new ModulePorts(this);
   }
 
   get supported() {
@@ -68,25 +72,18 @@ export class WebSerialTransport {
     return this.ports.map((p) => p.label);
   }
 
-  lastOpenFailure() {
-    return this.failure;
-  }
-
-  // The last failed open or set-up in words ('' after one that worked).
-  lastOpenFailureText() {
-    return this.failureText;
-  }
-
-  fail(code, text) {
-    this.failure = code;
-    this.failureText = text;
+  // `view` keeps why the open failed: the module's ModulePorts.
+  static fail(view, code, text) {
+    view.failure = code;
+    view.failureText = text;
     return -1;
   }
 
-  async open(label) {
+  async open(label, view) {
+    const fail = (code, text) => WebSerialTransport.fail(view, code, text);
     const entry = this.ports.find((p) => p.label === label);
     if (!entry) {
-      return this.fail(OPEN_FAILURE.notFound, `${label} is not a port this page may use: choose it with Connect`);
+      return fail(OPEN_FAILURE.notFound, `${label} is not a port this page may use: choose it with Connect`);
     }
     const port = entry.port;
     const opening = Promise.resolve().then(() =>
@@ -94,14 +91,14 @@ export class WebSerialTransport {
     try {
       await within(opening, PORT_WAIT_MS, label);
     } catch (e) {
-      if (!(e instanceof TimeoutError)) return this.fail(...openFailure(label, e));
+      if (!(e instanceof TimeoutError)) return fail(...openFailure(label, e));
       // Should it open after all, it is closed again rather than left held.
       opening.then(() => port.close().catch(() => {}), () => {});
-      return this.fail(OPEN_FAILURE.other,
+      return fail(OPEN_FAILURE.other,
         `${label} did not open within ${PORT_WAIT_MS / 1000} s: unplug the adapter, plug it in again and retry`);
     }
-    this.failure = OPEN_FAILURE.none;
-    this.failureText = '';
+    view.failure = OPEN_FAILURE.none;
+    view.failureText = '';
     const connection = { port, label, queue: [], head: 0, waiter: null, lost: false, reader: null, writer: null, stalled: false };
     try {
       connection.writer = port.writable.getWriter();
@@ -147,7 +144,7 @@ export class WebSerialTransport {
     if (connection.waiter) connection.waiter();
   }
 
-  async configure(handle, baudRate) {
+  async configure(handle, baudRate, view) {
     const connection = this.connections.get(handle);
     if (!connection || connection.lost || baudRate !== 2400) return 0;
     try {
@@ -155,7 +152,7 @@ export class WebSerialTransport {
         PORT_WAIT_MS, connection.label);
       return 1;
     } catch (e) {
-      this.failureText = e instanceof TimeoutError
+      view.failureText = e instanceof TimeoutError
         ? `${connection.label} did not take the DTR and RTS signals within ${PORT_WAIT_MS / 1000} s`
         : `${connection.label} refused the DTR and RTS signals (${e && e.name ? e.name : e})`;
       return 0;

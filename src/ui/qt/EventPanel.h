@@ -1,0 +1,107 @@
+// The window's "Event" area: a table of beacons, each with its port, name,
+// Morse text and Initial Delay (every other field from the form), written
+// all at once by the fleet's run on a thread of its own, with each row's
+// status and progress shown live and a result per row at the end, as the
+// page's Event section and `larkbeam fleet` do.
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fleet/FleetReport.h"
+#include "serial/PortList.h"
+#include "ui/FormSnapshot.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QThread;
+class QToolButton;
+
+namespace larkbeam::fleet {
+struct FleetPlan;
+}
+
+namespace larkbeam::ui {
+
+class PortComboBox;
+class TimelineWidget;
+
+class EventPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `form`: the form as it stands; `listPorts`: the ports the window lists.
+  EventPanel(std::function<FormSnapshot()> form, std::function<std::vector<PortInfo>()> listPorts,
+             QWidget* parent = nullptr);
+  // A run under way is asked to stop: writes under way finish and are
+  // verified first, and nothing new starts.
+  ~EventPanel() override;
+
+  bool Running() const { return thread_ != nullptr; }
+  // The message line under the table.
+  QString Message() const;
+  int Rows() const;
+  // The form changed: the timeline follows it.
+  void FormChanged();
+
+ signals:
+  // A run has ended and its results are shown.
+  void runEnded();
+
+ private:
+  struct Row {
+    PortComboBox* port = nullptr;
+    QLineEdit* name = nullptr;
+    QLineEdit* text = nullptr;
+    QLineEdit* delay = nullptr;
+    QLabel* status = nullptr;
+    QProgressBar* progress = nullptr;
+    QPushButton* remove = nullptr;
+  };
+
+  void AddRow();
+  void RemoveRow(int index);
+  void Renumber();
+  void Say(const QString& text);
+  void SetBusy(bool busy);
+  // The plan of the rows over `baseJson` (the form's record), in the
+  // fleet's JSON; `error` names a row without a port.
+  std::string PlanText(const std::string& baseJson, std::string& error) const;
+  // The plan as the rows and the form give it now; nothing with `why`.
+  std::optional<std::string> CurrentPlan(QString& why) const;
+  void WriteAll(bool retry);
+  // Saves the plan of `larkbeam fleet` the rows and the form make.
+  void ExportPlan();
+  void ShowRow(std::size_t beacon, const QString& status, double progress);
+  void Finished(std::vector<fleet::BeaconOutcome> outcomes, std::string digest);
+  void RefreshTimeline();
+
+  std::function<FormSnapshot()> form_;
+  std::function<std::vector<PortInfo>()> listPorts_;
+  QToolButton* toggle_ = nullptr;
+  QWidget* body_ = nullptr;
+  QTableWidget* table_ = nullptr;
+  std::vector<Row> rows_;
+  QPushButton* add_ = nullptr;
+  QPushButton* removeRow_ = nullptr;
+  QPushButton* writeAll_ = nullptr;
+  QPushButton* retry_ = nullptr;
+  QPushButton* export_ = nullptr;
+  QLabel* message_ = nullptr;
+  TimelineWidget* timeline_ = nullptr;
+  QThread* thread_ = nullptr;
+  std::atomic<bool> stop_{false};
+  // The last run's outcomes and its plan's fingerprint, for Retry Failed.
+  std::vector<fleet::BeaconOutcome> lastOutcomes_;
+  std::string lastDigest_;
+};
+
+}  // namespace larkbeam::ui
