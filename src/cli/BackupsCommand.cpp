@@ -53,8 +53,7 @@ class BackupsCommand final : public Command {
       }
       // The folder comes from the environment and a name from whoever put
       // the file there: both are shown escaped, like the beacon's text.
-      const std::string text =
-          readable ? JsonQuoted(Utf8FromLatin1(config.morseText)) : "(" + status + ")";
+      const std::string text = readable ? QuotedLatin1(config.morseText) : "(" + status + ")";
       console.out << time << "  gen " << generation << "  " << text << "  "
                   << PrintableUtf8(entry.name.port) << "  " << PrintableUtf8(entry.path) << "\n";
     }

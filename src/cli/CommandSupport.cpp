@@ -2,12 +2,10 @@
 #include "cli/CommandSupport.h"
 
 #include <CLI/CLI.hpp>
-#include <sstream>
 
-#include "cli/ConsoleSentences.h"
 #include "cli/Exit.h"
 #include "config/TxBand.h"
-#include "files/InputFile.h"
+#include "files/TextInput.h"
 #include "record/ConfigJson.h"
 #include "record/ConfigListing.h"
 #include "record/ConfigSetting.h"
@@ -59,34 +57,12 @@ void PrintRecord(Console& console, const BeaconConfig& config, bool json) {
   console.out.flush();
 }
 
-bool ReadTextInput(const std::string& path, Console& console, std::string& text,
-                   std::string& error) {
-  if (path == "-") {
-    // Bounded as files are: /dev/zero on stdin must not fill the memory.
-    text.clear();
-    char chunk[65536];
-    while (text.size() <= kMaxTextInput && console.in.read(chunk, sizeof chunk).gcount() > 0)
-      text.append(chunk, static_cast<std::size_t>(console.in.gcount()));
-    console.in.clear();
-  } else if (!ReadInputFile(path, kMaxTextInput + 1, text, error)) {
-    return false;
-  }
-  if (text.size() > kMaxTextInput) {
-    error = (path == "-" ? std::string("stdin") : path) +
-            " is too large to be a configuration or plan (more than 16 MiB)";
-    return false;
-  }
-  // Some editors put the mark at the start of every UTF-8 file.
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-  return true;
-}
-
 bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& assignments,
                  Console& console, BeaconConfig& config, std::string& error) {
   BeaconConfig built;
   if (!jsonPath.empty()) {
     std::string text;
-    if (!ReadTextInput(jsonPath, console, text, error)) return false;
+    if (!ReadTextInput(jsonPath, console.in, text, error)) return false;
     std::string problem;
     if (!ApplyConfigJson(text, built, problem)) {
       error = (jsonPath == "-" ? std::string("stdin") : jsonPath) + ": " + problem;
@@ -96,69 +72,6 @@ bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& as
   if (!ApplySettings(assignments, built, error)) return false;
   config = std::move(built);
   return true;
-}
-
-void ApplyAutoStartRule(Console& console, BeaconConfig& config) {
-  if (larkbeam::ApplyAutoStartRule(config)) console.err << kAutoStartNote;
-}
-
-namespace {
-
-std::string BeaconOf(DeviceGeneration generation) {
-  return "a generation " + std::to_string(static_cast<int>(generation)) + " beacon";
-}
-
-}  // namespace
-
-std::string CutText(const FitFinding& cut, DeviceGeneration generation) {
-  const bool text = cut.field == "morseText";
-  return cut.field + ": " + cut.given + (text ? " characters" : " tones") + ", but " +
-         BeaconOf(generation) + " holds at most " + cut.held +
-         (!text && generation == DeviceGeneration::Gen1 ? " with this Morse text" : "");
-}
-
-void WordFit(Console& console, const ImageFit& fit, bool truncate, bool truncateOption) {
-  const bool refused = fit.HasCuts() && !truncate;
-  for (const FitFinding& finding : fit.findings) {
-    switch (finding.kind) {
-      case FitFinding::Kind::Cut:
-        if (refused) {
-          console.err << "larkbeam: " << CutText(finding, fit.generation)
-                      << (truncateOption ? "; --truncate cuts it\n" : "\n");
-        } else {
-          console.err << "larkbeam: warning: " << CutText(finding, fit.generation) << ", cut\n";
-        }
-        break;
-      case FitFinding::Kind::Changed:
-        if (!refused)
-          console.err << "larkbeam: warning: " << finding.field << ": " << finding.given
-                      << " given; the beacon will hold " << finding.held << "\n";
-        break;
-      case FitFinding::Kind::NoSuchSetting:
-        if (!refused)
-          console.err << "larkbeam: warning: " << finding.field << ": " << finding.given
-                      << " given; " << BeaconOf(fit.generation) << " has no such setting\n";
-        break;
-    }
-  }
-}
-
-std::string ReadFailureText(const BeaconDevice& device) {
-  if (device.outcome() != Outcome::CorruptedEeprom) return {};
-  const std::string got = std::to_string(device.rxLength());
-  const std::string whole = std::to_string(kImageSize);
-  if (device.rxLength() < static_cast<std::int32_t>(kImageSize))
-    return "the beacon's reply ended after " + got + " of " + whole +
-           " bytes: it came late or was cut off; reading again may succeed";
-  return "the beacon's reply was " + got + " bytes, not " + whole +
-         ": something else sends on the line as well";
-}
-
-int ReportFit(Console& console, const ImageFit& fit, bool truncate, BeaconConfig& config) {
-  WordFit(console, fit, truncate);
-  if (fit.HasCuts() && !truncate) return UsageError(console, "nothing was written");
-  config = fit.cutConfig;
-  return kExitOk;
 }
 
 }  // namespace larkbeam::cli

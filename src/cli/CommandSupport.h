@@ -9,8 +9,6 @@
 
 #include "cli/Command.h"
 #include "config/BeaconConfig.h"
-#include "device/BeaconDevice.h"
-#include "device/ImageFit.h"
 
 namespace CLI {
 class Option;
@@ -39,38 +37,10 @@ int Failure(Console& console, const std::string& message);
 // The record on stdout, as labelled lines or as JSON.
 void PrintRecord(Console& console, const BeaconConfig& config, bool json);
 
-// The text of the file `path` ("-": stdin), a UTF-8 byte-order mark taken
-// off its start. False with a message naming the path.
-bool ReadTextInput(const std::string& path, Console& console, std::string& text,
-                   std::string& error);
-
 // The factory defaults, then the JSON of `jsonPath` (a file, "-" for stdin,
 // empty for none), then each assignment. False with a message naming the
 // path and the offending key or argument.
 bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& assignments,
                  Console& console, BeaconConfig& config, std::string& error);
-
-// The dialog checks Auto Start whenever Disable RX is checked, since a beacon
-// that neither listens nor starts by itself could not be started; a record
-// that is about to be encoded gets the same treatment here, with a note.
-void ApplyAutoStartRule(Console& console, BeaconConfig& config);
-
-// "morseText: 75 characters, but a generation 2 beacon holds at most 60".
-std::string CutText(const FitFinding& cut, DeviceGeneration generation);
-
-// What a record's round trip through the image found, one line per field:
-// a cut without `truncate` as a refusal (naming --truncate when the command
-// has it), otherwise each cut and each value that will not come back as
-// given as a warning.
-void WordFit(Console& console, const ImageFit& fit, bool truncate, bool truncateOption = true);
-
-// What a read whose reply was not one image ("Corrupted EEPROM") received,
-// in words: a reply cut short (late, or cut off) or one too long (something
-// else sends on the line). Empty for any other outcome.
-std::string ReadFailureText(const BeaconDevice& device);
-
-// WordFit, then: a cut without `truncate` is refused (kExitUsage, nothing
-// written); otherwise `config` becomes the record as cut (kExitOk).
-int ReportFit(Console& console, const ImageFit& fit, bool truncate, BeaconConfig& config);
 
 }  // namespace larkbeam::cli

@@ -10,33 +10,32 @@
 // without a record that makes sense in both layouts or neither is refused
 // unless --generation names the layout.
 #include <CLI/CLI.hpp>
-#include <span>
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
+#include "cli/ConsoleRun.h"
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
 #include "cli/Interrupt.h"
-#include "cli/TransferRun.h"
 #include "config/ImageCodec.h"
 #include "device/FileLayout.h"
+#include "device/GivenConfig.h"
 #include "files/ConfigFile.h"
+#include "files/TextInput.h"
 #include "record/ConfigDiff.h"
 #include "record/ConfigJson.h"
 #include "record/ConfigListing.h"
 #include "record/PrintableText.h"
+#include "words/ReadWords.h"
 
 namespace larkbeam::cli {
 using namespace record;
 namespace {
 
-struct Side {
-  std::string name;  // the path or the port, for messages
-  BeaconConfig config;
+struct Side : GivenConfig {
+  std::string name;                                      // the path or the port, for messages
   DeviceGeneration generation = DeviceGeneration::None;  // of a file's layout or a beacon
-  bool isConfigFile = false;
   bool isBeacon = false;
-  ConfigFileContents file;  // a configuration file's image and record
 };
 
 std::string GenerationName(DeviceGeneration generation) {
@@ -81,7 +80,7 @@ class DiffCommand final : public Command {
       sides.push_back(std::move(side));
     }
     for (Side& side : sides) {
-      if (!side.isConfigFile) continue;
+      if (!side.isImageFile) continue;
       FileGeneration judged;
       if (const int status =
               ResolveFileGeneration(console, side.name, side.file, generation_, true,
@@ -97,53 +96,36 @@ class DiffCommand final : public Command {
       const Side& side = sides[i];
       const std::string label =
           std::string(i == 0 ? "A" : "B") + " (" + PrintableUtf8(side.name) + ")";
-      if (side.isConfigFile)
+      if (side.isImageFile)
         console.err << "larkbeam: " << label << ": read in the generation "
                     << GenerationName(side.generation) << " layout\n";
       else if (side.isBeacon)
         console.err << "larkbeam: " << label << ": a generation " << GenerationName(side.generation)
                     << " beacon\n";
     }
-    const bool firstGenerationOnly = sides[0].generation == DeviceGeneration::Gen1 ||
-                                     sides[1].generation == DeviceGeneration::Gen1;
-    const auto differing = DifferingFields(sides[0].config, sides[1].config, firstGenerationOnly);
+    const auto differing =
+        DifferingFields(sides[0].config, sides[1].config, sides[0].generation, sides[1].generation);
     Print(console, differing, sides[0].config, sides[1].config);
     return differing.empty() ? kExitOk : kExitFailed;
   }
 
  private:
-  // Read once (a pipe cannot be read twice): a configuration file by its
-  // magic, JSON otherwise.
   bool LoadFileSide(const std::string& path, Console& console, Side& side, std::string& error) {
-    std::string text;
-    if (!ReadTextInput(path, console, text, error)) return false;
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (LooksLikeConfigFileBytes(bytes)) {
-      side.isConfigFile = true;
-      // The format is checked now; the decode follows once the layout is known.
-      Outcome failure = Outcome::None;
-      if (!ParseConfigFile(bytes, side.file, failure)) {
-        error = path + ": " + StatusText(failure);
-        return false;
-      }
-      return true;
-    }
-    std::string problem;
-    if (!ApplyConfigJson(text, side.config, problem)) {
-      error = (path == "-" ? std::string("stdin") : path) + ": " + problem;
-      return false;
-    }
-    return true;
+    std::string text, problem;
+    if (!ReadTextInput(path, console.in, text, error)) return false;
+    if (ReadGivenConfig(text, side, problem)) return true;
+    error = (path == "-" && !side.isImageFile ? std::string("stdin") : path) + ": " + problem;
+    return false;
   }
 
   int ReadBeacon(Console& console, const std::string& port, Side& side) {
     BeaconLink link(port);
     if (!LinkReady(link, console)) return kExitFailed;
-    const TransferEnd end = RunIdentify(link, console, TransferState::IdentifyThenRead);
-    if (end == TransferEnd::Interrupted) return InterruptExitStatus();
+    const int status = RunIdentify(link, console, TransferState::IdentifyThenRead);
+    if (status != kExitOk && InterruptRequested()) return status;
     BeaconDevice& device = link.device();
-    if (end != TransferEnd::Finished || device.outcome() != Outcome::ReadOk) {
-      const std::string why = ReadFailureText(device);
+    if (status != kExitOk || device.outcome() != Outcome::ReadOk) {
+      const std::string why = words::ReadFailureText(device);
       console.err << "larkbeam: " << PrintableUtf8(port)
                   << ": the beacon's configuration could not be read" << (why.empty() ? "" : ": ")
                   << why << "\n";

@@ -1,8 +1,8 @@
 // larkbeam encode [CONFIG.json | -] --generation G [--no-limit]
 //                 [--set FIELD=VALUE]... [--truncate] --output FILE
 // The factory defaults with the JSON's fields and each --set over them,
-// encoded in the layout of generation G and saved as a configuration file
-// that records G.
+// built for generation G as a write would build it (device/WriteBuild.h) and
+// saved as a configuration file that records G.
 // Bad input is reported before anything is written: a Morse text or tone list
 // too long for the layout is refused unless --truncate asks for the cut, and
 // each value the layout cannot hold as given gets a warning.
@@ -11,12 +11,14 @@
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
+#include "cli/ConsoleVoice.h"
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
-#include "config/ImageCodec.h"
-#include "device/ImageFit.h"
+#include "device/WriteBuild.h"
+#include "device/WritePlan.h"
 #include "files/FileReplace.h"
 #include "files/FileWriter.h"
+#include "words/FitWords.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -52,16 +54,18 @@ class EncodeCommand final : public Command {
     BeaconConfig config;
     if (!BuildConfig(jsonPath_, assignments_, console, config, error))
       return UsageError(console, error);
-    ApplyAutoStartRule(console, config);
+    // What a write would send, built as the write plan builds it.
     const auto generation = static_cast<DeviceGeneration>(generation_);
-    if (const int status =
-            ReportFit(console, FitImage(config, generation, noLimit_), truncate_, config);
-        status != kExitOk)
-      return status;
-    Image image{};
-    EncodeByGeneration(generation, config, noLimit_, image);
+    const WriteBuild built = BuildWrite(RecordSource(config), generation, noLimit_, truncate_);
+    if (built.autoStartSet) console.err << "larkbeam: " << words::kAutoStartNote << "\n";
+    const std::string cutOption = ConsoleWriteVoice().cutOption;
+    for (const std::string& line : words::WordFit(built.fit, truncate_, cutOption).lines)
+      console.err << "larkbeam: " << line << "\n";
+    if (built.refusal != WriteBuild::Refusal::None)
+      return UsageError(console, "nothing was written");
     // No beacon was asked: the record names the generation alone.
-    return WriteImageFile(console, outputPath_, image, FileOrigin{generation, "", noLimit_})
+    return WriteImageFile(console, outputPath_, built.outgoing,
+                          FileOrigin{generation, "", noLimit_})
                ? kExitOk
                : kExitFailed;
   }

@@ -17,16 +17,16 @@
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
-#include "cli/ConsoleSentences.h"
+#include "cli/ConsoleRun.h"
+#include "cli/ConsoleVoice.h"
 #include "cli/Exit.h"
 #include "cli/FleetAnswers.h"
 #include "cli/FleetProgress.h"
 #include "cli/Interrupt.h"
 #include "cli/Terminal.h"
-#include "cli/TransferRun.h"
-#include "cli/WriteRun.h"
 #include "files/BackupStore.h"
 #include "files/ConfigFile.h"
+#include "files/TextInput.h"
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetReport.h"
 #include "fleet/FleetRun.h"
@@ -40,9 +40,6 @@ namespace larkbeam::cli {
 using namespace record;
 using namespace fleet;
 namespace {
-
-// The beacon's Morse text (Latin-1), quoted and escaped.
-std::string Quoted(const std::string& text) { return JsonQuoted(Utf8FromLatin1(text)); }
 
 // Where a beacon's own console output goes: its progress row, and nowhere
 // for the record the write command would print.
@@ -97,18 +94,12 @@ class FleetConsole final : public FleetFrontEnd {
       }
     } forget{kept};
     BeaconWrite write;
-    write.result = RunWritePlan(link, beacon.console, request, Wording(), accept);
-    write.endText = WriteEndText(write.result, request, Wording());
+    const WriteWording wording = Wording();
+    write.result = RunWritePlan(link, beacon.console, request, wording, accept);
+    write.endText = words::WriteEndText(write.result, request, wording.voice);
     beacon.err.flush();
     write.warnings = beacon.err.Lasting();
     return write;
-  }
-
-  bool Identify(BeaconLink& link) override {
-    std::ostringstream quiet;
-    std::istringstream none;
-    Console console{quiet, quiet, none};
-    return RunIdentify(link, console, TransferState::IdentifyOnly) == TransferEnd::Finished;
   }
 
   void BeaconEnded(std::size_t i, const BeaconOutcome& outcome, const WriteResult& write,
@@ -161,7 +152,7 @@ class FleetConsole final : public FleetFrontEnd {
                                                  const std::string& earlier, bool ask) override {
     const std::string name = Name(i);
     const std::string found = "The beacon on " + PrintableUtf8(port_) + " holds " +
-                              Quoted(morseText) + ", written to " + PrintableUtf8(earlier) +
+                              QuotedLatin1(morseText) + ", written to " + PrintableUtf8(earlier) +
                               " in this run";
     if (!ask) {
       console_.err << found << "; waiting for " << name << "\n";
@@ -191,7 +182,10 @@ class FleetConsole final : public FleetFrontEnd {
  private:
   std::string Name(std::size_t i) const { return PrintableUtf8(plan_.beacons[i].name); }
 
-  WriteWording Wording() const { return {plan_.fromPath, false, !port_.empty()}; }
+  // A fleet has no --truncate; on one port beacons come and go.
+  WriteWording Wording() const {
+    return {ConsoleWriteVoice(plan_.fromPath, false), !port_.empty()};
+  }
 
   // The user's answer at a prompt, as `read` takes it; asked again until
   // it is one. Nothing at the end of input or after Ctrl-C.
@@ -246,24 +240,30 @@ class FleetCommand final : public Command {
   int Execute(Console& console) override {
     if (auto_ && port_.empty()) return UsageError(console, "fleet: --auto needs --port");
     std::string text, error;
-    if (!ReadTextInput(planPath_, console, text, error)) return UsageError(console, error);
+    if (!ReadTextInput(planPath_, console.in, text, error)) return UsageError(console, error);
     if (!ReadFleetPlan(text, planPath_, !port_.empty(), plan_, error))
       return UsageError(console, planPath_ + ": " + error);
     const std::vector<OnAirWarning> warnings = PlanOnAirWarnings(plan_);
     for (const OnAirWarning& warning : warnings)
       console.err << "larkbeam: " << PrintableUtf8(warning.text) << "\n";
 
+    // An earlier report is checked against the plan before anything is opened.
     std::vector<BeaconOutcome> earlier;
-    if (!retryPath_.empty() && !ReadEarlierReport(console, earlier)) return kExitUsage;
+    if (!retryPath_.empty()) {
+      if (!ReadTextInput(retryPath_, console.in, text, error)) return UsageError(console, error);
+      if (!ReadEarlierReport(plan_, text, earlier, error))
+        return UsageError(console, retryPath_ + ": " + error + "; nothing was written");
+    }
     if (check_) return Checked(console, warnings.size());
 
     std::string backupFolder;
     if (!noBackup_) {
       backupFolder = BackupFolder(error);
-      if (backupFolder.empty()) return Failure(console, NothingWrittenWithoutBackup(error));
+      if (backupFolder.empty())
+        return Failure(console, words::NothingWrittenWithoutBackup(error, ConsoleWriteVoice()));
       // A folder that can never hold them is found before any beacon is touched.
       if (!CheckBackupFolder(backupFolder, error))
-        return UsageError(console, NothingWrittenWithoutBackup(error));
+        return UsageError(console, words::NothingWrittenWithoutBackup(error, ConsoleWriteVoice()));
     }
     FleetRunOptions options;
     options.port = port_;
@@ -301,21 +301,6 @@ class FleetCommand final : public Command {
     console.out << "; no port was opened\n";
     console.out.flush();
     return kExitOk;
-  }
-
-  // An earlier report, checked against the plan before anything is opened.
-  bool ReadEarlierReport(Console& console, std::vector<BeaconOutcome>& earlier) {
-    std::string text, error, digest;
-    if (!ReadTextInput(retryPath_, console, text, error)) {
-      UsageError(console, error);
-      return false;
-    }
-    if (!ReadFleetReport(text, earlier, digest, error) ||
-        !CheckReportForPlan(plan_, digest, earlier, error)) {
-      UsageError(console, retryPath_ + ": " + error + "; nothing was written");
-      return false;
-    }
-    return true;
   }
 
   FleetPlan plan_;

@@ -4,9 +4,8 @@
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
+#include "cli/ConsoleRun.h"
 #include "cli/Exit.h"
-#include "cli/Interrupt.h"
-#include "cli/TransferRun.h"
 #include "record/FieldValues.h"
 #include "record/PrintableText.h"
 
@@ -24,14 +23,13 @@ class IdentifyCommand final : public Command {
 
   int Execute(Console& console) override {
     BeaconLink link(port_);
-    if (!LinkReady(link, console)) return kExitFailed;
+    if (const int status = RunIdentify(link, console, TransferState::IdentifyOnly);
+        status != kExitOk)
+      return status;
     BeaconDevice& device = link.device();
-    const TransferEnd end = RunIdentify(link, console, TransferState::IdentifyOnly);
-    if (end == TransferEnd::Interrupted) return InterruptExitStatus();
-    if (end != TransferEnd::Finished) return kExitFailed;
     if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) return status;
     console.out << "Generation: " << static_cast<int>(device.generation()) << "\n"
-                << "Version: " << JsonQuoted(Utf8FromLatin1(device.versionText())) << "\n";
+                << "Version: " << QuotedLatin1(device.versionText()) << "\n";
     console.out.flush();
     return kExitOk;
   }

@@ -7,12 +7,12 @@
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
+#include "cli/ConsoleRun.h"
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
-#include "cli/Interrupt.h"
-#include "cli/TransferRun.h"
 #include "device/FileLayout.h"
 #include "files/FileReplace.h"
+#include "words/ReadWords.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -34,13 +34,12 @@ class ReadCommand final : public Command {
     if (std::string error; !outputPath_.empty() && !CanReplace(outputPath_, error))
       return UsageError(console, "--output: " + error + "; nothing was read");
     BeaconLink link(port_);
-    if (!LinkReady(link, console)) return kExitFailed;
+    if (const int status = RunIdentify(link, console, TransferState::IdentifyThenRead);
+        status != kExitOk)
+      return status;
     BeaconDevice& device = link.device();
-    const TransferEnd end = RunIdentify(link, console, TransferState::IdentifyThenRead);
-    if (end == TransferEnd::Interrupted) return InterruptExitStatus();
-    if (end != TransferEnd::Finished) return kExitFailed;
     if (const int status = ExitStatusFor(device.outcome()); status != kExitOk) {
-      if (const std::string why = ReadFailureText(device); !why.empty())
+      if (const std::string why = words::ReadFailureText(device); !why.empty())
         console.err << "larkbeam: " << why << "\n";
       return status;
     }

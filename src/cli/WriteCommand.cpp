@@ -20,12 +20,11 @@
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
-#include "cli/ConsoleSentences.h"
+#include "cli/ConsoleRun.h"
+#include "cli/ConsoleVoice.h"
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
 #include "cli/Interrupt.h"
-#include "cli/TransferRun.h"
-#include "cli/WriteRun.h"
 #include "files/BackupStore.h"
 #include "record/ConfigSetting.h"
 
@@ -93,7 +92,7 @@ class WriteCommand final : public Command {
     // A backup folder that can never hold the backup is found before the port opens.
     if (std::string folder = noBackup_ ? "" : BackupFolder(error);
         !folder.empty() && !CheckBackupFolder(folder, error))
-      return UsageError(console, NothingWrittenWithoutBackup(error));
+      return UsageError(console, words::NothingWrittenWithoutBackup(error, ConsoleWriteVoice()));
 
     BeaconLink link(port_);
     if (!LinkReady(link, console)) return kExitFailed;
@@ -104,22 +103,19 @@ class WriteCommand final : public Command {
     request.noLimit = noLimit_;
     request.truncate = truncate_;
     if (fromPath_.empty()) {
-      request.source.build = [&](DeviceGeneration, BeaconConfig& built, std::string&) {
-        built = config;
-        return true;
-      };
+      request.source = RecordSource(config);
     } else {
       // As Load then Write Config: the file's image, read in its own layout,
-      // sent as it is unless a --set changes it.
-      request.source.baseImage = file_.image;
-      request.source.baseIsFile = true;
-      if (fileGeneration_.Known()) request.source.baseGeneration = fileGeneration_.generation;
-      request.source.force = force_;
-      request.source.build = [&](DeviceGeneration, BeaconConfig& built, std::string& problem) {
-        return ApplySettings(assignments_, built, problem);  // checked above
-      };
+      // sent as it is unless a --set changes it (checked above).
+      const auto layout = fileGeneration_.Known()
+                              ? std::optional<DeviceGeneration>(fileGeneration_.generation)
+                              : std::nullopt;
+      request.source = FileSource(file_.image, layout, force_,
+                                  [&](DeviceGeneration, BeaconConfig& built, std::string& problem) {
+                                    return ApplySettings(assignments_, built, problem);
+                                  });
     }
-    const WriteResult result = RunWritePlan(link, console, request, {fromPath_});
+    const WriteResult result = RunWritePlan(link, console, request, {ConsoleWriteVoice(fromPath_)});
     if (result.stop == StopReason::Interrupted) return InterruptExitStatus();
     if (result.refusal == Refusal::DoesNotFit ||
         result.refusal == Refusal::MadeForOtherGeneration || result.refusal == Refusal::NotBuilt)

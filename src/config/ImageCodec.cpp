@@ -3,6 +3,7 @@
 
 #include "config/Gen1Image.h"
 #include "config/Gen2Image.h"
+#include "config/GenerationSettings.h"
 
 namespace larkbeam {
 
@@ -41,6 +42,7 @@ Outcome DecodeByGeneration(DeviceGeneration generation, const Image& image, std:
 }
 
 ImageBits FieldBits(DeviceGeneration generation, std::string_view field) {
+  if (!LayoutCarries(generation, field)) return {};
   switch (generation) {
     case DeviceGeneration::Gen1:
       return FieldBitsGen1(field);

@@ -58,7 +58,7 @@ FileGeneration JudgeFileGeneration(const ConfigFileContents& file, DeviceGenerat
 
 std::string JudgedNote(const FileGeneration& judged) {
   const LayoutReading& other =
-      judged.generation == DeviceGeneration::Gen1 ? judged.gen2 : judged.gen1;
+      LayoutOf(judged.generation) == DeviceGeneration::Gen1 ? judged.gen2 : judged.gen1;
   return "records no beacon generation; it reads as a " + LayoutName(judged.generation) +
          " configuration (as " + LayoutName(other.layout) + " it has " + other.why + ")";
 }

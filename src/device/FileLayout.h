@@ -33,7 +33,7 @@ struct FileGeneration {
 
   bool Known() const { return generation != DeviceGeneration::None; }
   const LayoutReading& Reading() const {
-    return generation == DeviceGeneration::Gen1 ? gen1 : gen2;
+    return LayoutOf(generation) == DeviceGeneration::Gen1 ? gen1 : gen2;
   }
 };
 

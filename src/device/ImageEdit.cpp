@@ -2,8 +2,8 @@
 #include "device/ImageEdit.h"
 
 #include "config/ImageCodec.h"
+#include "record/ConfigDiff.h"
 #include "record/ConfigFields.h"
-#include "record/ConfigJson.h"
 
 namespace larkbeam {
 using namespace record;
@@ -22,10 +22,7 @@ ImageEdit EditImage(const Image& base, const BeaconConfig& asked, DeviceGenerati
 
   ImageBits replaced{};
   for (const Field& field : ConfigFields()) {
-    const bool same = field.kind == FieldKind::Float
-                          ? held.*field.floatMember == asked.*field.floatMember
-                          : FieldToJson(field, held) == FieldToJson(field, asked);
-    if (same) continue;
+    if (SameFieldValue(field, held, asked)) continue;
     const ImageBits bits = FieldBits(generation, field.name);
     bool any = false;
     for (std::size_t i = 0; i < bits.size(); ++i) {

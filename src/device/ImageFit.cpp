@@ -3,21 +3,14 @@
 
 #include <string>
 
+#include "config/GenerationSettings.h"
 #include "config/ImageCodec.h"
+#include "record/ConfigDiff.h"
 #include "record/ConfigFields.h"
 #include "record/ConfigJson.h"
 
 namespace larkbeam {
 using namespace record;
-namespace {
-
-bool SameValue(const Field& field, const BeaconConfig& a, const BeaconConfig& b) {
-  // Compared as numbers, so that -0 and 0 are one value.
-  if (field.kind == FieldKind::Float) return a.*field.floatMember == b.*field.floatMember;
-  return FieldToJson(field, a) == FieldToJson(field, b);
-}
-
-}  // namespace
 
 bool ImageFit::HasCuts() const {
   for (const FitFinding& finding : findings)
@@ -33,13 +26,11 @@ ImageFit FitImage(const BeaconConfig& config, DeviceGeneration generation, bool 
   Image image{};
   const bool cut =
       EncodeByGeneration(generation, encoded, noLimit, image) == EncodeResult::Truncated;
-  // Decoded over the given record and over the defaults: a field the layout
-  // does not carry keeps whatever it was decoded over, so it differs.
+  // Decoded over the given record: a field the layout does not carry keeps
+  // its given value.
   const auto length = static_cast<std::int32_t>(image.size());
   BeaconConfig back = config;
   DecodeByGeneration(generation, image, length, back);
-  BeaconConfig overDefaults;
-  DecodeByGeneration(generation, image, length, overDefaults);
   const BeaconConfig defaults;
 
   const bool textCut = cut && back.morseText.size() < config.morseText.size();
@@ -49,8 +40,8 @@ ImageFit FitImage(const BeaconConfig& config, DeviceGeneration generation, bool 
                             std::to_string(back.morseText.size())});
   }
   if (tonesCut) {
-    fit.findings.push_back(
-        {Kind::Cut, "tones", std::to_string(config.toneCount), std::to_string(back.toneCount)});
+    fit.findings.push_back({Kind::Cut, "tones", std::to_string(config.toneCount),
+                            std::to_string(back.toneCount), TextAndTonesShareArea(generation)});
   }
 
   for (const Field& field : ConfigFields()) {
@@ -58,10 +49,11 @@ ImageFit FitImage(const BeaconConfig& config, DeviceGeneration generation, bool 
     const bool isTones = field.kind == FieldKind::Tones || field.name == "toneCount";
     if ((isText && textCut) || (isTones && tonesCut)) continue;
     const std::string given = FieldToJson(field, config);
-    if (!SameValue(field, back, overDefaults)) {
-      if (!SameValue(field, config, defaults))
+    if (!HasSetting(generation, field.name)) {
+      // Given only when it is not the default: the record always holds a value.
+      if (!SameFieldValue(field, config, defaults))
         fit.findings.push_back({Kind::NoSuchSetting, std::string(field.name), given, {}});
-    } else if (!SameValue(field, config, back)) {
+    } else if (!SameFieldValue(field, config, back)) {
       fit.findings.push_back(
           {Kind::Changed, std::string(field.name), given, FieldToJson(field, back)});
     }

@@ -3,7 +3,8 @@
 // named. A Morse text or tone list that had to be cut is reported apart, with
 // the most the layout holds, because the tool refuses it unless the cut is
 // asked for; any other difference (a value the layout cannot hold, a setting
-// the generation lacks) becomes a warning. Nothing here changes the bytes.
+// the generation lacks: GenerationSettings.h) becomes a warning. Nothing here
+// changes the bytes.
 #pragma once
 
 #include <string>
@@ -26,6 +27,9 @@ struct FitFinding {
   std::string field;  // the record field's name
   std::string given;
   std::string held;
+  // A cut of the tones where the tones share their area with the Morse text:
+  // how many fit depends on the text.
+  bool heldWithText = false;
 };
 
 struct ImageFit {

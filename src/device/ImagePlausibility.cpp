@@ -75,8 +75,7 @@ std::string ValuesProblem(const BeaconConfig& config) {
 
 LayoutReading ReadInLayout(const Image& image, DeviceGeneration layout) {
   LayoutReading reading;
-  reading.layout =
-      layout == DeviceGeneration::Gen1 ? DeviceGeneration::Gen1 : DeviceGeneration::Gen2;
+  reading.layout = LayoutOf(layout);
   DecodeByGeneration(reading.layout, image, static_cast<std::int32_t>(image.size()),
                      reading.config);
   reading.why =

@@ -2,6 +2,7 @@
 #include "device/IntentCheck.h"
 
 #include "config/ImageCodec.h"
+#include "record/ConfigDiff.h"
 #include "record/ConfigFields.h"
 #include "record/ConfigJson.h"
 
@@ -18,12 +19,9 @@ std::optional<IntentMismatch> CheckIntent(const Image& held, DeviceGeneration ge
       Outcome::ReadOk)
     return IntentMismatch{"image", "a configuration", "none that decodes"};
   for (const Field& field : ConfigFields()) {
+    if (SameFieldValue(field, beacon, asked)) continue;
     const std::string holds = FieldToJson(field, beacon);
     const std::string wanted = FieldToJson(field, asked);
-    const bool same = field.kind == FieldKind::Float
-                          ? beacon.*field.floatMember == asked.*field.floatMember
-                          : holds == wanted;
-    if (same) continue;
     bool foreseen = false;
     for (const FitFinding& finding : fit.findings) {
       if (finding.field != field.name) continue;

@@ -55,7 +55,7 @@ WriteBuild BuildWrite(const WriteSource& source, DeviceGeneration generation, bo
   }
   if (built.forcedBytes) {
     // The bytes of another layout cannot be edited in this one.
-    if (!record::DifferingFields(fileRecord, config, false).empty()) {
+    if (!record::DifferingFields(fileRecord, config).empty()) {
       built.refusal = WriteBuild::Refusal::NotBuilt;
       built.detail = "nothing can be set on top of a file made for another layout";
       return built;

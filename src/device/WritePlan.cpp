@@ -294,6 +294,26 @@ bool WritePlan::WriteUnderWay() const {
   return device_.WriteInProgress() || phase_ == Phase::Settling || phase_ == Phase::ReadingBack;
 }
 
+WriteSource RecordSource(BeaconConfig config) {
+  WriteSource source;
+  source.build = [config = std::move(config)](DeviceGeneration, BeaconConfig& built, std::string&) {
+    built = config;
+    return true;
+  };
+  return source;
+}
+
+WriteSource FileSource(const Image& image, std::optional<DeviceGeneration> layout, bool force,
+                       WriteSource::Build setOnTop) {
+  WriteSource source;
+  source.baseImage = image;
+  source.baseIsFile = true;
+  source.baseGeneration = layout;
+  source.force = force;
+  source.build = std::move(setOnTop);
+  return source;
+}
+
 bool MayHoldPartOfWrite(const WriteResult& result) {
   return result.end == WriteEnd::Failed && result.writeBegun &&
          result.failure != WriteFailure::NotAsAsked;

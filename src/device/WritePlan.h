@@ -68,8 +68,18 @@ struct WriteSource {
   // `config` comes in as that image decoded in its layout and this adds what
   // is set on top. False with a message stops the plan before anything is
   // sent.
-  std::function<bool(DeviceGeneration generation, BeaconConfig& config, std::string& error)> build;
+  using Build =
+      std::function<bool(DeviceGeneration generation, BeaconConfig& config, std::string& error)>;
+  Build build;
 };
+
+// A write of the record `config` as it is.
+WriteSource RecordSource(BeaconConfig config);
+// A write of a configuration file's `image`, read in the layout of `layout`
+// (none: unknown, written only when forced), `setOnTop` setting fields over
+// what it holds.
+WriteSource FileSource(const Image& image, std::optional<DeviceGeneration> layout, bool force,
+                       WriteSource::Build setOnTop);
 
 struct WriteRequest {
   std::string portName;  // names the backup

@@ -5,18 +5,16 @@
 
 #include "device/ImageFit.h"
 #include "device/IntentCheck.h"
+#include "device/TickDriver.h"
 #include "device/WriteBuild.h"
 #include "fleet/MorseAsSent.h"
 #include "fleet/Parallel.h"
 #include "fleet/Turns.h"
 #include "record/ConfigJson.h"
 #include "serial/ProtocolConstants.h"
+#include "words/WriteWords.h"
 
 namespace larkbeam::fleet {
-
-namespace {
-const char kNoDriver[] = "this build has no serial port driver";
-}  // namespace
 
 FleetRun::FleetRun(const FleetPlan& plan, FleetRunOptions options)
     : plan_(plan), options_(std::move(options)) {
@@ -49,15 +47,12 @@ WriteRequest FleetRun::MakeRequest(const FleetEntry& entry, const std::string& p
   request.noLimit = plan_.noLimit;
   if (plan_.fromImage) {
     // The file's image, with the entry's own fields over it.
-    request.source.baseImage = plan_.fromImage;
-    request.source.baseIsFile = true;
-    request.source.baseGeneration = plan_.fromGeneration;
-    request.source.force = options_.force;
-    request.source.build = [&entry](DeviceGeneration generation, BeaconConfig& config,
-                                    std::string& error) {
-      return record::ApplyConfigJson(entry.setJson, config, error) &&
-             ApplySlot(entry, generation, config, error);
-    };
+    request.source =
+        FileSource(*plan_.fromImage, plan_.fromGeneration, options_.force,
+                   [&entry](DeviceGeneration generation, BeaconConfig& config, std::string& error) {
+                     return record::ApplyConfigJson(entry.setJson, config, error) &&
+                            ApplySlot(entry, generation, config, error);
+                   });
   } else {
     request.source.build = [this, &entry](DeviceGeneration generation, BeaconConfig& config,
                                           std::string& error) {
@@ -149,7 +144,7 @@ void FleetRun::ProgramOne(FleetFrontEnd& frontEnd, std::size_t i, WriteResult& w
   BeaconLink link = OpenLink(entry.port);
   if (!link.HasDriver()) {
     outcome.result = BeaconResult::Failed;
-    outcome.status = kNoDriver;
+    outcome.status = words::kNoDriverText;
     frontEnd.BeaconEnded(i, outcome, write, BeaconEnd::NoDriver);
     return;
   }
@@ -257,7 +252,7 @@ bool FleetRun::ProgramOnPort(FleetFrontEnd& frontEnd, std::size_t i) {
       BeaconLink link = OpenLink(options_.port);
       if (!link.HasDriver()) {
         outcome.result = BeaconResult::Failed;
-        outcome.status = kNoDriver;
+        outcome.status = words::kNoDriverText;
         frontEnd.BeaconEnded(i, outcome, write.result, BeaconEnd::NoDriver);
         frontEnd.BeaconsEnded();
         return false;
@@ -338,7 +333,12 @@ bool FleetRun::ProgramOnPort(FleetFrontEnd& frontEnd, std::size_t i) {
 bool FleetRun::BeaconAnswers(FleetFrontEnd& frontEnd) {
   BeaconLink link = OpenLink(options_.port);
   if (!link.HasDriver()) return false;
-  if (frontEnd.Identify(link) && link.device().outcome() == Outcome::VersionRead) return true;
+  TickHooks hooks;
+  hooks.stopRequested = [&frontEnd] { return frontEnd.StopRequested(); };
+  TickDriver driver(DriverClock(link.driver()), std::move(hooks));
+  if (driver.RunIdentify(link.device(), TransferState::IdentifyOnly) == TransferStop::Idle &&
+      link.device().outcome() == Outcome::VersionRead)
+    return true;
   // No port yet (an adapter not plugged in) or no answer: look again soon.
   for (int i = 0; i < 10 && !frontEnd.StopRequested(); ++i) SleepMs(protocol::kTickMs);
   return false;

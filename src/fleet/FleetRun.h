@@ -1,7 +1,7 @@
 // A fleet run: every beacon of a plan programmed with the write plan
 // (device/WritePlan.h), all at once on their own ports or one after another
 // on one port. The run keeps the report rows and decides what happens to each
-// beacon; a front end paces each beacon's ticks, shows what happens and
+// beacon; a front end runs each beacon's write, shows what happens and
 // answers the run's questions (FleetFrontEnd).
 #pragma once
 
@@ -62,13 +62,11 @@ class FleetFrontEnd {
   // BeaconsEnded.
   virtual void BeaconsStarted(const std::vector<std::size_t>& beacons) = 0;
   virtual void BeaconsEnded() = 0;
-  // Runs `request` on `link` to its end, pacing its ticks and answering the
-  // AcceptBeacon question with `accept`.
+  // Runs `request` on `link` to its end with the tick driver
+  // (device/TickDriver.h) on the front end's clock, showing it as it goes and
+  // answering the AcceptBeacon question with `accept`.
   virtual BeaconWrite RunWrite(std::size_t beacon, BeaconLink& link, const WriteRequest& request,
                                const std::function<bool(const BeaconDevice&)>& accept) = 0;
-  // Runs a fresh identification on `link` to its end, quietly, pacing its
-  // ticks. False when it did not run to its end (the port was lost, a stop).
-  virtual bool Identify(BeaconLink& link) = 0;
   // A beacon's row is final. On one port the row has been ended
   // (BeaconsEnded) first, except for NoDriver.
   virtual void BeaconEnded(std::size_t beacon, const BeaconOutcome& outcome,

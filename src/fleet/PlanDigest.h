@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fleet/FleetPlan.h"
@@ -24,5 +25,10 @@ std::string PlanDigest(const FleetPlan& plan);
 // the plan exactly once. False with the reason otherwise.
 bool CheckReportForPlan(const FleetPlan& plan, const std::string& reportDigest,
                         const std::vector<BeaconOutcome>& earlier, std::string& error);
+
+// An earlier run's report, read from `text` and checked against `plan` as
+// above. False with a message.
+bool ReadEarlierReport(const FleetPlan& plan, std::string_view text,
+                       std::vector<BeaconOutcome>& earlier, std::string& error);
 
 }  // namespace larkbeam::fleet

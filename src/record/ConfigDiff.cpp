@@ -2,8 +2,8 @@
 #include "record/ConfigDiff.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
+
+#include "config/GenerationSettings.h"
 
 namespace larkbeam::record {
 namespace {
@@ -33,19 +33,15 @@ bool SameFieldValue(const Field& field, const BeaconConfig& a, const BeaconConfi
   return true;
 }
 
-bool FirstGenerationCarries(const Field& field) {
-  static constexpr std::array<std::string_view, 12> kCarried = {
-      "morseText", "speed",       "tone",        "toneSpeed", "tonesDuration", "preTonesDelay",
-      "loopTime",  "txFrequency", "calibration", "tones",     "toneCount",     "ledEnabled"};
-  return std::find(kCarried.begin(), kCarried.end(), field.name) != kCarried.end();
-}
-
 std::vector<const Field*> DifferingFields(const BeaconConfig& a, const BeaconConfig& b,
-                                          bool firstGenerationOnly) {
+                                          DeviceGeneration aFrom, DeviceGeneration bFrom) {
+  const auto held = [&](DeviceGeneration from, const Field& field) {
+    return from == DeviceGeneration::None || LayoutCarries(from, field.name);
+  };
   std::vector<const Field*> differing;
   for (const Field& field : ConfigFields()) {
     if (field.kind == FieldKind::Count) continue;  // part of the tones
-    if (firstGenerationOnly && !FirstGenerationCarries(field)) continue;
+    if (!held(aFrom, field) || !held(bFrom, field)) continue;
     if (!SameFieldValue(field, a, b)) differing.push_back(&field);
   }
   return differing;

@@ -12,7 +12,7 @@ namespace larkbeam::record {
 std::string FieldToJson(const Field& field, const BeaconConfig& config) {
   switch (field.kind) {
     case FieldKind::Text:
-      return JsonQuoted(Utf8FromLatin1(config.morseText));
+      return QuotedLatin1(config.morseText);
     case FieldKind::Int:
     case FieldKind::Count:
       return std::to_string(config.*field.intMember);

@@ -15,7 +15,7 @@ std::string FormatFieldValue(const Field& field, const BeaconConfig& config) {
   switch (field.kind) {
     case FieldKind::Text:
       // Quoted, so that leading and trailing blanks show.
-      value = JsonQuoted(Utf8FromLatin1(config.morseText));
+      value = QuotedLatin1(config.morseText);
       break;
     case FieldKind::Int:
       if (field.name == "unlockCode") {

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "config/FloatChars.h"
+#include "record/NumberGrammar.h"
+#include "record/PrintableText.h"
 
 namespace larkbeam::record {
 namespace {
@@ -74,6 +76,8 @@ std::string Utf8FromLatin1(std::string_view bytes) {
   }
   return out;
 }
+
+std::string QuotedLatin1(std::string_view bytes) { return JsonQuoted(Utf8FromLatin1(bytes)); }
 
 bool Latin1FromUtf8(std::string_view utf8, std::string& bytes, std::string& problem) {
   std::string out;
@@ -168,7 +172,7 @@ bool CheckTone(std::int64_t value, std::size_t index, std::string& problem) {
               " is 0, which would end the tone list in the beacon (tones are 1..255)";
     return false;
   }
-  if (value >= 1 && value <= 255) return true;
+  if (IsTone(value)) return true;
   problem = "entry " + std::to_string(index) + " (" + std::to_string(value) +
             ") is out of range (1..255)";
   return false;

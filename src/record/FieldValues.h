@@ -16,7 +16,11 @@ namespace larkbeam::record {
 
 // Morse text bytes 1..255 are the code points U+0001..U+00FF, written as UTF-8.
 std::string Utf8FromLatin1(std::string_view bytes);
-// The reverse; refuses U+0000, code points above U+00FF and malformed UTF-8.
+// Latin-1 text (the beacon's Morse or identification text) as one JSON
+// string, quoted and escaped, as the record and the tool show it.
+std::string QuotedLatin1(std::string_view bytes);
+// The reverse of Utf8FromLatin1; refuses U+0000, code points above U+00FF
+// and malformed UTF-8.
 bool Latin1FromUtf8(std::string_view utf8, std::string& bytes, std::string& problem);
 
 // The shortest decimal that reads back as the same 32-bit float. Both zeros

@@ -3,6 +3,8 @@
 // matters to the Auto Start rule (adjusted before the flags are read).
 #include "ui/FormTransfer.h"
 
+#include "config/GenerationSettings.h"
+#include "ui/FormControls.h"
 #include "ui/NumberText.h"
 #include "ui/ToneListText.h"
 
@@ -96,21 +98,12 @@ bool ReadForm(FormSnapshot& form, BeaconConfig& config, const FormCapacities& ca
 }
 
 void EnableForGeneration(FormSnapshot& form, DeviceGeneration generation) {
-  const bool gen1 = generation == DeviceGeneration::Gen1;
-  const bool gen2 = generation == DeviceGeneration::Gen2;
-  const bool gen3 = generation == DeviceGeneration::Gen3;
-  const bool secondLayout = gen2 || gen3;
-
-  form.Enabled(F::UnlockCode) = secondLayout;
-  form.Enabled(F::RxFrequency) = gen2;
-  form.Enabled(F::TxFrequency) = gen1 || gen2;
-  form.Enabled(F::RandomTones) = secondLayout;
-  form.Enabled(F::RandomSpeed) = secondLayout;
-  form.Enabled(F::RandomMorse) = secondLayout;
-  form.Enabled(F::AutoStart) = secondLayout;
-  form.Enabled(F::DisableRx) = secondLayout;
-  form.Enabled(F::TotalRuntime) = secondLayout;
-  form.Enabled(F::InitialDelay) = secondLayout;
+  // A control stands enabled when the generation has its setting; the ones
+  // every generation has are left alone.
+  for (std::size_t i = 0; i < kFormFieldCount; ++i) {
+    const std::string_view name = RecordNameOf(static_cast<F>(i));
+    if (DependsOnGeneration(name)) form.Enabled(static_cast<F>(i)) = HasSetting(generation, name);
+  }
 }
 
 std::string GetPortName(const FormSnapshot& form) {

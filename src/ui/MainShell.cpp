@@ -12,6 +12,7 @@
 #include "ui/ToneListText.h"
 #include "ui/TruncationNotice.h"
 #include "ui/WriteCheck.h"
+#include "words/WindowStatus.h"
 
 namespace larkbeam::ui {
 
@@ -281,7 +282,7 @@ bool MainShell::RefusedAsCut() {
   // Nothing is sent: the form shows what the image would have held.
   device_.AcceptImage(image);
   Refresh();
-  if (!options_.asWindowsProgram) Say(kNotWrittenCutStatus);
+  if (!options_.asWindowsProgram) Say(words::kNotWrittenCutStatus);
   return true;
 }
 
@@ -397,25 +398,30 @@ void MainShell::StartPlan(const BeaconConfig& config) {
   // The window has shown the findings and refused a cut already.
   // Only the fields the form changes replace bytes of the image it was
   // read, loaded or restored from (on a beacon of that layout).
+  request.source = RecordSource(config);
   if (baseImage_) {
     request.source.baseImage = baseImage_;
     request.source.baseGeneration = baseGeneration_;
   }
-  request.source.build = [config](DeviceGeneration, BeaconConfig& built, std::string&) {
-    built = config;
-    return true;
-  };
   host_.SetHint("");
   plan_.emplace(device_, std::move(request));
   if (!plan_->Start()) EndPlan(plan_->Result());
   ShowEnabling();
 }
 
+TickHooks MainShell::PlanHooks() {
+  TickHooks hooks;
+  hooks.events = [this](const std::vector<WriteEvent>& events) {
+    for (const WriteEvent& event : events)
+      if (event.kind == WriteEvent::Kind::BackupKept)
+        host_.SetHint(words::BackupKeptHint(event.path));
+  };
+  return hooks;
+}
+
 void MainShell::PlanTick() {
-  plan_->Tick();
-  for (const WriteEvent& event : plan_->TakeEvents())
-    if (event.kind == WriteEvent::Kind::BackupKept)
-      host_.SetHint(std::string(kBackupHint) + event.path);
+  // The host's timer paces the ticks; the step is the driver's.
+  StepWrite(*plan_, PlanHooks());
   if (plan_->Done()) EndPlan(plan_->Result());
 }
 
@@ -428,31 +434,10 @@ void MainShell::EndPlan(WriteResult result) {
     return;
   }
   ShowEnabling();
-  const std::string restore =
-      result.backupPath ? std::string(kRestoreHint) + *result.backupPath : std::string();
-  if (result.refusal == Refusal::BackupNotKept) {
-    Say(std::string(kNoBackupStatus) + result.detail + "; nothing was written");
-  } else if (result.refusal == Refusal::DoesNotFit) {
-    Say(kNotWrittenCutStatus);
-  } else if (result.failure == WriteFailure::PortLost) {
-    Say(result.writeBegun ? kPortLostWriteStatus : kPortLostBeforeWriteStatus);
-    if (result.writeBegun) host_.SetHint(restore);
-  } else if (result.failure == WriteFailure::NotRead) {
-    Say(kNotReadForBackupStatus);
-  } else if ((result.failure == WriteFailure::Outcome ||
-              result.failure == WriteFailure::NotAsAsked) &&
-             result.writeBegun) {
-    host_.SetHint(restore);  // the status says how the verification failed
-  } else if (result.failure == WriteFailure::LineBusy && result.writeBegun) {
-    // A write that began is never reported as not written.
-    Say(kLineBusyAfterWriteStatus);
-    host_.SetHint(restore);
-  } else if (result.failure == WriteFailure::LineBusy) {
-    Say(kLineBusyWriteStatus);
-  } else if (result.failure == WriteFailure::NoBeacon &&
-             result.outcome == Outcome::PortOpenFailed) {
-    ShowOpenFailureHint();
-  }
+  const words::WindowWriteEnd end = words::WordWindowWriteEnd(result);
+  if (!end.status.empty()) Say(end.status);
+  if (end.hint) host_.SetHint(*end.hint);
+  if (end.openFailureHint) ShowOpenFailureHint();
 }
 
 void MainShell::EndTroubledTransfer(TransferState before) {
@@ -465,18 +450,7 @@ void MainShell::EndTroubledTransfer(TransferState before) {
   // The last tick may have ended it well all the same.
   if (device_.state() == TransferState::Idle && Succeeded(device_.outcome())) return;
   device_.Abandon();
-  const bool beforeWrite = before == TransferState::IdentifyThenWrite;
-  const bool reading =
-      before == TransferState::IdentifyThenRead || before == TransferState::Reading;
-  if (chattering) {
-    Say(beforeWrite ? kLineBusyWriteStatus : kLineBusyReadStatus);
-  } else if (writing) {
-    Say(kPortLostWriteStatus);
-  } else if (beforeWrite) {
-    Say(kPortLostBeforeWriteStatus);
-  } else {
-    Say(reading ? kPortLostReadStatus : kPortLostVersionStatus);
-  }
+  Say(words::TroubleStatus(before, chattering));
 }
 
 void MainShell::ShowOpenFailureHint() {

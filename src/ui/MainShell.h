@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "device/BeaconDevice.h"
+#include "device/TickDriver.h"
 #include "device/WritePlan.h"
 #include "ui/DialogHost.h"
 #include "ui/FormTransfer.h"
@@ -80,38 +81,12 @@ class MainShell {
   // Windows program).
   static constexpr std::string_view kReadBusyStatus = "Read in progress - please wait";
   static constexpr int kNoticeTimerMessages = 5;
-  // After a cut text or tone list (not in the Windows program).
-  static constexpr std::string_view kNotWrittenCutStatus =
-      "Nothing was written: the Morse text or tones were cut to fit";
   static constexpr std::string_view kWriteCancelledStatus = "Write cancelled: nothing was written";
-  // The port failing under a transfer (an adapter pulled), not in the Windows
-  // program.
-  static constexpr std::string_view kPortLostWriteStatus =
-      "Port lost during the write: the beacon may hold a partly written configuration";
-  static constexpr std::string_view kPortLostReadStatus =
-      "Port lost during Read Config: nothing was read";
-  static constexpr std::string_view kPortLostBeforeWriteStatus =
-      "Port lost before the write: nothing was written";
-  static constexpr std::string_view kPortLostVersionStatus =
-      "Port lost during Read Version: nothing was read";
-  // A line that never falls silent (a device that keeps sending), not in the
-  // Windows program.
-  static constexpr std::string_view kLineBusyReadStatus =
-      "The line never falls silent: the device on the port keeps sending; nothing was read";
-  static constexpr std::string_view kLineBusyWriteStatus =
-      "The line never falls silent: the device on the port keeps sending; nothing was written";
-  static constexpr std::string_view kLineBusyAfterWriteStatus =
-      "The line never falls silent: the device on the port keeps sending; the beacon may hold a "
-      "partly written configuration";
-  static constexpr std::string_view kNoBackupStatus = "Cannot keep a backup: ";  // + why
-  static constexpr std::string_view kNotReadForBackupStatus =
-      "Config not read, so no backup could be kept: nothing was written";
-  static constexpr std::string_view kBackupHint = "Backup of the beacon's configuration: ";
+  // The shell's statuses of a transfer in trouble and of a write's end (not
+  // in the Windows program) are the words of words/WindowStatus.h.
   // A file made for the other generation's layout (not in the Windows
   // program): + MadeForText.
   static constexpr std::string_view kNotLoadedStatus = "Not loaded: the file ";
-  static constexpr std::string_view kRestoreHint =
-      "To restore the beacon's previous configuration, write the backup ";
 
   MainShell(DialogHost& host, BeaconDevice& device, ShellOptions options = {});
   MainShell(const MainShell&) = delete;
@@ -177,6 +152,8 @@ class MainShell {
   // That image decoded, when a write to the identified beacon starts from it.
   std::optional<BeaconConfig> BaseRecord() const;
   void PlanTick();
+  // The shell's part of the tick driver's step: a kept backup is hinted.
+  TickHooks PlanHooks();
   // Takes the result by value: the plan it came from ends here.
   void EndPlan(WriteResult result);
   // After a transfer's tick (not in the Windows program): a port that

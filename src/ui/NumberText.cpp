@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "config/FloatChars.h"
+#include "record/NumberGrammar.h"
 
 namespace larkbeam::ui {
 namespace {
@@ -15,8 +16,6 @@ namespace {
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 std::size_t SkipSpace(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && IsSpace(text[i])) ++i;
@@ -46,14 +45,16 @@ std::string FormatReal(float value) {
 }
 
 std::int32_t ParseInt(std::string_view text) {
-  std::size_t i = SkipSpace(text);
+  const std::size_t start = SkipSpace(text);
+  const std::size_t end = record::ScanInteger(text, start);
+  std::size_t i = start;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   // Accumulate in 64 bits and stop growing once past the 32-bit range, so any
   // number of digits saturates instead of overflowing.
   constexpr std::int64_t kCap = std::int64_t{1} << 32;
   std::int64_t magnitude = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
+  for (; i < end; ++i) {
     if (magnitude < kCap) magnitude = magnitude * 10 + (text[i] - '0');
   }
   const std::int64_t value = negative ? -magnitude : magnitude;
@@ -65,37 +66,15 @@ std::int32_t ParseInt(std::string_view text) {
 }
 
 float ParseReal(std::string_view text) {
-  std::size_t i = SkipSpace(text);
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // Only the longest prefix that fits the grammar is converted.
+  const record::RealScan scan = record::ScanReal(text, SkipSpace(text));
+  if (scan.intDigits + scan.fracDigits == 0) return 0.0f;
+  const std::size_t intDigits = scan.intDigits;
+  const std::size_t fracDigits = scan.fracDigits;
+  const std::int64_t exponent = scan.exponent;
+  const bool negative = scan.negative;
 
-  // Find the longest prefix that fits the grammar; only that part is converted.
-  const std::size_t start = i;
-  std::size_t intDigits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++intDigits;
-  std::size_t fracDigits = 0;
-  if (i < text.size() && text[i] == '.') {
-    std::size_t j = i + 1;
-    while (j < text.size() && IsDigit(text[j])) ++j, ++fracDigits;
-    if (intDigits + fracDigits > 0) i = j;
-  }
-  if (intDigits + fracDigits == 0) return 0.0f;
-
-  std::int64_t exponent = 0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    bool negativeExponent = false;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) negativeExponent = text[j++] == '-';
-    if (j < text.size() && IsDigit(text[j])) {
-      for (; j < text.size() && IsDigit(text[j]); ++j) {
-        if (exponent < 1'000'000'000) exponent = exponent * 10 + (text[j] - '0');
-      }
-      if (negativeExponent) exponent = -exponent;
-      i = j;
-    }
-  }
-
-  const std::string_view number = text.substr(start, i - start);
+  const std::string_view number = text.substr(scan.digitsAt, scan.end - scan.digitsAt);
   double value = 0.0;
   const auto result = CharsToDouble(number.data(), number.data() + number.size(), value);
   if (result.ec == std::errc::result_out_of_range) {

@@ -1,5 +1,6 @@
 // Numbers as the dialog shows and reads them: "%d", "%04d" and "%3.3f" on the
-// way out, and the integer and real text grammars on the way in. "." is the
+// way out, and the typed-number grammar (record/NumberGrammar.h) on the way
+// in. "." is the
 // decimal point whatever the user's regional settings, so nothing here goes
 // through the C library's locale-aware formatting or parsing.
 #pragma once
@@ -19,13 +20,13 @@ std::string FormatInt04(std::int32_t value);
 // never cut into a different one.
 std::string FormatReal(float value);
 
-// Leading white space, an optional sign, decimal digits; the rest is ignored.
-// No digits give 0; values beyond 32 bits give the nearest limit.
+// Leading white space, then an integer of the typed-number grammar
+// (record/NumberGrammar.h); the rest is ignored. No digits give 0; values
+// beyond 32 bits give the nearest limit.
 std::int32_t ParseInt(std::string_view text);
 
-// Leading white space, an optional sign, digits with an optional "." and
-// fraction (at least one digit in all), an optional exponent "e"/"E" with an
-// optional sign and at least one digit; the rest is ignored. No number gives 0.
+// Leading white space, then a real number of the typed-number grammar; the
+// rest is ignored. No number gives 0.
 // "inf", "nan" and hexadecimal text are not numbers ("0x10" reads as 0). The
 // double-precision value becomes the nearest float; a magnitude beyond the
 // float range becomes the largest finite float of that sign (never infinity,

@@ -9,8 +9,9 @@
 
 #include "config/Image.h"
 #include "device/ImageFit.h"
+#include "record/ConfigDiff.h"
 #include "record/ConfigFields.h"
-#include "record/ConfigJson.h"
+#include "record/NumberGrammar.h"
 #include "ui/FormControls.h"
 #include "ui/FormTransfer.h"
 #include "ui/ToneListText.h"
@@ -41,7 +42,7 @@ std::optional<std::string> TonesChange(const FormSnapshot& typed,
   const std::vector<std::int32_t> values =
       ToneListValues(Carried(typed.Text(F::Tones), capacities.Of(F::Tones)));
   for (std::size_t i = 0; i < values.size() && i < static_cast<std::size_t>(kMaxTones); ++i) {
-    if (values[i] < 1 || values[i] > 255)
+    if (!record::IsTone(values[i]))
       return "Tones: entry " + std::to_string(i + 1) + " is " + std::to_string(values[i]) +
              "; the beacon will hold " + std::to_string(values[i] & 0xFF);
   }
@@ -49,41 +50,6 @@ std::optional<std::string> TonesChange(const FormSnapshot& typed,
     return "Tones: " + std::to_string(values.size()) +
            " entries typed; the beacon will hold the first " + std::to_string(kMaxTones);
   return std::nullopt;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Digits from `at`; how many.
-std::size_t Digits(std::string_view text, std::size_t& at) {
-  const std::size_t start = at;
-  while (at < text.size() && IsDigit(text[at])) ++at;
-  return at - start;
-}
-
-// An optional sign and digits, nothing else.
-bool WholeInteger(std::string_view text) {
-  std::size_t at = 0;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-  return Digits(text, at) > 0 && at == text.size();
-}
-
-// An optional sign, digits with an optional "." and fraction (a digit at
-// least), an optional exponent; nothing else.
-bool WholeReal(std::string_view text) {
-  std::size_t at = 0;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-  std::size_t digits = Digits(text, at);
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    digits += Digits(text, at);
-  }
-  if (digits == 0) return false;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    if (Digits(text, at) == 0) return false;
-  }
-  return at == text.size();
 }
 
 bool IsRealField(F field) {
@@ -106,24 +72,17 @@ std::optional<std::string> TypedTextRefusal(const FormSnapshot& typed) {
              nothing;
     if (field == F::MorseText) continue;
     if (field == F::Tones) {
-      std::size_t at = 0, entry = 0;
-      const std::string_view separators = " ,\r\t\n";
-      while (at < text.size()) {
-        const std::size_t start = text.find_first_not_of(separators, at);
-        if (start == std::string::npos) break;
-        std::size_t end = text.find_first_of(separators, start);
-        if (end == std::string::npos) end = text.size();
+      std::size_t entry = 0;
+      for (const std::string_view token : record::ToneListTokens(text)) {
         ++entry;
-        const std::string_view token = std::string_view(text).substr(start, end - start);
-        if (!WholeInteger(token))
+        if (!record::WholeInteger(token))
           return label + ": entry " + std::to_string(entry) + " " + Quote(token) +
                  " is not a whole number" + nothing;
-        at = end;
       }
       continue;
     }
     const std::string trimmed = Trimmed(text);
-    if (!(IsRealField(field) ? WholeReal(trimmed) : WholeInteger(trimmed)))
+    if (!(IsRealField(field) ? record::WholeReal(trimmed) : record::WholeInteger(trimmed)))
       return label + ": " + Quote(text) +
              (IsRealField(field) ? " is not a number (the decimal point is \".\")"
                                  : " is not a whole number") +
@@ -167,14 +126,8 @@ std::vector<std::string> ChangesOnWrite(const FormSnapshot& typed, const BeaconC
       continue;
     }
     const record::Field& recordField = FieldOf(field);
-    if (base) {
-      // Kept as the image the write starts from holds it.
-      const bool kept =
-          recordField.kind == record::FieldKind::Float
-              ? (*base).*recordField.floatMember == config.*recordField.floatMember
-              : record::FieldToJson(recordField, *base) == record::FieldToJson(recordField, config);
-      if (kept) continue;
-    }
+    // Kept as the image the write starts from holds it.
+    if (base && record::SameFieldValue(recordField, *base, config)) continue;
     bool changed = false;
     for (const FitFinding& finding : fit.findings)
       changed = changed ||

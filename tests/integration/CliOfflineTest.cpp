@@ -218,6 +218,12 @@ TEST(CliOfflineTest, ValuesTheLayoutCannotHoldAreWarnedAboutOnePerField) {
         "unlockCode: 1234 given; a generation 1 beacon has no such setting"},
        "Random Tones: off\n"},
       {"3", {"speed=14", "tones=5,7"}, {}, "Speed: 14 WPM\n"},
+      // Generation 3 has no frequencies: its layout keeps their bytes all the same.
+      {"3",
+       {"txFrequency=145", "rxFrequency=144.5"},
+       {"txFrequency: 145 given; a generation 3 beacon has no such setting",
+        "rxFrequency: 144.5 given; a generation 3 beacon has no such setting"},
+       "TX Frequency: 145 MHz\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;

@@ -17,14 +17,16 @@ LOWER = {
     "record": {"config"},
     "files": {"config"},
     "device": {"config", "serial", "files", "record"},
-    "fleet": {"config", "files", "record", "device", "serial"},
-    "ui": {"config", "serial", "files", "record", "device"},
+    # What every front end says alike, from the device's typed results.
+    "words": {"config", "serial", "files", "record", "device"},
+    "fleet": {"config", "files", "record", "device", "serial", "words"},
+    "ui": {"config", "serial", "files", "record", "device", "words"},
     # The window runs an event of beacons through the fleet library, as the page does.
-    "ui/qt": {"config", "serial", "files", "record", "device", "fleet", "ui"},
-    "ui/win32": {"config", "serial", "files", "record", "device", "ui"},
+    "ui/qt": {"config", "serial", "files", "record", "device", "words", "fleet", "ui"},
+    "ui/win32": {"config", "serial", "files", "record", "device", "words", "ui"},
     # The page runs an event of beacons through the fleet library, as the CLI does.
-    "ui/web": {"config", "serial", "files", "record", "device", "fleet", "ui", "sim"},
-    "cli": {"config", "serial", "files", "record", "device", "fleet"},
+    "ui/web": {"config", "serial", "files", "record", "device", "words", "fleet", "ui", "sim"},
+    "cli": {"config", "serial", "files", "record", "device", "words", "fleet"},
     "sim": {"config", "serial", "files"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)

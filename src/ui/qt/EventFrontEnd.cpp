@@ -1,161 +1,23 @@
-// The window's side of an event's fleet run (see EventFrontEnd.h). The words
-// of a row's warnings and end are those of the page's event rows, so a
-// report reads the same from either.
+// The window's side of an event's fleet run (see EventFrontEnd.h). Its rows
+// write and word as the page's (fleet/RowWrite.h), so a report reads the
+// same from either.
 #include "ui/qt/EventFrontEnd.h"
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
-#include <vector>
-
-#include "device/ImageFit.h"
-#include "serial/PortFailureText.h"
-#include "serial/ProtocolConstants.h"
+#include "device/WriteProgress.h"
 
 namespace larkbeam::ui {
-
-namespace {
-
-// "a generation 2 beacon"
-std::string BeaconOf(DeviceGeneration generation) {
-  return "a generation " + std::to_string(static_cast<int>(generation)) + " beacon";
-}
-
-// The fit's findings as the fleet's report lists them: a value the beacon
-// will hold otherwise, a setting it lacks, and with `truncate` a cut. A cut
-// refused ends the write with its own text.
-void AddFitWarnings(const ImageFit& fit, bool truncate, std::vector<std::string>& warnings) {
-  if (fit.HasCuts() && !truncate) return;
-  for (const FitFinding& finding : fit.findings) {
-    const std::string given = finding.field + ": " + finding.given;
-    switch (finding.kind) {
-      case FitFinding::Kind::Cut: {
-        const bool text = finding.field == "morseText";
-        warnings.push_back(
-            "warning: " + given + (text ? " characters" : " tones") + ", but " +
-            BeaconOf(fit.generation) + " holds at most " + finding.held +
-            (!text && fit.generation == DeviceGeneration::Gen1 ? " with this Morse text" : "") +
-            ", cut");
-        break;
-      }
-      case FitFinding::Kind::Changed:
-        warnings.push_back("warning: " + given + " given; the beacon will hold " + finding.held);
-        break;
-      case FitFinding::Kind::NoSuchSetting:
-        warnings.push_back("warning: " + given + " given; " + BeaconOf(fit.generation) +
-                           " has no such setting");
-        break;
-    }
-  }
-}
-
-// One line on how a write ended, for the row and the report: empty when the
-// device's status says it all.
-std::string WriteEndText(const WriteResult& result, const WriteRequest& request) {
-  std::string text;
-  switch (result.refusal) {
-    case Refusal::None:
-      break;
-    case Refusal::BackupNotKept:
-      return "cannot keep a backup: " + result.detail + "; nothing was written";
-    case Refusal::NotBuilt:
-      return result.detail + "; nothing was written";
-    case Refusal::MadeForOtherGeneration:
-    case Refusal::DoesNotFit:
-      return "the configuration does not fit this beacon; nothing was written";
-  }
-  switch (result.failure) {
-    case WriteFailure::NotRead:
-      return "the beacon's configuration could not be read, so no backup could be kept; "
-             "nothing was written";
-    case WriteFailure::PortLost:
-      text = PortLostText(request.portName, result.detail);
-      break;
-    case WriteFailure::LineBusy:
-      text = LineBusyText(request.portName);
-      break;
-    default:
-      break;
-  }
-  if (MayHoldPartOfWrite(result)) {
-    if (!text.empty()) text += "; ";
-    text += kPartlyWrittenText;
-  }
-  if (result.end == WriteEnd::Failed && result.backupPath) {
-    if (!text.empty()) text += "; ";
-    text += "its previous configuration is " + *result.backupPath;
-  }
-  return text;
-}
-
-}  // namespace
-
-double WriteProgress(const BeaconDevice& device) {
-  const double read = std::min(device.rxLength(), 256) / 256.0;
-  switch (device.state()) {
-    case TransferState::Idle:
-      return 0;
-    case TransferState::IdentifyOnly:
-    case TransferState::IdentifyThenRead:
-    case TransferState::IdentifyThenWrite:
-      return 0.05;
-    case TransferState::Reading:
-      return 0.1 + 0.2 * read;
-    case TransferState::Writing: {
-      // One '*' in the status per burst sent.
-      const auto bursts = std::count(device.status().begin(), device.status().end(), '*');
-      return 0.35 + 0.45 * static_cast<double>(bursts) / (256.0 / protocol::kBurstSize);
-    }
-    case TransferState::Verifying:
-      return 0.8 + 0.2 * read;
-  }
-  return 0;
-}
 
 fleet::BeaconWrite WindowEventFrontEnd::RunWrite(
     std::size_t beacon, BeaconLink& link, const WriteRequest& request,
     const std::function<bool(const BeaconDevice&)>& accept) {
-  using Clock = std::chrono::steady_clock;
-  WritePlan plan(link.device(), request);
-  fleet::BeaconWrite write;
-  const auto takeEvents = [&] {
-    for (const WriteEvent& event : plan.TakeEvents()) {
-      if (event.kind == WriteEvent::Kind::AutoStartSet)
-        write.warnings.push_back("note: autoStart set, as disableRx requires it");
-      if (event.kind == WriteEvent::Kind::Fit)
-        AddFitWarnings(event.fit, request.truncate, write.warnings);
-    }
+  TickHooks hooks;
+  // The window is closing: a write under way finishes and is verified.
+  hooks.stopRequested = [this] { return stop_.load(); };
+  hooks.shown = [&](const BeaconDevice& device) {
+    shown_(beacon, device.status(), WriteProgress(device));
   };
-  const auto show = [&] { shown_(beacon, plan.device().status(), WriteProgress(plan.device())); };
-  plan.Start();
-  show();
-  // The tick grid, as the window's own timer keeps it: a tick that ran long
-  // is followed by the next at once.
-  const auto period = std::chrono::milliseconds(protocol::kTickMs);
-  auto due = Clock::now() + period;
-  while (!plan.Done()) {
-    if (plan.Pending() != WritePlan::Question::None) {
-      if (plan.Pending() == WritePlan::Question::AcceptBeacon && accept && !accept(plan.device()))
-        plan.Decline();
-      else
-        plan.Accept();
-      takeEvents();
-      show();
-      continue;
-    }
-    // The window is closing: a write under way finishes and is verified.
-    if (stop_) plan.RequestStop();
-    std::this_thread::sleep_until(due);
-    plan.Tick();
-    due += period;
-    if (const auto now = Clock::now(); due < now) due = now;
-    takeEvents();
-    show();
-  }
-  takeEvents();
-  write.result = plan.Result();
-  write.endText = WriteEndText(write.result, request);
-  return write;
+  hooks.acceptBeacon = accept;
+  return fleet::RunRowWrite(link, request, DriverClock(link.driver()), std::move(hooks));
 }
 
 }  // namespace larkbeam::ui

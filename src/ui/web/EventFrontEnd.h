@@ -1,38 +1,18 @@
 // One event row's side of a fleet run, in the row's own module: the write
-// paced on the 100 ms tick grid with the page kept responsive between ticks
-// (emscripten_sleep), and the row's status and progress handed to the page
-// as they change (Module.eventRow).
+// run by the one tick driver (device/TickDriver.h) on the row's clock, the
+// page kept responsive between ticks (emscripten_sleep), and the row's status
+// and progress handed to the page as they change (Module.eventRow).
 #pragma once
 
-#include "fleet/FleetRun.h"
+#include "fleet/RowWrite.h"
 
 namespace larkbeam::web {
 
-class EventFrontEnd final : public fleet::FleetFrontEnd {
+class EventFrontEnd final : public fleet::RowFrontEnd {
  public:
-  void BeaconsStarted(const std::vector<std::size_t>&) override {}
-  void BeaconsEnded() override {}
   fleet::BeaconWrite RunWrite(std::size_t beacon, BeaconLink& link, const WriteRequest& request,
                               const std::function<bool(const BeaconDevice&)>& accept) override;
-  // Only a fleet on one port identifies on its own; a row has a port of its own.
-  bool Identify(BeaconLink&) override { return false; }
-  void BeaconEnded(std::size_t, const fleet::BeaconOutcome&, const WriteResult&,
-                   fleet::BeaconEnd) override {}
   bool StopRequested() override { return false; }
-  void WaitingFor(std::size_t) override {}
-  std::optional<fleet::ConnectAnswer> AskConnect(std::size_t) override { return std::nullopt; }
-  std::optional<fleet::OverwriteAnswer> FoundProgrammed(std::size_t, const std::string&,
-                                                        const std::string&, bool) override {
-    return std::nullopt;
-  }
-  void NotConnected(std::size_t, WriteFailure) override {}
 };
-
-// How far a write has got, from 0 to 1, by its device's state.
-double WriteProgress(const BeaconDevice& device);
-
-// One line on how a write ended, for the row and the report: empty when the
-// device's status says it all.
-std::string WriteEndText(const WriteResult& result, const WriteRequest& request);
 
 }  // namespace larkbeam::web

@@ -175,10 +175,7 @@ std::string CheckEventReport(std::string_view planJson, std::string_view reportJ
   std::string error;
   if (!Read(planJson, plan, error)) return error;
   std::vector<fleet::BeaconOutcome> earlier;
-  std::string digest;
-  if (!fleet::ReadFleetReport(reportJson, earlier, digest, error) ||
-      !fleet::CheckReportForPlan(plan, digest, earlier, error))
-    return error;
+  if (!fleet::ReadEarlierReport(plan, reportJson, earlier, error)) return error;
   return {};
 }
 

@@ -11,6 +11,7 @@
 #include "DeviceFixture.h"
 #include "config/ImageCodec.h"
 #include "config/LayoutCapacity.h"
+#include "device/TickDriver.h"
 #include "device/WritePlan.h"
 #include "files/ConfigFile.h"
 
@@ -355,6 +356,54 @@ TEST_F(WritePlanTest, ADeclinedBeaconIsNotWritten) {
   EXPECT_EQ(plan.Result().end, WriteEnd::Stopped);
   EXPECT_EQ(plan.Result().stop, StopReason::Declined);
   EXPECT_EQ(writes_, 0);
+}
+
+// The tick driver runs the plan on its clock's 100 ms grid: each tick at the
+// first boundary after the last one began, or at once when that one ran past
+// it; a stop asked for during the write keeps that grid until the write is
+// verified; whether the beacon read is written is the front end's answer.
+TEST_F(WritePlanTest, TheTickDriverKeepsTheGridAndTakesTheFrontEndsAnswer) {
+  for (const bool accept : {true, false}) {
+    SCOPED_TRACE(accept ? "accepted" : "declined");
+    writes_ = 0;
+    WriteRequest request = Request();
+    request.askAccept = true;
+    request.backup = false;
+    request.source = Record(BeaconConfig{});
+    WritePlan plan(dev, request);
+    std::vector<std::uint64_t> starts, ends;
+    std::vector<Kind> kinds;
+    bool stop = false, asked = false;
+    const Image held = stored_;
+    TickHooks hooks;
+    hooks.stopRequested = [&] { return stop; };
+    hooks.runTick = [&](bool, const std::function<void()>& tick) {
+      stop = stop || dev.state() == TransferState::Writing;  // Ctrl-C amid the bursts
+      starts.push_back(fake.nowMs);
+      tick();
+      ends.push_back(fake.nowMs);
+    };
+    hooks.events = [&](const std::vector<WriteEvent>& events) {
+      for (const WriteEvent& event : events) kinds.push_back(event.kind);
+    };
+    hooks.acceptBeacon = [&](const BeaconDevice& device) {
+      asked = device.rxImage() == held;  // asked once the beacon has been read
+      return accept;
+    };
+    const std::uint64_t grid = fake.nowMs;
+    TickDriver driver(DriverClock(fake), hooks);
+    const WriteResult& result = driver.RunWrite(plan);
+
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(result.end, accept ? WriteEnd::Verified : WriteEnd::Stopped);
+    EXPECT_EQ(writes_, accept ? 1 : 0);
+    EXPECT_EQ(kinds, accept ? std::vector<Kind>{Kind::StopDeferred} : std::vector<Kind>{});
+    ASSERT_GT(starts.size(), 5u);
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+      const std::uint64_t boundary = grid + ((starts[i - 1] - grid) / 100 + 1) * 100;
+      EXPECT_EQ(starts[i], std::max(boundary, ends[i - 1])) << "tick " << i;
+    }
+  }
 }
 
 // A set over a file replaces the whole area of its field: bytes the old and

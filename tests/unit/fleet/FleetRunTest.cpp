@@ -60,7 +60,6 @@ class ScriptedFrontEnd final : public FleetFrontEnd {
     if (saw) saw(link, request);
     return write(beacon, link.device(), accept);
   }
-  bool Identify(BeaconLink&) override { return false; }
   void BeaconEnded(std::size_t beacon, const BeaconOutcome&, const WriteResult&,
                    BeaconEnd end) override {
     Add("ended " + std::to_string(beacon) + " " + std::to_string(static_cast<int>(end)));

@@ -1,6 +1,6 @@
 // Differences between two records: one entry per differing field in record
 // order, the tones compared only up to their count, and the fields a
-// first-generation beacon does not carry left out on request.
+// first-generation image does not carry left out when a side comes from one.
 #include <gtest/gtest.h>
 
 #include "record/ConfigDiff.h"
@@ -18,29 +18,36 @@ std::vector<std::string> Names(const std::vector<const Field*>& fields) {
 
 TEST(ConfigDiffTest, ReportsEachDifferingFieldOnce) {
   BeaconConfig a, b;
-  EXPECT_TRUE(DifferingFields(a, b, false).empty());
+  EXPECT_TRUE(DifferingFields(a, b).empty());
   b.morseText = " MOE ";
   b.txFrequency = 144.5f;
   b.toneCount = 63;  // one entry fewer: the tones differ
   b.unlockCode = 1;
   b.ledEnabled = 0;
   EXPECT_EQ(
-      Names(DifferingFields(a, b, false)),
+      Names(DifferingFields(a, b)),
       (std::vector<std::string>{"morseText", "txFrequency", "tones", "ledEnabled", "unlockCode"}));
-  EXPECT_EQ(Names(DifferingFields(a, b, true)),
-            (std::vector<std::string>{"morseText", "txFrequency", "tones", "ledEnabled"}));
-  const Field& tones = *DifferingFields(a, b, false)[2];
+  // A side read from a first-generation image holds nothing of the fields
+  // that layout lacks, whichever side it is; the layout generation 3 shares
+  // with generation 2 carries every field.
+  const std::vector<std::string> firstLayout = {"morseText", "txFrequency", "tones", "ledEnabled"};
+  EXPECT_EQ(Names(DifferingFields(a, b, DeviceGeneration::Gen1)), firstLayout);
+  EXPECT_EQ(Names(DifferingFields(a, b, DeviceGeneration::Gen3, DeviceGeneration::Gen1)),
+            firstLayout);
+  EXPECT_EQ(Names(DifferingFields(a, b, DeviceGeneration::Gen2, DeviceGeneration::Gen3)),
+            Names(DifferingFields(a, b)));
+  const Field& tones = *DifferingFields(a, b)[2];
   EXPECT_EQ(FieldToJson(tones, b).substr(0, 6), "[1, 20");
   EXPECT_EQ(FormatFieldValue(*FindField("txFrequency"), b), "144.5 MHz");
 }
 
 TEST(ConfigDiffTest, DifferencesAsJsonGiveEachFieldsTwoValues) {
   BeaconConfig a, b;
-  EXPECT_EQ(DifferencesToJson(DifferingFields(a, b, false), a, b),
+  EXPECT_EQ(DifferencesToJson(DifferingFields(a, b), a, b),
             "{\"equal\": true, \"differences\": []}\n");
   b.morseText = " MOE ";
   b.speed = 12;
-  EXPECT_EQ(DifferencesToJson(DifferingFields(a, b, false), a, b),
+  EXPECT_EQ(DifferencesToJson(DifferingFields(a, b), a, b),
             "{\"equal\": false, \"differences\": [\n"
             "  {\"field\": \"morseText\", \"a\": " +
                 FieldToJson(*FindField("morseText"), a) +
@@ -54,7 +61,7 @@ TEST(ConfigDiffTest, TonesPastTheCountAndFlagValuesAboveOneDoNotCount) {
   b.tones[150] = 9;
   b.autoStart = a.autoStart = 0;
   a.ledEnabled = 2;  // any non-zero value is on
-  EXPECT_TRUE(DifferingFields(a, b, false).empty());
+  EXPECT_TRUE(DifferingFields(a, b).empty());
 }
 
 }  // namespace

@@ -283,8 +283,8 @@ TEST_F(DesktopShellTest, TruncatedWriteSaysNothingWasWritten) {
   EXPECT_EQ(host.messages[0].second,
             "The Morse Text or Tones are too long and have been truncated.");
   EXPECT_LT(host.texts[IDC_MORSE_TEXT].size(), 200u);
-  EXPECT_EQ(Timer(), MainShell::kNotWrittenCutStatus);
-  EXPECT_EQ(Timer(), MainShell::kNotWrittenCutStatus);
+  EXPECT_EQ(Timer(), "Nothing was written: the Morse text or tones were cut to fit");
+  EXPECT_EQ(Timer(), "Nothing was written: the Morse text or tones were cut to fit");
   EXPECT_EQ(driver.written.size(), written);
   // The next command's own outcome replaces it.
   Press(Command::ReadVersion);

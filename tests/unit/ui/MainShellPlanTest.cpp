@@ -62,7 +62,7 @@ TEST_F(PlanTest, KeepsABackupFirstAndShowsWhere) {
   EXPECT_EQ(host.StatusLine(), "Config Written Successfully!");
   const auto backups = Backups();
   ASSERT_EQ(backups.size(), 1u);
-  EXPECT_EQ(host.hint, std::string(MainShell::kBackupHint) + backups[0].string());
+  EXPECT_EQ(host.hint, std::string("Backup of the beacon's configuration: ") + backups[0].string());
   ConfigFileContents file;
   Outcome failure = Outcome::None;
   ASSERT_TRUE(ReadConfigFile(backups[0].string(), file, failure));
@@ -77,7 +77,7 @@ TEST_F(PlanTest, NoBackupNothingWritten) {
   std::ofstream(BackupDir()) << "not a folder";
   Press(Command::WriteConfig);
   UntilDone();
-  EXPECT_EQ(host.StatusLine().rfind(MainShell::kNoBackupStatus, 0), 0u) << host.StatusLine();
+  EXPECT_EQ(host.StatusLine().rfind("Cannot keep a backup: ", 0), 0u) << host.StatusLine();
   EXPECT_TRUE(host.StatusLine().ends_with("; nothing was written"));
   for (std::size_t i = 0; i + 1 < driver.written.size(); ++i)
     EXPECT_FALSE(driver.written[i] == 0x1B && driver.written[i + 1] == 'D') << "a write command";
@@ -94,7 +94,9 @@ TEST_F(PlanTest, AFailedVerificationIsReadBackOnceMore) {
   EXPECT_EQ(ReadCommands(), 3);  // the backup, the read-back and the second one
   const auto backups = Backups();
   ASSERT_EQ(backups.size(), 1u);
-  EXPECT_EQ(host.hint, std::string(MainShell::kRestoreHint) + backups[0].string());
+  EXPECT_EQ(host.hint,
+            std::string("To restore the beacon's previous configuration, write the backup ") +
+                backups[0].string());
 }
 
 }  // namespace
@@ -107,12 +109,16 @@ TEST_F(PlanTest, ABusyLineAfterTheWriteIsNeverNothingWritten) {
   // From now on the line never falls silent.
   driver.FeedAt(driver.nowMs, std::string(200000, '.'), 20);
   UntilDone();
-  EXPECT_NE(host.StatusLine(), MainShell::kLineBusyWriteStatus);
+  EXPECT_NE(
+      host.StatusLine(),
+      "The line never falls silent: the device on the port keeps sending; nothing was written");
   EXPECT_EQ(host.StatusLine().find("nothing was written"), std::string::npos) << host.StatusLine();
   EXPECT_EQ(ReadCommands(), 3);  // the backup, the read-back and the second one
   const auto backups = Backups();
   ASSERT_EQ(backups.size(), 1u);
-  EXPECT_EQ(host.hint, std::string(MainShell::kRestoreHint) + backups[0].string());
+  EXPECT_EQ(host.hint,
+            std::string("To restore the beacon's previous configuration, write the backup ") +
+                backups[0].string());
 }
 
 }  // namespace larkbeam::ui

@@ -58,7 +58,7 @@ class TroubleTest : public ShellTestBase {
     Press(Command::WriteConfig);
     for (int i = 0; i < 40 && device.state() != TransferState::IdentifyThenWrite; ++i) Timer();
     ASSERT_EQ(device.state(), TransferState::IdentifyThenWrite);
-    ASSERT_EQ(host.hint.rfind(MainShell::kBackupHint, 0), 0u) << host.hint;
+    ASSERT_EQ(host.hint.rfind("Backup of the beacon's configuration: ", 0), 0u) << host.hint;
     ASSERT_FALSE(Sent(driver, kWriteCommand));
   }
 
@@ -120,14 +120,18 @@ TEST_F(TroubleTest, ALineThatNeverFallsSilentEndsTheTransfer) {
   Chatter(driver);
   // A write plan stops before anything is sent.
   Press(Command::WriteConfig);
-  EXPECT_EQ(Timer(), MainShell::kLineBusyWriteStatus);
+  EXPECT_EQ(
+      Timer(),
+      "The line never falls silent: the device on the port keeps sending; nothing was written");
   EXPECT_FALSE(shell.TransferUnderWay());
   EXPECT_FALSE(Sent(driver, kWriteCommand));
   EXPECT_FALSE(driver.IsOpen());
 
   for (Command command : {Command::ReadVersion, Command::ReadConfig}) {
     Press(command);
-    EXPECT_EQ(Timer(), MainShell::kLineBusyReadStatus);
+    EXPECT_EQ(
+        Timer(),
+        "The line never falls silent: the device on the port keeps sending; nothing was read");
     EXPECT_EQ(device.state(), TransferState::Idle);
     EXPECT_FALSE(driver.IsOpen());
   }
@@ -145,8 +149,8 @@ TEST_F(ShellTest, WindowsProgramKeepsReadingAChatteringLine) {
 // A port that fails under a transfer ends it at once, saying which.
 TEST_F(TroubleTest, APortLostEndsTheTransferAtOnce) {
   const std::pair<Command, std::string_view> cases[] = {
-      {Command::ReadVersion, MainShell::kPortLostVersionStatus},
-      {Command::ReadConfig, MainShell::kPortLostReadStatus},
+      {Command::ReadVersion, "Port lost during Read Version: nothing was read"},
+      {Command::ReadConfig, "Port lost during Read Config: nothing was read"},
   };
   StartWithBeaconOnCom3();
   for (const auto& [command, status] : cases) {

@@ -1,14 +1,15 @@
-// The dialog-like tick grid.
-#include "cli/TickPacer.h"
+// The dialog-like tick grid (see TickPacer.h).
+#include "device/TickPacer.h"
 
 #include <utility>
 
 #include "serial/SerialDriver.h"
 
-namespace larkbeam::cli {
+namespace larkbeam {
 
-TickClock DriverClock(SerialDriver& driver) {
-  return {[&driver] { return driver.NowMs(); }, [&driver](std::uint32_t ms) { driver.Sleep(ms); }};
+TickClock DriverClock(SerialDriver& driver, std::uint32_t leastWaitMs) {
+  return {[&driver] { return driver.NowMs(); }, [&driver](std::uint32_t ms) { driver.Sleep(ms); },
+          leastWaitMs};
 }
 
 TickPacer::TickPacer(TickClock clock, std::uint32_t periodMs)
@@ -29,10 +30,14 @@ void TickPacer::WaitForTick() {
     next_ += period_;
     return;
   }
+  if (clock_.leastWaitMs > 0) {
+    clock_.sleepMs(clock_.leastWaitMs);
+    now = clock_.nowMs();
+  }
   // Boundaries passed while the last tick ran: like a timer message left
   // pending, the tick runs now, and the grid goes on from the first boundary
   // after now (missed boundaries do not pile up).
   next_ += period_ * ((now - next_) / period_ + 1);
 }
 
-}  // namespace larkbeam::cli
+}  // namespace larkbeam

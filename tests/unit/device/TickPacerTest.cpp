@@ -1,12 +1,14 @@
 // The 100 ms tick grid: ticks wait for the next boundary, a tick that ran long
-// is followed at once, and missed boundaries do not pile up.
+// is followed at once, and missed boundaries do not pile up; a host that must
+// get its turn between ticks waits a moment even for a late one, and the grid
+// stays where it was.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "cli/TickPacer.h"
+#include "device/TickPacer.h"
 
-namespace larkbeam::cli {
+namespace larkbeam {
 namespace {
 
 struct FakeClock {
@@ -58,6 +60,21 @@ TEST(TickPacerTest, ASleepCutShortSleepsAgain) {
   EXPECT_GT(calls, 1);
 }
 
+TEST(TickPacerTest, ALateTickStillGivesTheHostItsTurnAndKeepsTheGrid) {
+  FakeClock fake;
+  TickClock clock = fake.clock();
+  clock.leastWaitMs = 1;
+  TickPacer timer(clock);
+  timer.WaitForTick();
+  EXPECT_EQ(fake.now, 1100u);
+  fake.now += 250;  // ran past 1200 and 1300
+  timer.WaitForTick();
+  EXPECT_EQ(fake.now, 1351u);  // a moment's wait, then at once
+  EXPECT_EQ(fake.sleeps.back(), 1u);
+  timer.WaitForTick();
+  EXPECT_EQ(fake.now, 1400u);  // the grid as it was, not 1451
+}
+
 TEST(TickPacerTest, RestartBeginsAFreshGrid) {
   FakeClock fake;
   TickPacer timer(fake.clock());
@@ -68,4 +85,4 @@ TEST(TickPacerTest, RestartBeginsAFreshGrid) {
 }
 
 }  // namespace
-}  // namespace larkbeam::cli
+}  // namespace larkbeam
