@@ -52,7 +52,8 @@ def targets(src, build):
     chosen = {}
     for entry in json.loads((build / "compile_commands.json").read_text()):
         file = pathlib.Path(entry["directory"], entry["file"]).resolve()
-        if not file.is_relative_to(src):
+        # C++ only: the Windows resource script has a compiler of its own.
+        if not file.is_relative_to(src) or file.suffix != ".cpp":
             continue
         owner = re.search(r"CMakeFiles/([^/]+)\.dir/", entry.get("output", entry.get("command", "")))
         layer = layer_of(file.relative_to(src).as_posix())
