@@ -11,6 +11,7 @@ which must fail for want of the header, and a real allowed one, which must
 compile (so a probe that cannot compile at all does not pass).
 Usage: check-compiler.py SOURCE_DIR BUILD_DIR
 """
+import concurrent.futures
 import importlib.util
 import json
 import pathlib
@@ -87,8 +88,12 @@ def check_reach(src, build, scratch):
     )
     problems = []
     found = targets(src, build)
-    for target, (layer, entry) in sorted(found.items()):
-        result = run(probe_command(entry, probe, "-E"), entry["directory"])
+    with concurrent.futures.ThreadPoolExecutor() as pool:
+        results = pool.map(
+            lambda item: run(probe_command(item[1][1], probe, "-E"), item[1][1]["directory"]),
+            sorted(found.items()),
+        )
+    for (target, (layer, entry)), result in zip(sorted(found.items()), results):
         if result.returncode != 0:
             problems.append(f"{target}: the probe did not preprocess:\n{result.stderr}")
             continue
