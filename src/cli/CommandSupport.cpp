@@ -4,7 +4,6 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Exit.h"
-#include "config/TxBand.h"
 #include "files/TextInput.h"
 #include "record/ConfigJson.h"
 #include "record/ConfigListing.h"
@@ -24,11 +23,6 @@ std::function<std::string(const std::string&)> NonEmptyPathCheck() {
   return [](const std::string& path) {
     return path.empty() ? std::string("an empty path names no file") : std::string();
   };
-}
-
-std::string NoLimitHelp() {
-  return "Store a TX frequency outside " + std::to_string(static_cast<int>(kTxBandLowMHz)) + ".." +
-         std::to_string(static_cast<int>(kTxBandHighMHz)) + " MHz instead of 146.565";
 }
 
 std::function<std::string(const std::string&)> PortNameCheck() {

@@ -26,9 +26,6 @@ std::function<std::string(const std::string&)> PortNameCheck();
 // file that cannot be replaced.
 std::function<std::string(const std::string&)> NonEmptyPathCheck();
 
-// The help of --no-limit, naming the band.
-std::string NoLimitHelp();
-
 // "larkbeam: <message>" on stderr; returns kExitUsage.
 int UsageError(Console& console, const std::string& message);
 // "larkbeam: <message>" on stderr; returns kExitFailed.

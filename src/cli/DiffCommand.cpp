@@ -17,7 +17,6 @@
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
 #include "cli/Interrupt.h"
-#include "config/ImageCodec.h"
 #include "device/FileLayout.h"
 #include "device/GivenConfig.h"
 #include "files/ConfigFile.h"
@@ -88,9 +87,7 @@ class DiffCommand final : public Command {
           status != kExitOk)
         return status;
       side.generation = judged.generation;
-      const Outcome outcome = DecodeByGeneration(
-          side.generation, side.file.image, static_cast<std::int32_t>(kImageSize), side.config);
-      if (!Succeeded(outcome)) return Failure(console, side.name + ": " + StatusText(outcome));
+      side.config = judged.Reading().config;
     }
     for (std::size_t i = 0; i < sides.size(); ++i) {
       const Side& side = sides[i];
@@ -105,7 +102,9 @@ class DiffCommand final : public Command {
     }
     const auto differing =
         DifferingFields(sides[0].config, sides[1].config, sides[0].generation, sides[1].generation);
-    Print(console, differing, sides[0].config, sides[1].config);
+    console.out << (json_ ? DifferencesToJson(differing, sides[0].config, sides[1].config)
+                          : FormatDifferences(differing, sides[0].config, sides[1].config));
+    console.out.flush();
     return differing.empty() ? kExitOk : kExitFailed;
   }
 
@@ -135,18 +134,6 @@ class DiffCommand final : public Command {
     side.generation = device.generation();
     side.isBeacon = true;
     return kExitOk;
-  }
-
-  void Print(Console& console, const std::vector<const Field*>& differing, const BeaconConfig& a,
-             const BeaconConfig& b) {
-    if (json_) {
-      console.out << DifferencesToJson(differing, a, b);
-    } else {
-      for (const Field* field : differing)
-        console.out << field->name << ": " << FormatFieldValue(*field, a) << " -> "
-                    << FormatFieldValue(*field, b) << "\n";
-    }
-    console.out.flush();
   }
 
   std::vector<std::string> paths_;

@@ -20,13 +20,13 @@
 #include "cli/ConsoleRun.h"
 #include "cli/ConsoleVoice.h"
 #include "cli/Exit.h"
-#include "cli/FleetAnswers.h"
 #include "cli/FleetProgress.h"
 #include "cli/Interrupt.h"
 #include "cli/Terminal.h"
 #include "files/BackupStore.h"
 #include "files/ConfigFile.h"
 #include "files/TextInput.h"
+#include "fleet/FleetAnswers.h"
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetReport.h"
 #include "fleet/FleetRun.h"
@@ -284,9 +284,7 @@ class FleetCommand final : public Command {
                           : FleetReportTable(outcomes));
     console.out.flush();
     if (InterruptRequested()) return InterruptExitStatus();
-    for (const BeaconOutcome& outcome : outcomes)
-      if (outcome.result != BeaconResult::Verified) return kExitFailed;
-    return kExitOk;
+    return AllVerified(outcomes) ? kExitOk : kExitFailed;
   }
 
  private:

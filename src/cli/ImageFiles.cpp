@@ -6,18 +6,16 @@
 #include "config/Outcome.h"
 #include "files/ConfigFile.h"
 #include "files/ConfigFileImage.h"
-#include "files/InputFile.h"
 #include "record/PrintableText.h"
 
 namespace larkbeam::cli {
 
 int ReadImageFile(Console& console, const std::string& path, ConfigFileContents& contents) {
-  std::string text, error;
-  if (!ReadInputFile(path, kMaxConfigFileRead, text, error))
-    return UsageError(console, StatusText(Outcome::FileOpenFailed) + ": " + error);
   Outcome failure = Outcome::None;
-  const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  if (ParseConfigFile(bytes, contents, failure)) return kExitOk;
+  std::string reason;
+  if (ReadConfigFile(path, contents, failure, reason)) return kExitOk;
+  if (failure == Outcome::FileOpenFailed)
+    return UsageError(console, StatusText(failure) + ": " + reason);
   return Failure(console, path + ": " + StatusText(failure));
 }
 

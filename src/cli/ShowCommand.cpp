@@ -7,7 +7,6 @@
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
-#include "config/ImageCodec.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -33,10 +32,7 @@ class ShowCommand final : public Command {
                                                  "give --generation 1, 2 or 3", judged);
         status != kExitOk)
       return status;
-    BeaconConfig config;
-    DecodeByGeneration(judged.generation, contents.image, static_cast<std::int32_t>(kImageSize),
-                       config);
-    PrintRecord(console, config, json_);
+    PrintRecord(console, judged.Reading().config, json_);
     return kExitOk;
   }
 

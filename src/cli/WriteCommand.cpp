@@ -50,7 +50,7 @@ class WriteCommand final : public Command {
         ->check(CLI::Range(1, 3))
         ->needs(from);
     sub->add_option("--set", assignments_, "FIELD=VALUE over the configuration (repeatable)");
-    sub->add_flag("--no-limit", noLimit_, NoLimitHelp());
+    sub->add_flag("--no-limit", noLimit_, words::NoLimitText());
     sub->add_flag("--no-backup", noBackup_,
                   "Do not read and keep the beacon's configuration before writing");
     sub->add_flag("--truncate", truncate_,

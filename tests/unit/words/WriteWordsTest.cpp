@@ -143,6 +143,12 @@ TEST(WriteWordsTest, EventsInLinesAndWhichOutlastTheStatus) {
             (Lines{{"backup of the beacon's configuration: b.lb1", false}}));
 }
 
+// The band and the frequency stored in its place come from the band rule,
+// written as a person reads them.
+TEST(WriteWordsTest, TheNoLimitOptionNamesTheBandAndTheStoredFrequency) {
+  EXPECT_EQ(NoLimitText(), "Store a TX frequency outside 144..148 MHz instead of 146.565");
+}
+
 TEST(WriteWordsTest, TheWindowSaysTheEndInItsOwnSentences) {
   const std::string restore =
       "To restore the beacon's previous configuration, write the backup b.lb1";

@@ -1,9 +1,9 @@
 // Reading the answers of the one-port fleet run (see FleetAnswers.h).
-#include "cli/FleetAnswers.h"
+#include "fleet/FleetAnswers.h"
 
 #include <string>
 
-namespace larkbeam::cli {
+namespace larkbeam::fleet {
 namespace {
 
 // The answer without blanks around it (a terminal may send "\r" too), in
@@ -35,4 +35,4 @@ std::optional<OverwriteAnswer> ReadOverwriteAnswer(std::string_view line) {
   return std::nullopt;
 }
 
-}  // namespace larkbeam::cli
+}  // namespace larkbeam::fleet
