@@ -4,9 +4,17 @@
 #include <filesystem>
 #include <system_error>
 
+#include "record/PrintableText.h"
 #include "words/Sentence.h"
 
 namespace larkbeam::words {
+
+std::string PortNameProblem(const std::string& name) {
+  if (name.empty()) return "the port name is empty";
+  if (record::HasControlCharacter(name))
+    return "the port name " + record::PrintableUtf8(name) + " holds a control character";
+  return {};
+}
 
 std::string PortFailureText(const std::string& lastError) {
   if (lastError.starts_with("Write: Failed"))

@@ -13,6 +13,11 @@
 
 namespace larkbeam::words {
 
+// What is wrong with a port name as given, empty when nothing is: an empty
+// name, or one with a control character (a NUL would cut it, and the
+// system would open another port), which is shown escaped.
+std::string PortNameProblem(const std::string& name);
+
 // "writing to it failed" for "Write: Failed 1" and "Write: Failed 2",
 // "reading from it failed" for "Read: Failed 1", "it could not be opened
 // again" for "... ComPort Invalid" and a failed open; any other message as
