@@ -34,9 +34,8 @@ int Failure(Console& console, const std::string& message);
 // The record on stdout, as labelled lines or as JSON.
 void PrintRecord(Console& console, const BeaconConfig& config, bool json);
 
-// The factory defaults, then the JSON of `jsonPath` (a file, "-" for stdin,
-// empty for none), then each assignment. False with a message naming the
-// path and the offending key or argument.
+// The record (record/ConfigSetting.h's BuildRecord) from the JSON of
+// `jsonPath` (a file, "-" for stdin, empty for none) and the assignments.
 bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& assignments,
                  Console& console, BeaconConfig& config, std::string& error);
 

@@ -1,14 +1,12 @@
 // larkbeam diff A B [--generation G] [--port PORT]... [--json]
 // Compares two configurations field by field. Each side is a configuration
-// file (decoded in the layout its record names, else of --generation, else
-// the one layout that makes sense of its bytes), a JSON configuration over
-// the defaults, or the beacon on a --port. Files are taken first, in the order given, then
+// file (read in its layout as device/FileLayout.h judges it with
+// --generation), a JSON configuration over the defaults, or the beacon on a
+// --port. Files are taken first, in the order given, then
 // the beacons: `diff config.json --port P` compares the JSON (A) with the
 // beacon (B). One line per differing field, "name: A -> B"; exit 0 when equal,
 // 1 when not, 2 for bad input. Where a configuration file or a beacon takes
-// part, a note on stderr says which generation each side was read as; a file
-// without a record that makes sense in both layouts or neither is refused
-// unless --generation names the layout.
+// part, a note on stderr says which generation each side was read as.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
@@ -25,6 +23,7 @@
 #include "record/ConfigJson.h"
 #include "record/ConfigListing.h"
 #include "record/PrintableText.h"
+#include "words/FitWords.h"
 #include "words/ReadWords.h"
 
 namespace larkbeam::cli {
@@ -36,10 +35,6 @@ struct Side : GivenConfig {
   DeviceGeneration generation = DeviceGeneration::None;  // of a file's layout or a beacon
   bool isBeacon = false;
 };
-
-std::string GenerationName(DeviceGeneration generation) {
-  return std::to_string(static_cast<int>(generation));
-}
 
 class DiffCommand final : public Command {
  public:
@@ -95,10 +90,9 @@ class DiffCommand final : public Command {
           std::string(i == 0 ? "A" : "B") + " (" + PrintableUtf8(side.name) + ")";
       if (side.isImageFile)
         console.err << "larkbeam: " << label << ": read in the generation "
-                    << GenerationName(side.generation) << " layout\n";
+                    << static_cast<int>(side.generation) << " layout\n";
       else if (side.isBeacon)
-        console.err << "larkbeam: " << label << ": a generation " << GenerationName(side.generation)
-                    << " beacon\n";
+        console.err << "larkbeam: " << label << ": " << words::BeaconOf(side.generation) << "\n";
     }
     const auto differing =
         DifferingFields(sides[0].config, sides[1].config, sides[0].generation, sides[1].generation);

@@ -1,12 +1,9 @@
 // larkbeam encode [CONFIG.json | -] --generation G [--no-limit]
 //                 [--set FIELD=VALUE]... [--truncate] --output FILE
 // The factory defaults with the JSON's fields and each --set over them,
-// built for generation G as a write would build it (device/WriteBuild.h) and
-// saved as a configuration file that records G.
-// Bad input is reported before anything is written: a Morse text or tone list
-// too long for the layout is refused unless --truncate asks for the cut, and
-// each value the layout cannot hold as given gets a warning.
-// An output that is the very file the JSON is read from is refused as well.
+// built for generation G as a write would build it and refused or warned of
+// as a write is (device/WriteBuild.h), saved as a configuration file that
+// records G. An output that is the very file the JSON is read from is refused.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"

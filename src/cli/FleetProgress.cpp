@@ -3,6 +3,7 @@
 
 #include "cli/Terminal.h"
 #include "record/PrintableText.h"
+#include "words/WriteWords.h"
 
 namespace larkbeam::cli {
 // Rows are cut one column short of the terminal's width, so that none wraps
@@ -37,9 +38,7 @@ const std::string kPrefix = "larkbeam: ";
 }  // namespace
 
 bool FleetProgress::Lasting(const std::string& line) {
-  for (const char* kind : {"warning: ", "note: ", "hint: "})
-    if (line.starts_with(kPrefix + kind)) return true;
-  return false;
+  return line.starts_with(kPrefix) && words::IsLastingText(line.substr(kPrefix.size()));
 }
 
 void FleetProgress::Update(std::size_t row, const std::string& text, bool finished) {

@@ -1,6 +1,5 @@
-// larkbeam show FILE [--generation G] [--json]: a configuration file decoded
-// in the layout its record names, or of generation G, or (a file without the
-// record) the one layout that makes sense of it, as Load does.
+// larkbeam show FILE [--generation G] [--json]: a configuration file read in
+// its layout as device/FileLayout.h judges it with G, as Load does.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"

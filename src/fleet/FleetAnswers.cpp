@@ -1,8 +1,6 @@
 // Reading the answers of the one-port fleet run (see FleetAnswers.h).
 #include "fleet/FleetAnswers.h"
 
-#include <string>
-
 namespace larkbeam::fleet {
 namespace {
 
@@ -33,6 +31,27 @@ std::optional<OverwriteAnswer> ReadOverwriteAnswer(std::string_view line) {
   if (answer.empty()) return OverwriteAnswer::ConnectAnother;
   if (answer == "y" || answer == "yes") return OverwriteAnswer::Write;
   return std::nullopt;
+}
+
+std::string ConnectQuestion(const std::string& name, const std::string& port) {
+  return "Connect " + name + " to " + port + " and press Enter (s: skip it, q: stop here): ";
+}
+
+std::string ConnectAnswers(const std::string& name) {
+  return "Enter programs " + name + ", s skips it, q stops here";
+}
+
+std::string FoundProgrammedText(const std::string& port, const std::string& text,
+                                const std::string& earlier) {
+  return "The beacon on " + port + " holds " + text + ", written to " + earlier + " in this run";
+}
+
+std::string OverwriteQuestion(const std::string& found, const std::string& name) {
+  return found + ". Write " + name + " over it? (y: write; Enter: connect another) ";
+}
+
+std::string OverwriteAnswers(const std::string& name) {
+  return "y writes " + name + ", Enter connects another beacon";
 }
 
 }  // namespace larkbeam::fleet

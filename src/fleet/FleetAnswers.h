@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "fleet/FleetRun.h"
@@ -20,5 +21,16 @@ std::optional<ConnectAnswer> ReadConnectAnswer(std::string_view line);
 // over it? (y: write; Enter: connect another)": y or yes writes, Enter
 // connects another.
 std::optional<OverwriteAnswer> ReadOverwriteAnswer(std::string_view line);
+
+// The questions themselves, naming the answers above, and what is said of a
+// line that is none of them; names and ports as they are to be shown.
+std::string ConnectQuestion(const std::string& name, const std::string& port);
+std::string ConnectAnswers(const std::string& name);
+// "The beacon on PORT holds TEXT, written to NAME in this run": what the
+// overwrite question asks about.
+std::string FoundProgrammedText(const std::string& port, const std::string& text,
+                                const std::string& earlier);
+std::string OverwriteQuestion(const std::string& found, const std::string& name);
+std::string OverwriteAnswers(const std::string& name);
 
 }  // namespace larkbeam::fleet

@@ -37,6 +37,13 @@ std::string LineBusyText(const std::string& portName) {
          " does not fall silent: another program or device is talking on it";
 }
 
+std::string TransferStopText(TransferStop stop, const std::string& portName,
+                             const std::string& lastError) {
+  if (stop == TransferStop::Stopped) return "interrupted";
+  return stop == TransferStop::PortLost ? PortLostText(portName, lastError)
+                                        : LineBusyText(portName);
+}
+
 bool ThereButNoPort(OpenFailure failure, const std::string& portName) {
   std::error_code error;
   return (failure == OpenFailure::NotFound || failure == OpenFailure::Other) &&

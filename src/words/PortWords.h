@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "device/TickDriver.h"
 #include "serial/SerialDriver.h"
 
 namespace larkbeam::words {
@@ -28,6 +29,11 @@ std::string PortFailureText(const std::string& lastError);
 std::string PortLostText(const std::string& portName, const std::string& lastError);
 // A port whose line never falls silent.
 std::string LineBusyText(const std::string& portName);
+
+// Why a transfer stopped short (a stop request, a lost port, a busy line),
+// for a front end that tells it after the port's name.
+std::string TransferStopText(TransferStop stop, const std::string& portName,
+                             const std::string& lastError);
 
 // How one front end words the hint for a port that would not open.
 struct OpenHintVoice {

@@ -57,6 +57,10 @@ std::string NoLimitText() {
          record::FormatFloat(kDefaultFrequency);
 }
 
+bool IsLastingText(std::string_view text) {
+  return text.starts_with("warning: ") || text.starts_with("note: ") || text.starts_with("hint: ");
+}
+
 std::vector<WriteLine> WriteEventLines(const WriteEvent& event, const WriteRequest& request,
                                        const WriteVoice& voice) {
   switch (event.kind) {

@@ -43,6 +43,10 @@ struct WriteLine {
   bool lasting = false;
 };
 
+// Whether a line of these words, read back as text, outlasts the status
+// (WriteLine::lasting): a warning, a note or a hint.
+bool IsLastingText(std::string_view text);
+
 // What `event` says, in order; `request` is the write's.
 std::vector<WriteLine> WriteEventLines(const WriteEvent& event, const WriteRequest& request,
                                        const WriteVoice& voice);
