@@ -59,7 +59,8 @@ std::string ShortestText(float value) {
     fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
   }
   std::string scientific = digits.substr(0, 1);
-  if (count > 1) scientific += "." + digits.substr(1);
+  // Appended in place: mingw's GCC 12 warns (-Wrestrict) about "." + a temporary.
+  if (count > 1) scientific.append(".").append(digits, 1);
   char power[16];
   std::snprintf(power, sizeof power, "e%c%02d", exponent < 0 ? '-' : '+',
                 exponent < 0 ? -exponent : exponent);

@@ -42,13 +42,13 @@ bool MainShell::Refused(Command command) const {
   if (command == Command::Save && device_.state() == TransferState::IdentifyThenWrite) return true;
   // A file loaded during a read would be shown as the beacon's, or be
   // overwritten by what the beacon sends.
-  return !options_.asWindowsProgram && command == Command::Load && TransferUnderWay();
+  return policy().loadWaitsForAnyTransfer && command == Command::Load && TransferUnderWay();
 }
 
 void MainShell::ShowBusyNotice() {
   const bool writing =
       WriteUnderWay() || plan_ || device_.state() == TransferState::IdentifyThenWrite;
-  ShowNotice(writing || options_.asWindowsProgram ? kWriteBusyStatus : kReadBusyStatus);
+  ShowNotice(writing || !policy().busyNoticeNamesRead ? kWriteBusyStatus : kReadBusyStatus);
 }
 
 void MainShell::OnInitDialog() {
@@ -94,7 +94,7 @@ CommandReply MainShell::OnCommand(const CommandRequest& request) {
 
   said_.clear();
   const Command c = request.command;
-  if (!options_.asWindowsProgram &&
+  if (policy().transferCommandClearsHint &&
       (c == Command::ReadVersion || c == Command::ReadConfig || c == Command::WriteConfig))
     host_.SetHint("");  // what it said was about the command before
   ++commandDepth_;
@@ -134,14 +134,15 @@ void MainShell::OnTimer(std::uintptr_t timerId) {
         KeepBase(device_.rxImage(), device_.generation());
       Refresh();
     }
-    if (!options_.asWindowsProgram && before != TransferState::Idle) EndTroubledTransfer(before);
+    if (policy().endsTroubledTransfers && before != TransferState::Idle)
+      EndTroubledTransfer(before);
   }
 
   // A notice gives way at once to the outcome of the transfer it waited for.
   const bool noticeWaits =
-      options_.asWindowsProgram
-          ? WriteUnderWay() || plan_ || device_.state() == TransferState::IdentifyThenWrite
-          : TransferUnderWay();
+      policy().noticeLastsForAnyTransfer
+          ? TransferUnderWay()
+          : WriteUnderWay() || plan_ || device_.state() == TransferState::IdentifyThenWrite;
   if (!noticeWaits) noticeTimerMessages_ = 0;
   const std::string& status = noticeTimerMessages_ > 0 ? notice_
                               : !said_.empty()         ? said_
@@ -151,7 +152,7 @@ void MainShell::OnTimer(std::uintptr_t timerId) {
 
   if (quitHeld_ && !WriteUnderWay()) {
     quitHeld_ = false;
-    quit_ = !options_.asWindowsProgram;
+    quit_ = policy().quitEndsEverything;
     host_.Quit();
   }
 }
@@ -166,7 +167,7 @@ void MainShell::RequestQuit() {
     return;
   }
   plan_.reset();  // nothing of it has been sent
-  if (!options_.asWindowsProgram) {
+  if (policy().quitEndsEverything) {
     // The Linux window's timer runs on until its thread stops: a transfer
     // left under way (a plan's second identification) would send the write
     // as the program ends. Ended here, with the port closed, nothing more
@@ -185,16 +186,14 @@ void MainShell::ShowNotice(std::string_view text) {
 }
 
 void MainShell::ShowTruncationNotice() {
-  host_.ShowMessage(
-      std::string(kTruncatedCaption),
-      std::string(options_.asWindowsProgram ? kTruncatedMessageWindows : kTruncatedMessage));
+  host_.ShowMessage(std::string(kTruncatedCaption), std::string(policy().truncatedMessage));
 }
 
 void MainShell::Say(std::string_view text) { said_ = std::string(text); }
 
 void MainShell::StartIdentify(const CommandRequest& request, TransferState goal) {
   device_.port().SetPortName(GetPortName(request.form));
-  if (!device_.StartFreshIdentify(goal) && !options_.asWindowsProgram) {
+  if (!device_.StartFreshIdentify(goal) && policy().explainsPortNotOpened) {
     // The failed open has closed the port of any transfer under way, which
     // would otherwise tick on as if its port had been lost.
     device_.Abandon();
@@ -209,7 +208,8 @@ void MainShell::ReadFormIntoRecord(const CommandRequest& request) {
   const bool corrected = ReadForm(form, record, options_.formCapacities);
   // An empty tone list is no tones (a beacon may hold none), not the one
   // tone the Windows program reads it as.
-  if (!options_.asWindowsProgram && record::ToneListTokens(form.Text(FormField::Tones)).empty())
+  if (policy().emptyToneListIsNoTones &&
+      record::ToneListTokens(form.Text(FormField::Tones)).empty())
     record.toneCount = 0;
   device_.SetConfig(record);
   if (corrected) host_.ShowForm(form, FormParts::Checks);
@@ -218,13 +218,14 @@ void MainShell::ReadFormIntoRecord(const CommandRequest& request) {
 CommandReply MainShell::WriteConfig(const CommandRequest& request) {
   // Without a generation nothing is written: the form, as typed, is left
   // alone (the Windows program reads it in and shows it again).
-  if (!options_.asWindowsProgram && device_.generation() == DeviceGeneration::None) {
+  if (policy().writeNeedsIdentifiedBeacon && device_.generation() == DeviceGeneration::None) {
     device_.Report(Outcome::ReadVersionFirst);
     return {};
   }
+  const bool checked = policy().checksWriteFirst && device_.generation() != DeviceGeneration::None;
   // Text that is not wholly what its field takes would be written as a
   // different value; the Windows program reads it as it always has.
-  if (!options_.asWindowsProgram && device_.generation() != DeviceGeneration::None) {
+  if (checked) {
     if (auto refusal = TypedTextRefusal(request.form)) {
       Say(*refusal);
       return {};
@@ -232,7 +233,6 @@ CommandReply MainShell::WriteConfig(const CommandRequest& request) {
   }
   ReadFormIntoRecord(request);
   device_.port().SetPortName(GetPortName(request.form));
-  const bool checked = !options_.asWindowsProgram && device_.generation() != DeviceGeneration::None;
 
   if (checked) {
     if (auto refusal = ToneListRefusal(request.form, options_.formCapacities)) {
@@ -282,7 +282,7 @@ bool MainShell::RefusedAsCut() {
   // Nothing is sent: the form shows what the image would have held.
   device_.AcceptImage(image);
   Refresh();
-  if (!options_.asWindowsProgram) Say(words::kNotWrittenCutStatus);
+  if (policy().saysCutWroteNothing) Say(words::kNotWrittenCutStatus);
   return true;
 }
 
@@ -293,7 +293,7 @@ CommandReply MainShell::Save(const CommandRequest& request) {
     ask.defaultName = kDefaultConfigFileName;
     return ask;
   }
-  if (!options_.asWindowsProgram && device_.generation() != DeviceGeneration::None) {
+  if (policy().checksSavedText && device_.generation() != DeviceGeneration::None) {
     if (auto refusal = TypedTextRefusal(request.form)) {
       Say(refusal->substr(0, refusal->rfind("; nothing was written")) + "; nothing was saved");
       return {};
@@ -307,9 +307,8 @@ CommandReply MainShell::Save(const CommandRequest& request) {
         EncodeResult::Truncated)
       ShowTruncationNotice();
   }
-  // The cut image is what is saved, as the notice says; outside the Windows
-  // program the file records where it came from.
-  SaveConfigFile(device_, *request.path, !options_.asWindowsProgram);
+  // The cut image is what is saved, as the notice says.
+  SaveConfigFile(device_, *request.path, policy().savesOrigin);
   return {};
 }
 
@@ -319,7 +318,7 @@ CommandReply MainShell::Load(const CommandRequest& request) {
     ask.next = CommandReply::Next::AskOpenPath;
     return ask;
   }
-  if (options_.asWindowsProgram) {
+  if (!policy().loadJudgesLayout) {
     LoadConfigFile(device_, *request.path);
     Refresh();
     return {};
@@ -384,7 +383,7 @@ std::optional<BeaconConfig> MainShell::BaseRecord() const {
 }
 
 void MainShell::KeepBase(const Image& image, DeviceGeneration generation) {
-  if (options_.asWindowsProgram) return;
+  if (!policy().keepsBaseImage) return;
   baseImage_ = image;
   baseGeneration_ = generation;
 }

@@ -8,9 +8,11 @@
 // command until the read-back has been verified, Read Version, Read Config,
 // Write Config, Save and Load are refused with a notice in the status line,
 // and a quit request (Quit, Esc, close box) is held until the write is over.
-// Outside the Windows program, commands that change the form (Load, and the
-// page's Import JSON and Restore) also wait for a read, and a transfer whose
-// port fails or whose line never falls silent ends at once with a sentence.
+// How careful the shell is beyond that is its policy (ui/ShellPolicy.h): in
+// the Linux window and the page, commands that change the form (Load, and
+// the page's Import JSON and Restore) also wait for a read, and a transfer
+// whose port fails or whose line never falls silent ends at once with a
+// sentence; the Windows program behaves as it always has.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include "ui/DialogHost.h"
 #include "ui/FormTransfer.h"
 #include "ui/ShellCommand.h"
+#include "ui/ShellPolicy.h"
 
 namespace larkbeam::ui {
 
@@ -37,14 +40,10 @@ struct Point {
 // a 601-wide window on a 1366-wide screen lands at 683 - 300 = 383.
 Point CentredOrigin(const Rect& window, int screenWidth, int screenHeight);
 
-// What differs between the front ends. The Windows program behaves as it
-// always has. The others check a write first (a tone list entry of 0 is
-// refused; values the beacon will hold otherwise than typed are shown and the
-// user decides), run it as the write plan does for the command-line tool (a
-// backup first, a second read-back after a failed verification), and say so
-// where nothing was written.
+// What differs between the front ends: the manner the shell works in, and
+// what each front end brings of its own.
 struct ShellOptions {
-  bool asWindowsProgram = true;
+  ShellPolicy policy = WindowsDialogManner();
   // How much of each field's text the form is read with: the Windows
   // dialog's buffers, or (the Linux window and the page) the Morse text and
   // the tone list whole, so that a form holds every value the layout carries.
@@ -57,10 +56,12 @@ struct ShellOptions {
   // line; none: no hint.
   std::function<std::string(OpenFailure failure, const std::string& portName)> openFailureHint;
 
-  static ShellOptions Windows() { return {}; }
-  static ShellOptions Desktop() {
+  // The Windows dialog program.
+  static ShellOptions WindowsDialog() { return {}; }
+  // The Linux window and the page.
+  static ShellOptions Careful() {
     ShellOptions options;
-    options.asWindowsProgram = false;
+    options.policy = CarefulManner();
     options.formCapacities = FormCapacities::Window();
     return options;
   }
@@ -77,18 +78,18 @@ class MainShell {
   // command was refused, or a quit held back, during a write.
   static constexpr std::string_view kWriteBusyStatus = "Write in progress - please wait";
   static constexpr std::string_view kQuitHeldStatus = "Write in progress - closing when done";
-  // A command that changes the form, refused during a read (not in the
-  // Windows program).
+  // A command that changes the form, refused during a read (where the policy
+  // has Load wait for any transfer).
   static constexpr std::string_view kReadBusyStatus = "Read in progress - please wait";
   static constexpr int kNoticeTimerMessages = 5;
   static constexpr std::string_view kWriteCancelledStatus = "Write cancelled: nothing was written";
-  // The shell's statuses of a transfer in trouble and of a write's end (not
-  // in the Windows program) are the words of words/WindowStatus.h.
-  // A file made for the other generation's layout (not in the Windows
-  // program): + MadeForText.
+  // The shell's statuses of a transfer in trouble and of a write's end (in
+  // the careful manner) are the words of words/WindowStatus.h.
+  // A file made for the other generation's layout (where Load judges it):
+  // + MadeForText.
   static constexpr std::string_view kNotLoadedStatus = "Not loaded: the file ";
 
-  MainShell(DialogHost& host, BeaconDevice& device, ShellOptions options = {});
+  MainShell(DialogHost& host, BeaconDevice& device, ShellOptions options);
   MainShell(const MainShell&) = delete;
   MainShell& operator=(const MainShell&) = delete;
 
@@ -118,8 +119,8 @@ class MainShell {
   // Any transfer: a write plan from its start to its end, or a transfer of
   // the device (identification, read, write).
   bool TransferUnderWay() const;
-  // Whether `command` would be refused now, because of a write (or, outside
-  // the Windows program, a Load because of any transfer).
+  // Whether `command` would be refused now, because of a write (or, where
+  // the policy says so, a Load because of any transfer).
   bool Refused(Command command) const;
   // The notice for a command refused now: a write's, or a read's.
   void ShowBusyNotice();
@@ -144,10 +145,10 @@ class MainShell {
   CommandReply Load(const CommandRequest& request);
   // Reads the form into the record, showing the Auto Start rule's check.
   void ReadFormIntoRecord(const CommandRequest& request);
-  // The write plan of the front ends other than the Windows program.
+  // The write plan of a write checked first.
   void StartPlan(const BeaconConfig& config);
   // The image the form was last read, loaded, restored or written from
-  // (not in the Windows program).
+  // (where the policy keeps it).
   void KeepBase(const Image& image, DeviceGeneration generation);
   // That image decoded, when a write to the identified beacon starts from it.
   std::optional<BeaconConfig> BaseRecord() const;
@@ -156,13 +157,14 @@ class MainShell {
   TickHooks PlanHooks();
   // Takes the result by value: the plan it came from ends here.
   void EndPlan(WriteResult result);
-  // After a transfer's tick (not in the Windows program): a port that
-  // failed, or a line that never fell silent, ends the transfer with a
+  // After a transfer's tick (where the policy ends troubled transfers): a
+  // port that failed, or a line that never fell silent, ends the transfer with a
   // sentence instead of letting it tick on to a misleading outcome.
   void EndTroubledTransfer(TransferState before);
   void ShowOpenFailureHint();
   void Refresh();
   void ShowEnabling();
+  const ShellPolicy& policy() const { return options_.policy; }
 
   DialogHost& host_;
   BeaconDevice& device_;
@@ -174,8 +176,8 @@ class MainShell {
   std::optional<Image> baseImage_;
   DeviceGeneration baseGeneration_ = DeviceGeneration::None;
   bool quitHeld_ = false;
-  // The quit has been passed on (not in the Windows program): nothing more
-  // may start while the front end winds down.
+  // The quit has been passed on (where quitting ends everything): nothing
+  // more may start while the front end winds down.
   bool quit_ = false;
   int commandDepth_ = 0;
 };

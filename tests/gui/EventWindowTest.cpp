@@ -2,9 +2,9 @@
 // terminals, in-process on Qt's offscreen platform: an event written all at
 // once through the fleet's run (each beacon then holds its own text and
 // delay, judged with the tests' own layout model), refusals that write
-// nothing, the table and timeline as a screen reader finds them, and the
-// plan it exports. Each
-// function is its own ctest entry.
+// nothing, the table and timeline as a screen reader finds them, the plan
+// it exports and imports, the report it saves, and the rows taking turns.
+// Each function is its own ctest entry.
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
@@ -36,13 +36,15 @@ using larkbeam::test::SimHarness;
 
 namespace {
 
-// The window's control that assistive technology names `name`, as a screen
-// reader finds it; null when there is none.
+// The window's control of type T that assistive technology names `name`,
+// as a screen reader finds it (a label is named as the field it labels);
+// null when there is none.
 template <class T = QWidget>
 T* Named(QWidget& root, const QString& name) {
   for (QWidget* w : root.findChildren<QWidget*>()) {
+    auto* control = qobject_cast<T*>(w);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
-    if (accessible && accessible->text(QAccessible::Name) == name) return qobject_cast<T*>(w);
+    if (control && accessible && accessible->text(QAccessible::Name) == name) return control;
   }
   return nullptr;
 }
@@ -115,6 +117,21 @@ class Event {
     return status ? status->text(QAccessible::Description) : QString();
   }
   QString Message() { return w_.Event()->Message(); }
+  QString Text(const QString& name) {
+    auto* edit = Named<QLineEdit>(w_, name);
+    return edit ? edit->text() : QString("(no field named %1)").arg(name);
+  }
+
+  // Presses `button` and answers the file dialog it opens with `path`.
+  void ChooseFile(const QString& button, const QString& path) {
+    Press(button);
+    QFileDialog* dialog = nullptr;
+    QVERIFY(WaitUntil([&] { return (dialog = OpenDialog<QFileDialog>()) != nullptr; }, 10000));
+    auto* fileName = dialog->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(fileName);
+    fileName->setText(path);
+    static_cast<QDialog*>(dialog)->accept();
+  }
 
  private:
   Program& p_;
@@ -370,6 +387,220 @@ class EventWindowTest : public QObject {
     QCOMPARE(name->text(), QString("fox2"));
     QCOMPARE(AccessibleName(QApplication::focusWidget()), QString("Remove row 1"));
     QVERIFY2(event.Message().startsWith("Row 1 (fox1) removed"), qPrintable(event.Message()));
+  }
+
+  // A fox hunt of three takes turns of a minute each: the form's Loop Time
+  // and each row's Initial Delay are given, no lane shares the air, and each
+  // beacon then holds its slot; the saved report is the command line's.
+  void takingTurnsGivesEachBeaconItsSlot() {
+    SimHarness sims[] = {SimHarness(SimConfig().Generation(2).WithEeprom()),
+                         SimHarness(SimConfig().Generation(2).WithEeprom()),
+                         SimHarness(SimConfig().Generation(2).WithEeprom())};
+    for (SimHarness& sim : sims) QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    MainWindow& w = p.Window();
+    // A short transmission: no pre-tones delay, five seconds of tones.
+    p.Type(IDC_PRE_TONES_DELAY, "0");
+    p.Type(IDC_TONES_DURATION, "5");
+    p.Type(IDC_LOOP_TIME, "75");
+    Event event(p);
+    QVERIFY(event.Open());
+    const QString texts[] = {" MOE ", " MOI ", " MOS "};
+    for (int n = 1; n <= 3; ++n) {
+      event.Press("Add row");
+      // Equal delays put all three on air together until the turns part them.
+      event.Fill(n, {QString::fromStdString(sims[n - 1].DevicePath()), QString("fox%1").arg(n),
+                     texts[n - 1], "4"});
+    }
+    auto* warnings = Named<QLabel>(w, "On-air warnings");
+    QVERIFY(warnings);
+    QVERIFY2(WaitUntil([&] { return warnings->text().contains("on air together"); }, 5000),
+             qPrintable(warnings->text()));
+
+    event.Type("Slot", "1");
+    event.Press("Take Turns");
+    QVERIFY2(event.Message().startsWith(
+                 QString::fromUtf8("Turns taken: a loop of 3 \u00d7 1 min (Loop Time 180 s); "
+                                   "row 1 starts at 0 min, row 3 at 2 min")),
+             qPrintable(event.Message()));
+    QCOMPARE(p.Text(IDC_LOOP_TIME), QString("180"));
+    for (int n = 1; n <= 3; ++n)
+      QCOMPARE(event.Text("Initial Delay, row " + QString::number(n)), QString::number(n - 1));
+    QVERIFY2(WaitUntil([&] { return warnings->text().isEmpty(); }, 5000),
+             qPrintable(warnings->text()));
+    for (int n = 1; n <= 3; ++n) {
+      QAccessibleInterface* lane =
+          QAccessible::queryAccessibleInterface(Named(w, QString("Lane %1, fox%1").arg(n)));
+      QVERIFY(lane);
+      const QString words = lane->text(QAccessible::Description);
+      QVERIFY2(words.contains(QString("tones 0:0%1:00 to").arg(n - 1)), qPrintable(words));
+      QVERIFY2(!words.contains("together"), qPrintable(words));
+    }
+
+    QSignalSpy ended(w.Event(), &EventPanel::runEnded);
+    event.Press("Write All");
+    QVERIFY2(WaitUntil([&] { return ended.count() == 1; }, 150000), qPrintable(event.Message()));
+    QVERIFY2(event.Message().startsWith("3 of 3 beacons verified"), qPrintable(event.Message()));
+    for (int i = 0; i < 3; ++i) {
+      const auto stored = sims[i].ReadEeprom();
+      QVERIFY(stored.has_value());
+      const BeaconConfig held = larkbeam::test::model::Decode(2, *stored);
+      QCOMPARE(held.loopTime, 180);
+      QCOMPARE(held.initialDelay, i);
+      QCOMPARE(QString::fromLatin1(held.morseText.c_str()), texts[i]);
+    }
+
+    // The report names each beacon's port and result, as `larkbeam fleet
+    // --report` writes it, with the plan's fingerprint.
+    QTemporaryDir tmp;
+    const QString reportPath = tmp.filePath("report.json");
+    event.ChooseFile("Save Report", reportPath);
+    QVERIFY2(WaitUntil([&] { return QFile::exists(reportPath); }, 10000), "no report saved");
+    const QJsonObject report =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ReadFile(reportPath.toStdString())))
+            .object();
+    QVERIFY2(report["plan"].toString().startsWith("sha256:"),
+             qPrintable(report["plan"].toString()));
+    const QJsonArray beacons = report["beacons"].toArray();
+    QCOMPARE(beacons.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(beacons[i].toObject()["port"].toString(),
+               QString::fromStdString(sims[i].DevicePath()));
+      QCOMPARE(beacons[i].toObject()["result"].toString(), QString("verified"));
+    }
+  }
+
+  // Turns that cannot be taken say why and change neither the form's Loop
+  // Time nor any row's Initial Delay; a row too long for its slot is named.
+  void takeTurnsRefusesAndChangesNothing_data() {
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a row's transmission longer than its slot")
+        << "1"
+        << "Nothing was changed: beacons[1] (\"fox2\"): its transmission takes ";
+    QTest::newRow("no slot") << ""
+                             << "Slot: give the length of each beacon's turn";
+    QTest::newRow("a slot that is no whole number") << "1.5"
+                                                    << "Slot: give the length";
+    QTest::newRow("a loop longer than a beacon holds")
+        << "200"
+        << "make a Loop Time of 400 minutes, and a beacon holds at most";
+  }
+  void takeTurnsRefusesAndChangesNothing() {
+    QFETCH(QString, slot);
+    QFETCH(QString, said);
+    Program p;
+    QVERIFY(p.Started());
+    p.Type(IDC_PRE_TONES_DELAY, "0");
+    p.Type(IDC_TONES_DURATION, "5");
+    p.Type(IDC_MORSE_SPEED, "5");
+    p.Type(IDC_LOOP_TIME, "75");
+    Event event(p);
+    QVERIFY(event.Open());
+    event.Press("Add row");
+    event.Press("Add row");
+    event.Fill(1, {"/dev/ttyFOX1", "fox1", " MOE ", "3"});
+    // Some thirty characters at 5 WPM: well over a minute.
+    event.Fill(2, {"/dev/ttyFOX2", "fox2", " MOE MOE MOE MOE MOE MOE MOE ", "4"});
+    event.Type("Slot", slot);
+    event.Press("Take Turns");
+    QVERIFY2(event.Message().contains(said), qPrintable(event.Message()));
+    QVERIFY2(event.Message().contains("othing was changed"), qPrintable(event.Message()));
+    QCOMPARE(p.Text(IDC_LOOP_TIME), QString("75"));
+    QCOMPARE(event.Text("Initial Delay, row 1"), QString("3"));
+    QCOMPARE(event.Text("Initial Delay, row 2"), QString("4"));
+  }
+
+  // Import Plan reads a plan of `larkbeam fleet`: its base into the form, a
+  // row per beacon (what a row sets beyond the columns noted with its name,
+  // and written with it), its noLimit shown; a plan's turns give the slots;
+  // a plan the fleet refuses changes nothing.
+  void importPlanMakesItsRows() {
+    QTemporaryDir tmp;
+    const auto write = [&](const QString& name, const QByteArray& text) {
+      QFile file(tmp.filePath(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(text);
+    };
+    write("plan.json", R"({"base": {"loopTime": 240, "speed": 12}, "noLimit": true,
+      "beacons": [
+        {"name": "fast", "port": "/dev/ttyFAST", "set": {"morseText": " F ", "initialDelay": 3,
+                                                          "speed": 18, "tones": [5, 6]}},
+        {"name": "plain", "port": "/dev/ttyPLAIN", "set": {"morseText": " P "}}]})");
+    write("turns.json", R"({"base": {"preTonesDelay": 0, "tonesDuration": 5},
+      "turns": {"slotMinutes": 2},
+      "beacons": [{"name": "a", "port": "/dev/ttyA", "set": {"morseText": " A "}},
+                  {"name": "b", "port": "/dev/ttyB", "set": {"morseText": " B "}},
+                  {"name": "c", "port": "/dev/ttyC", "set": {"morseText": " C "}}]})");
+    write("bad.json", R"({"base": {}, "beacons": [{"name": "x", "port": "/dev/ttyX"},)");
+    Program p;
+    QVERIFY(p.Started());
+    MainWindow& w = p.Window();
+    Event event(p);
+    QVERIFY(event.Open());
+    auto* note = Named<QLabel>(w, "noLimit");
+    QVERIFY(note);
+    QVERIFY(!note->isVisible());
+
+    event.ChooseFile("Import Plan", tmp.filePath("plan.json"));
+    QVERIFY2(WaitUntil([&] { return event.Message() == "plan.json: 2 beacons"; }, 10000),
+             qPrintable(event.Message()));
+    QCOMPARE(w.Event()->Rows(), 2);
+    QCOMPARE(p.Text(IDC_LOOP_TIME), QString("240"));
+    QCOMPARE(p.Text(IDC_MORSE_SPEED), QString("12"));
+    QCOMPARE(event.Text("Name, row 1"), QString("fast"));
+    QCOMPARE(event.Text("Text, row 1"), QString(" F "));
+    QCOMPARE(event.Text("Initial Delay, row 1"), QString("3"));
+    // Qt tells an editable list by its text once it has one: found by the
+    // name it was given.
+    QComboBox* port = nullptr;
+    for (QComboBox* combo : w.findChildren<QComboBox*>())
+      if (combo->accessibleName() == "Port, row 2") port = combo;
+    QVERIFY(port);
+    QCOMPARE(port->currentText(), QString("/dev/ttyPLAIN"));
+    QVERIFY(note->isVisible());
+    QVERIFY2(note->text().contains("as given (noLimit)"), qPrintable(note->text()));
+    QAccessibleInterface* name = QAccessible::queryAccessibleInterface(Named(w, "Name, row 1"));
+    QVERIFY(name);
+    QCOMPARE(name->text(QAccessible::Description), QString("Also sets speed 18; tones 5, 6"));
+    name = QAccessible::queryAccessibleInterface(Named(w, "Name, row 2"));
+    QVERIFY(name);
+    QCOMPARE(name->text(QAccessible::Description), QString());
+
+    // Exported again, the rows keep what they set beyond the columns, and the
+    // plan its noLimit.
+    const QString exported = tmp.filePath("again.json");
+    event.ChooseFile("Export Plan", exported);
+    QVERIFY2(WaitUntil([&] { return QFile::exists(exported); }, 10000), "no plan saved");
+    const QJsonObject plan =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ReadFile(exported.toStdString())))
+            .object();
+    QCOMPARE(plan["noLimit"].toBool(), true);
+    const QJsonObject set = plan["beacons"].toArray()[0].toObject()["set"].toObject();
+    QCOMPARE(set["speed"].toInt(), 18);
+    QCOMPARE(set["tones"].toArray().size(), 2);
+    QCOMPARE(set["initialDelay"].toInt(), 3);
+
+    // A plan whose beacons take turns: its slots become the Loop Time and
+    // each row's delay.
+    event.ChooseFile("Import Plan", tmp.filePath("turns.json"));
+    QVERIFY2(WaitUntil([&] { return event.Message().startsWith("Turns taken"); }, 10000),
+             qPrintable(event.Message()));
+    QCOMPARE(w.Event()->Rows(), 3);
+    QCOMPARE(event.Text("Slot"), QString("2"));
+    QCOMPARE(p.Text(IDC_LOOP_TIME), QString("360"));
+    for (int n = 1; n <= 3; ++n)
+      QCOMPARE(event.Text("Initial Delay, row " + QString::number(n)),
+               QString::number((n - 1) * 2));
+    QVERIFY(!note->isVisible());
+
+    event.ChooseFile("Import Plan", tmp.filePath("bad.json"));
+    QVERIFY2(WaitUntil([&] { return event.Message().startsWith("bad.json: "); }, 10000),
+             qPrintable(event.Message()));
+    QVERIFY2(event.Message().endsWith("; nothing was changed"), qPrintable(event.Message()));
+    QCOMPARE(w.Event()->Rows(), 3);
+    QCOMPARE(event.Text("Name, row 1"), QString("a"));
   }
 };
 

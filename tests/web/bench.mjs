@@ -2,14 +2,17 @@
 // to an interactive page, a write's duration against the protocol's timeline
 // (virtual beacon, generation 2: the backup read and the write), and the
 // longest main-thread task during the write; then an event of 1, 4 and 8
-// virtual beacons written at once, each against one write.
-// Usage: node tests/web/bench.mjs [RUNS]
+// virtual beacons written at once, each against one write; and the longest
+// main-thread task while typing into the form's fields with an event of 8
+// rows and its timeline shown (each keystroke redraws the timeline).
+// Usage: node tests/web/bench.mjs [RUNS] [timeline]   (timeline: that part only)
 import { readFileSync, readdirSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
 import { launch, openPage, serveSite, waitForStatus, waitForStatusStart, SITE } from './support/harness.mjs';
 
 const runs = Number(process.argv[2] || 3);
+const only = process.argv[3] || '';
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Site size: every file gzipped on its own at level 9, as a server would send it.
@@ -17,8 +20,52 @@ let total = 0;
 for (const file of readdirSync(SITE)) total += gzipSync(readFileSync(join(SITE, file)), { level: 9 }).length;
 console.log(`web: site size ${(total / 1024).toFixed(1)} KB gzip (goal <= 600 KB)`);
 
+// Types into the form's fields with 8 rows whose timeline is shown; the
+// longest main-thread task while the timeline follows each keystroke.
+async function typingWithTimeline(browser) {
+  const { page, server } = await openPage(browser.context);
+  const add = page.getByRole('button', { name: 'Add virtual beacon', exact: true });
+  for (let n = 1; n <= 8; ++n) {
+    await add.click();
+    await page.getByLabel(`Text, row ${n}`, { exact: true }).fill(`FOX ${n}`);
+    await page.getByLabel(`Initial Delay, row ${n}`, { exact: true }).fill(String(n - 1));
+  }
+  await page.waitForFunction(() => document.querySelectorAll('#timeline g.lane').length === 8, null, { timeout: 60000 });
+  const worst = [];
+  for (let i = 0; i < runs; ++i) {
+    await page.evaluate(() => {
+      window.__longest = 0;
+      window.__observer = new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.__longest = Math.max(window.__longest, entry.duration);
+      });
+      window.__observer.observe({ type: 'longtask' });
+    });
+    // A user's pace: a key every 50 ms, into three fields the timeline reads.
+    for (const [label, text] of [['Loop Time', `48${i}`], ['Pre Tones Delay', `1${i}`], ['Text', `TYPED ${i}`]]) {
+      const field = page.getByLabel(label, { exact: true });
+      await field.fill('');
+      await field.pressSequentially(text, { delay: 50 });
+    }
+    // The last redraw ends before the observer is read.
+    await page.waitForTimeout(500);
+    worst.push(await page.evaluate(() => {
+      window.__observer.disconnect();
+      return window.__longest;
+    }));
+  }
+  const longest = Math.max(...worst);
+  console.log(`web: longest main-thread task while typing with an event of 8 rows and its timeline ` +
+    `${longest > 0 ? `${longest.toFixed(0)} ms` : 'none over 50 ms'} (${runs} rounds; goal: none over 50 ms)`);
+  await page.close();
+  await server.close();
+}
+
 const browser = await launch();
 try {
+  if (only === 'timeline') {
+    await typingWithTimeline(browser);
+    process.exit(0);
+  }
   // Time to interactive: navigation start to the module started and the
   // form filled (the page marks it with data-ready), a fresh origin each time.
   const ready = [];
@@ -110,6 +157,7 @@ try {
     await eventPage.close();
     await eventServer.close();
   }
+  await typingWithTimeline(browser);
 } finally {
   await browser.close();
 }

@@ -6,7 +6,6 @@
 #include "ui/qt/EventPanel.h"
 
 #include <QAccessible>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QThread>
 #include <QToolButton>
@@ -25,6 +23,7 @@
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetRun.h"
 #include "fleet/PlanDigest.h"
+#include "fleet/TurnsTaken.h"
 #include "ui/EventBase.h"
 #include "ui/FormTransfer.h"
 #include "ui/qt/EventFrontEnd.h"
@@ -64,9 +63,12 @@ QString Summary(const std::vector<fleet::BeaconOutcome>& outcomes) {
 
 }  // namespace
 
-EventPanel::EventPanel(std::function<FormSnapshot()> form,
+EventPanel::EventPanel(std::function<FormSnapshot()> form, FormShower showForm,
                        std::function<std::vector<PortInfo>()> listPorts, QWidget* parent)
-    : QWidget(parent), form_(std::move(form)), listPorts_(std::move(listPorts)) {
+    : QWidget(parent),
+      form_(std::move(form)),
+      showForm_(std::move(showForm)),
+      listPorts_(std::move(listPorts)) {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
 
@@ -116,10 +118,38 @@ EventPanel::EventPanel(std::function<FormSnapshot()> form,
   removeRow_ = button("Remove row", "Remove row");
   writeAll_ = button("Write All", "Write All");
   retry_ = button("Retry Failed", "Retry Failed");
+  import_ = button("Import Plan", "Import Plan");
   export_ = button("Export Plan", "Export Plan");
+  saveReport_ = button("Save Report", "Save Report");
   buttons->addStretch(1);
   layout->addLayout(buttons);
-  connect(add_, &QPushButton::clicked, this, &EventPanel::AddRow);
+
+  noLimitNote_ = new QLabel(body_);
+  noLimitNote_->setWordWrap(true);
+  noLimitNote_->setAccessibleName("noLimit");
+  noLimitNote_->hide();
+  layout->addWidget(noLimitNote_);
+
+  // The rows take turns on one frequency: a slot of whole minutes each.
+  auto* turns = new QHBoxLayout;
+  auto* slotLabel = new QLabel("Slot", body_);
+  slot_ = new QLineEdit(body_);
+  slot_->setAccessibleName("Slot");
+  slot_->setAccessibleDescription("min");
+  slot_->setMaximumWidth(slot_->fontMetrics().horizontalAdvance("0000000"));
+  slotLabel->setBuddy(slot_);
+  takeTurns_ = new QPushButton("Take Turns", body_);
+  takeTurns_->setAccessibleName("Take Turns");
+  takeTurns_->setAutoDefault(false);
+  turns->addWidget(slotLabel);
+  turns->addWidget(slot_);
+  turns->addWidget(new QLabel("min", body_));
+  turns->addWidget(takeTurns_);
+  turns->addStretch(1);
+  layout->addLayout(turns);
+  connect(takeTurns_, &QPushButton::clicked, this, &EventPanel::TakeTurns);
+  connect(slot_, &QLineEdit::returnPressed, this, &EventPanel::TakeTurns);
+  connect(add_, &QPushButton::clicked, this, [this] { AddRow(); });
   connect(removeRow_, &QPushButton::clicked, this, [this] {
     const int current = table_->currentRow();
     RemoveRow(current >= 0 ? current : static_cast<int>(rows_.size()) - 1);
@@ -127,6 +157,8 @@ EventPanel::EventPanel(std::function<FormSnapshot()> form,
   connect(writeAll_, &QPushButton::clicked, this, [this] { WriteAll(false); });
   connect(retry_, &QPushButton::clicked, this, [this] { WriteAll(true); });
   connect(export_, &QPushButton::clicked, this, &EventPanel::ExportPlan);
+  connect(import_, &QPushButton::clicked, this, &EventPanel::ImportPlan);
+  connect(saveReport_, &QPushButton::clicked, this, &EventPanel::SaveReport);
 
   message_ = new QLabel(body_);
   message_->setWordWrap(true);
@@ -156,19 +188,38 @@ void EventPanel::Say(const QString& text) {
   QAccessible::updateAccessibility(&event);
 }
 
-void EventPanel::AddRow() {
+void EventPanel::AddRow() { AddRow({}); }
+
+void EventPanel::AddRow(const RowSettings& settings) {
   if (Running()) return;
   const int at = static_cast<int>(rows_.size());
   table_->insertRow(at);
   Row row;
   row.port = new PortComboBox(table_);
   row.port->SetPorts(listPorts_(), false);
-  row.port->setEditText(QString());
+  row.port->setEditText(settings.port);
   connect(row.port, &PortComboBox::aboutToOpen, row.port,
           [this, combo = row.port] { combo->SetPorts(listPorts_(), false); });
-  row.name = new QLineEdit(QString("beacon %1").arg(at + 1), table_);
-  row.text = new QLineEdit(table_);
-  row.delay = new QLineEdit(table_);
+  // The name's cell also notes what the row writes beyond the columns.
+  auto* nameCell = new QWidget(table_);
+  auto* nameLayout = new QVBoxLayout(nameCell);
+  nameLayout->setContentsMargins(0, 0, 0, 0);
+  nameLayout->setSpacing(0);
+  row.name = new QLineEdit(
+      settings.name.isEmpty() ? QString("beacon %1").arg(at + 1) : settings.name, nameCell);
+  nameLayout->addWidget(row.name);
+  row.extraJson = settings.extraJson;
+  if (!settings.alsoSets.empty()) {
+    const QString also = QString::fromStdString(settings.alsoSets);
+    row.alsoSets = new QLabel(also, nameCell);
+    row.alsoSets->setWordWrap(true);
+    row.alsoSets->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    nameLayout->addWidget(row.alsoSets);
+    // Told with the name, as the page describes its name field by the note.
+    row.name->setAccessibleDescription(also);
+  }
+  row.text = new QLineEdit(settings.text, table_);
+  row.delay = new QLineEdit(settings.delay, table_);
   row.delay->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), row.delay));
   row.status = new QLabel(table_);
   row.status->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -186,16 +237,30 @@ void EventPanel::AddRow() {
     connect(edit, &QLineEdit::textChanged, this, &EventPanel::RefreshTimeline);
   connect(row.port, &QComboBox::currentTextChanged, this, &EventPanel::RefreshTimeline);
   table_->setCellWidget(at, kPort, row.port);
-  table_->setCellWidget(at, kName, row.name);
+  table_->setCellWidget(at, kName, nameCell);
   table_->setCellWidget(at, kText, row.text);
   table_->setCellWidget(at, kDelay, row.delay);
   table_->setCellWidget(at, kStatus, row.status);
   table_->setCellWidget(at, kProgress, row.progress);
   table_->setCellWidget(at, kRemove, row.remove);
   rows_.push_back(row);
+  if (row.alsoSets) table_->resizeRowToContents(at);
   Renumber();
   SetBusy(false);
   RefreshTimeline();
+}
+
+void EventPanel::ClearRows() {
+  for (const Row& row : rows_)
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{row.port, row.name, row.alsoSets, row.text, row.delay,
+                                         row.status, row.progress, row.remove})
+      if (control) {
+        control->hide();
+        control->setAccessibleName(QString());
+      }
+  table_->setRowCount(0);
+  rows_.clear();
 }
 
 void EventPanel::RemoveRow(int index) {
@@ -204,8 +269,10 @@ void EventPanel::RemoveRow(int index) {
   const QString name = gone.name->text();
   // The table deletes a row's controls later (the Remove pressed is one of
   // them); until then no screen reader may take them for a row still there.
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           gone.port, gone.name, gone.text, gone.delay, gone.status, gone.progress, gone.remove}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{gone.port, gone.name, gone.alsoSets, gone.text, gone.delay,
+                                       gone.status, gone.progress, gone.remove}) {
+    if (!control) continue;
     control->hide();
     control->setAccessibleName(QString());
   }
@@ -249,6 +316,10 @@ void EventPanel::SetBusy(bool busy) {
   writeAll_->setEnabled(!busy && !none);
   retry_->setEnabled(!busy && !lastOutcomes_.empty());
   export_->setEnabled(!none);
+  import_->setEnabled(!busy);
+  saveReport_->setEnabled(!busy && !lastOutcomes_.empty());
+  slot_->setEnabled(!busy);
+  takeTurns_->setEnabled(!busy && !none);
   for (const Row& row : rows_)
     for (QWidget* control :
          std::initializer_list<QWidget*>{row.port, row.name, row.text, row.delay, row.remove})
@@ -258,6 +329,7 @@ void EventPanel::SetBusy(bool busy) {
 std::string EventPanel::PlanText(const std::string& baseJson, std::string& error) const {
   Json plan;
   plan["base"] = Json::parse(baseJson);
+  if (noLimit_) plan["noLimit"] = true;
   Json beacons = Json::array();
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const Row& row = rows_[i];
@@ -267,7 +339,7 @@ std::string EventPanel::PlanText(const std::string& baseJson, std::string& error
     if (port.isEmpty() && error.empty())
       error = "row " + std::to_string(i + 1) + ": choose the port it is written on";
     if (!port.isEmpty()) entry["port"] = port.toStdString();
-    Json set = Json::object();
+    Json set = Json::parse(row.extraJson);
     if (!row.text->text().isEmpty()) set["morseText"] = row.text->text().toStdString();
     const QString delay = row.delay->text();
     bool number = false;
@@ -302,6 +374,27 @@ std::optional<std::string> EventPanel::CurrentPlan(QString& why) const {
     return std::nullopt;
   }
   return text;
+}
+
+bool EventPanel::TakeTurns() {
+  if (Running()) return false;
+  std::string refusal;
+  const std::optional<std::string> base = EventBaseJson(form_(), FormCapacities::Window(), refusal);
+  std::string unused;
+  const fleet::TurnsTaken turns = fleet::TakeTurnsOnRows(
+      slot_->text().toStdString(), PlanText(base ? *base : "{}", unused), base ? "" : refusal);
+  if (turns.taken) {
+    FormSnapshot form = form_();
+    form.Text(FormField::LoopTime) = std::to_string(turns.loopSeconds);
+    showForm_(form, FormParts::Texts);
+    for (std::size_t i = 0; i < rows_.size() && i < turns.delays.size(); ++i)
+      rows_[i].delay->setText(QString::number(turns.delays[i]));
+  }
+  // The form's refusal is Latin-1, as the form's own text; the rest UTF-8.
+  Say(base ? QString::fromStdString(turns.message)
+           : QString::fromLatin1(turns.message.data(),
+                                 static_cast<qsizetype>(turns.message.size())));
+  return turns.taken;
 }
 
 void EventPanel::WriteAll(bool retry) {
@@ -363,39 +456,6 @@ void EventPanel::WriteAll(bool retry) {
   });
   thread_->setObjectName("larkbeam-event");
   thread_->start();
-}
-
-void EventPanel::ExportPlan() {
-  std::string refusal;
-  const std::optional<std::string> base = EventBaseJson(form_(), FormCapacities::Window(), refusal);
-  if (!base) {
-    QString why = QString::fromLatin1(refusal.data(), static_cast<qsizetype>(refusal.size()));
-    why.replace(QRegularExpression("nothing was written$"), "the plan was not exported");
-    Say(why);
-    return;
-  }
-  // A row still without a port is exported without one, as the page does.
-  std::string unused;
-  const std::string text = PlanText(*base, unused) + "\n";
-  auto* dialog = new QFileDialog(this, "Export Plan");
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setAcceptMode(QFileDialog::AcceptSave);
-  dialog->setNameFilter("Plans (*.json)");
-  dialog->setDefaultSuffix("json");
-  dialog->selectFile("plan.json");
-  connect(dialog, &QFileDialog::finished, this, [this, dialog, text](int result) {
-    const QStringList files = dialog->selectedFiles();
-    if (result != QDialog::Accepted || files.isEmpty()) return;
-    QSaveFile file(files.first());
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(text.data(), static_cast<qint64>(text.size())) ==
-            static_cast<qint64>(text.size()) &&
-        file.commit())
-      Say("Plan exported to " + files.first());
-    else
-      Say("The plan was not exported: " + file.errorString());
-  });
-  dialog->open();
 }
 
 void EventPanel::ShowRow(std::size_t beacon, const QString& status, double progress) {

@@ -296,7 +296,10 @@ void MainWindow::Build() {
 
   // Several beacons at once, each with its own text and delay; every other
   // field comes from the form, so the timeline follows the form's edits.
-  event_ = new EventPanel([this] { return Snapshot(); }, listPorts_, this);
+  event_ =
+      new EventPanel([this] { return Snapshot(); },
+                     [this](const FormSnapshot& form, FormParts parts) { ShowForm(form, parts); },
+                     listPorts_, this);
   root->addWidget(event_);
   for (const auto& [id, control] : controls_) {
     if (auto* edit = qobject_cast<QLineEdit*>(control))

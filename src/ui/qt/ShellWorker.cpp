@@ -29,7 +29,7 @@ void ShellWorker::Start() {
   device_ = std::make_unique<BeaconDevice>(*port_);
   device_->SetNoLimit(noLimit_);
   host_ = std::make_unique<QtDialogHost>(window_, bridge_, listPorts_, [this] { timer_->start(); });
-  ShellOptions options = ShellOptions::Desktop();
+  ShellOptions options = ShellOptions::Careful();
   options.openFailureHint = WindowPortOpenHint;
   shell_ = std::make_unique<MainShell>(*host_, *device_, std::move(options));
   shell_->OnInitDialog();

@@ -45,11 +45,18 @@ EMSCRIPTEN_KEEPALIVE const char* lb_event_on_air(const char* plan) {
   return KeepText(larkbeam::web::EventOnAir(plan));
 }
 
-// The plan as the page shows it, or null (lb_event_error says why).
-EMSCRIPTEN_KEEPALIVE const char* lb_event_import(const char* plan) {
+// The plan in file `name` of `bytes` as the page shows it, or null
+// (lb_event_error says why, the page's whole sentence).
+EMSCRIPTEN_KEEPALIVE const char* lb_event_import(const char* plan, const char* name, double bytes) {
   std::string error;
-  std::string shown = larkbeam::web::ImportEventPlan(plan, error);
+  std::string shown = larkbeam::web::ImportEventPlan(plan, name, bytes, error);
   return TextOrError(std::move(shown), std::move(error));
+}
+
+// Take Turns over the rows (EventTurns).
+EMSCRIPTEN_KEEPALIVE const char* lb_event_turns(const char* slot, const char* plan,
+                                                const char* refusal) {
+  return KeepText(larkbeam::web::EventTurns(slot, plan, refusal));
 }
 
 // The plan's report from its rows' outcomes, or null (lb_event_error says why).

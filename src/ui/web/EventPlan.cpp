@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "fleet/EventImport.h"
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetReport.h"
 #include "fleet/OnAirCheck.h"
 #include "fleet/OnAirText.h"
 #include "fleet/PlanDigest.h"
+#include "fleet/TurnsTaken.h"
 #include "record/ConfigJson.h"
 
 namespace larkbeam::web {
@@ -134,14 +136,21 @@ std::string EventOnAir(std::string_view planJson) {
       .dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string ImportEventPlan(std::string_view planJson, std::string& error) {
+std::string ImportEventPlan(std::string_view planJson, std::string_view fileName, double fileBytes,
+                            std::string& error) {
+  error = fleet::PlanSizeRefusal(fileBytes < 0 ? 0 : static_cast<std::uint64_t>(fileBytes));
   fleet::FleetPlan plan;
-  if (!Read(planJson, plan, error)) return {};
   BeaconConfig base;
-  if (!plan.baseJson.empty() && !record::ApplyConfigJson(plan.baseJson, base, error)) return {};
+  if (error.empty() && Read(planJson, plan, error) && !plan.baseJson.empty())
+    record::ApplyConfigJson(plan.baseJson, base, error);
+  if (!error.empty()) {
+    error = fleet::PlanNotImportedText(fileName, error);
+    return {};
+  }
   Json out;
   out["base"] = Json::parse(record::ConfigToJson(base));
   out["noLimit"] = plan.noLimit;
+  out["noLimitNote"] = fleet::NoLimitNote();
   // The rows keep their own fields; the turns set each one's Loop Time and
   // Initial Delay, so they travel with the plan.
   if (plan.slotMinutes != 0) out["turns"] = Json{{"slotMinutes", plan.slotMinutes}};
@@ -151,10 +160,22 @@ std::string ImportEventPlan(std::string_view planJson, std::string& error) {
     row["name"] = entry.name;
     row["port"] = entry.port;
     row["set"] = Json::parse(entry.setJson);
+    row["alsoSets"] = fleet::AlsoSetsText(entry.setJson);
     beacons.push_back(std::move(row));
   }
   out["beacons"] = std::move(beacons);
+  out["message"] = fleet::PlanImportedText(fileName, plan.beacons.size());
   return out.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string EventTurns(std::string_view slotText, std::string_view rowsPlanJson,
+                       std::string_view baseRefusal) {
+  const fleet::TurnsTaken turns = fleet::TakeTurnsOnRows(slotText, rowsPlanJson, baseRefusal);
+  return Json{{"taken", turns.taken},
+              {"message", turns.message},
+              {"loopTime", turns.loopSeconds},
+              {"delays", turns.delays}}
+      .dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string EventReport(std::string_view planJson, std::string_view rowsJson, std::string& error) {

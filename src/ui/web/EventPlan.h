@@ -27,11 +27,19 @@ std::string CheckEventPlan(std::string_view planJson);
 // plan does not hold.
 std::string EventOnAir(std::string_view planJson);
 
-// The plan as the page shows it: {"base": <the whole record>, "noLimit": ...,
+// The plan in `fileName` (of `fileBytes`) as the page shows it: {"base": <the
+// whole record>, "noLimit": ..., "noLimitNote": the note shown with it,
 // "turns": {"slotMinutes": N} (only when the beacons take turns),
-// "beacons": [{"name", "port", "set": {...}}]}; "" with `error` set when it
-// does not hold.
-std::string ImportEventPlan(std::string_view planJson, std::string& error);
+// "beacons": [{"name", "port", "set": {...}, "alsoSets": the row's note or
+// ""}], "message": what the page says once the rows are made}; "" with
+// `error` set (the page's whole sentence) when it does not hold.
+std::string ImportEventPlan(std::string_view planJson, std::string_view fileName, double fileBytes,
+                            std::string& error);
+
+// Take Turns over the rows (fleet/TurnsTaken.h): {"taken", "message",
+// "loopTime": seconds, "delays": [minutes, ...]}.
+std::string EventTurns(std::string_view slotText, std::string_view rowsPlanJson,
+                       std::string_view baseRefusal);
 
 // The report of the plan from the rows' outcomes (`rowsJson`: a report whose
 // "beacons" are the rows, in plan order); "" with `error` set when either

@@ -51,7 +51,7 @@ WebApp::WebApp()
       device_(port_) {}
 
 void WebApp::Start() {
-  ui::ShellOptions options = ui::ShellOptions::Desktop();
+  ui::ShellOptions options = ui::ShellOptions::Careful();
   // The write plan reads the beacon first and hands its image here; the
   // browser's store keeps it, and a store that fails stops the write before
   // anything is sent.

@@ -46,7 +46,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
     state->shell.reset();
     state->host.emplace(dialog);
-    state->shell.emplace(*state->host, state->device, ShellOptions::Windows());
+    state->shell.emplace(*state->host, state->device, ShellOptions::WindowsDialog());
     state->shell->OnInitDialog();
     return TRUE;  // the system sets the focus to the first control
   }

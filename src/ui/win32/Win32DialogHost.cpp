@@ -93,7 +93,7 @@ FormSnapshot Win32DialogHost::ReadForm() {
     if (IsCheckField(field))
       form.Checked(field) = SendDlgItemMessageA(dialog_, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
     else
-      // The dialog's buffers (ShellOptions::Windows() reads with the same).
+      // The dialog's buffers (ShellOptions::WindowsDialog() reads with the same).
       form.Text(field) = ItemText(dialog_, id, FormCapacities::Dialog().Of(field));
     form.Enabled(field) = IsWindowEnabled(GetDlgItem(dialog_, id)) != FALSE;
   }

@@ -41,7 +41,7 @@ class TroubleTest : public ShellTestBase {
         .string();
   }
   static ShellOptions Options() {
-    ShellOptions options = ShellOptions::Desktop();
+    ShellOptions options = ShellOptions::Careful();
     options.backupFolder = Folder();
     options.openFailureHint = [](OpenFailure failure, const std::string& port) {
       return "why " + std::to_string(static_cast<int>(failure)) + " " + port;

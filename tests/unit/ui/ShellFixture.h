@@ -125,7 +125,7 @@ class ShellTestBase : public ::testing::Test {
 // The shell as the Windows program runs it.
 class ShellTest : public ShellTestBase {
  protected:
-  ShellTest() : ShellTestBase(ShellOptions::Windows()) {}
+  ShellTest() : ShellTestBase(ShellOptions::WindowsDialog()) {}
 };
 
 // The shell as the Linux desktop program runs it, keeping its backups in a
@@ -142,7 +142,7 @@ class DesktopShellTest : public ShellTestBase {
         .string();
   }
   static ShellOptions Options(std::string folder) {
-    ShellOptions options = ShellOptions::Desktop();
+    ShellOptions options = ShellOptions::Careful();
     options.backupFolder = std::move(folder);
     return options;
   }

@@ -5,26 +5,22 @@ import { pickFile, download } from './files.js';
 import { MAX_ROWS } from './event-table.js';
 import { takeTurns } from './event-turns.js';
 
-// The largest plan the page reads: a plan of beacons is a few kilobytes.
-const MAX_PLAN_BYTES = 1 << 20;
 const $ = (id) => document.getElementById(id);
 
 // `section`: the event's section (event.js).
 export async function importPlan(section) {
   const file = await pickFile($('event-plan-file'));
   if (!file) return;
-  if (file.size > MAX_PLAN_BYTES) {
-    section.say(`${file.name}: larger than 1 MiB, far more than a plan; nothing was changed`);
-    return;
-  }
-  const text = await file.text();
+  // The module refuses a file too large to be a plan by its size: such a
+  // file is not read at all.
+  const text = file.size > 1 << 20 ? '' : await file.text();
   let error = '';
-  const shown = await section.callMain('lb_event_import', [text], (at) => {
+  const shown = await section.callMain('lb_event_import', [text, file.name], (at) => {
     if (!at) error = section.page.module.UTF8ToString(section.page.module._lb_event_error());
     return at ? section.page.module.UTF8ToString(at) : null;
-  });
+  }, [file.size]);
   if (!shown) {
-    section.say(`${file.name}: ${error}; nothing was changed`);
+    section.say(error);
     return;
   }
   const plan = JSON.parse(shown);
@@ -47,7 +43,7 @@ export async function importPlan(section) {
     section.say(`${file.name}: ${refused === null ? 'the form is busy' : refused}; nothing was changed`);
     return;
   }
-  section.setNoLimit(plan.noLimit);
+  section.setNoLimit(plan.noLimit, plan.noLimitNote);
   section.report = null;
   section.table.clear();
   const granted = new Set(section.page.transport.labels());
@@ -61,9 +57,10 @@ export async function importPlan(section) {
       text: morseText ?? '',
       delay: initialDelay === undefined ? '' : String(initialDelay),
       extra,
+      alsoSets: beacon.alsoSets,
     }, made[i]);
   }
-  section.say(`${file.name}: ${plan.beacons.length} beacons`);
+  section.say(plan.message);
   // The plan's turns become the form's Loop Time and each row's delay.
   if (plan.turns) {
     $('event-slot').value = String(plan.turns.slotMinutes);

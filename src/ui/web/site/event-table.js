@@ -50,7 +50,9 @@ export class EventTable {
   // Adds a row: `port` the port it is written on; `planPort` the port name
   // the plan gives it when that differs (an imported plan's port this page
   // has not been granted: the row asks for one, the plan keeps its own).
-  add({ port = '', planPort = '', name = '', text = '', delay = '', extra = {}, module = null }) {
+  // `extra`: the fields it writes beyond its columns, `alsoSets` their note
+  // (the module's words).
+  add({ port = '', planPort = '', name = '', text = '', delay = '', extra = {}, alsoSets = '', module = null }) {
     const row = { planPort, extra, module, element: document.createElement('tr') };
     row.element.setAttribute('role', 'row');
     const n = this.rows.length + 1;
@@ -77,12 +79,11 @@ export class EventTable {
     // The fields an imported plan sets beyond Text and Initial Delay are
     // written with the row: they are shown with its name.
     const nameCell = cell(row.name);
-    const extras = Object.entries(extra);
-    if (extras.length) {
+    if (alsoSets) {
       const also = document.createElement('span');
       also.className = 'row-extra';
       also.id = `event-extra-${++this.extraIds}`;
-      also.textContent = `Also sets ${extras.map(([key, v]) => `${key} ${typeof v === 'string' ? JSON.stringify(v) : Array.isArray(v) ? v.join(', ') : String(v)}`).join('; ')}`;
+      also.textContent = alsoSets;
       row.name.setAttribute('aria-describedby', also.id);
       nameCell.append(also);
     }

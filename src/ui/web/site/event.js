@@ -29,9 +29,11 @@ class EventSection {
     this.timeline = new Timeline(this, $('timeline'), $('timeline-warnings'));
   }
 
-  // An imported plan's noLimit: written with every row, so it is shown.
-  setNoLimit(noLimit) {
+  // An imported plan's noLimit: written with every row, so it is shown,
+  // with `note` (the module's words).
+  setNoLimit(noLimit, note) {
     this.noLimit = Boolean(noLimit);
+    $('event-no-limit').textContent = note;
     $('event-no-limit').hidden = !this.noLimit;
   }
 
@@ -39,11 +41,14 @@ class EventSection {
     $('event-message').textContent = text;
   }
 
-  // The page's module, in turn with the form's calls; `texts` go on its heap.
-  callMain(name, texts, read) {
+  // The page's module, in turn with the form's calls; `texts` go on its heap,
+  // `numbers` follow them as they are.
+  callMain(name, texts, read, numbers = []) {
     const module = this.page.module;
-    return this.page.run(() => withTexts(module, texts, async (...pointers) =>
-      read(await module.ccall(name, 'number', pointers.map(() => 'number'), pointers, { async: true }))));
+    return this.page.run(() => withTexts(module, texts, async (...pointers) => {
+      const args = [...pointers, ...numbers];
+      return read(await module.ccall(name, 'number', args.map(() => 'number'), args, { async: true }));
+    }));
   }
 
   // The plan's text: `base` (the form's record) and the rows' `beacons`.
