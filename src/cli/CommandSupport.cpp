@@ -4,12 +4,12 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Exit.h"
-#include "config/TxBand.h"
 #include "files/TextInput.h"
 #include "record/ConfigJson.h"
 #include "record/ConfigListing.h"
 #include "record/ConfigSetting.h"
 #include "record/PrintableText.h"
+#include "words/PortWords.h"
 
 namespace larkbeam::cli {
 using namespace record;
@@ -26,18 +26,8 @@ std::function<std::string(const std::string&)> NonEmptyPathCheck() {
   };
 }
 
-std::string NoLimitHelp() {
-  return "Store a TX frequency outside " + std::to_string(static_cast<int>(kTxBandLowMHz)) + ".." +
-         std::to_string(static_cast<int>(kTxBandHighMHz)) + " MHz instead of 146.565";
-}
-
 std::function<std::string(const std::string&)> PortNameCheck() {
-  return [](const std::string& name) {
-    if (name.empty()) return std::string("the port name is empty");
-    if (HasControlCharacter(name))
-      return "the port name " + PrintableUtf8(name) + " holds a control character";
-    return std::string();
-  };
+  return [](const std::string& name) { return words::PortNameProblem(name); };
 }
 
 // Messages carry paths and names as given: shown escaped, so that none can
@@ -59,19 +49,10 @@ void PrintRecord(Console& console, const BeaconConfig& config, bool json) {
 
 bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& assignments,
                  Console& console, BeaconConfig& config, std::string& error) {
-  BeaconConfig built;
-  if (!jsonPath.empty()) {
-    std::string text;
-    if (!ReadTextInput(jsonPath, console.in, text, error)) return false;
-    std::string problem;
-    if (!ApplyConfigJson(text, built, problem)) {
-      error = (jsonPath == "-" ? std::string("stdin") : jsonPath) + ": " + problem;
-      return false;
-    }
-  }
-  if (!ApplySettings(assignments, built, error)) return false;
-  config = std::move(built);
-  return true;
+  std::string text;
+  if (!jsonPath.empty() && !ReadTextInput(jsonPath, console.in, text, error)) return false;
+  return BuildRecord(jsonPath.empty() ? std::nullopt : std::optional<std::string_view>(text),
+                     jsonPath == "-" ? "stdin" : jsonPath, assignments, config, error);
 }
 
 }  // namespace larkbeam::cli

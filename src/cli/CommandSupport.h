@@ -26,9 +26,6 @@ std::function<std::string(const std::string&)> PortNameCheck();
 // file that cannot be replaced.
 std::function<std::string(const std::string&)> NonEmptyPathCheck();
 
-// The help of --no-limit, naming the band.
-std::string NoLimitHelp();
-
 // "larkbeam: <message>" on stderr; returns kExitUsage.
 int UsageError(Console& console, const std::string& message);
 // "larkbeam: <message>" on stderr; returns kExitFailed.
@@ -37,9 +34,8 @@ int Failure(Console& console, const std::string& message);
 // The record on stdout, as labelled lines or as JSON.
 void PrintRecord(Console& console, const BeaconConfig& config, bool json);
 
-// The factory defaults, then the JSON of `jsonPath` (a file, "-" for stdin,
-// empty for none), then each assignment. False with a message naming the
-// path and the offending key or argument.
+// The record (record/ConfigSetting.h's BuildRecord) from the JSON of
+// `jsonPath` (a file, "-" for stdin, empty for none) and the assignments.
 bool BuildConfig(const std::string& jsonPath, const std::vector<std::string>& assignments,
                  Console& console, BeaconConfig& config, std::string& error);
 

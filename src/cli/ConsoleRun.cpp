@@ -54,11 +54,7 @@ int RunIdentify(BeaconLink& link, Console& console, TransferState goal) {
   }
   // A transfer that cannot go on: the port is closed, and why is said.
   if (port.IsOpen()) port.Close();
-  console.err << "larkbeam: "
-              << (stop == TransferStop::Stopped    ? std::string("interrupted")
-                  : stop == TransferStop::PortLost ? words::PortLostText(portName, port.lastError())
-                                                   : words::LineBusyText(portName))
-              << "\n";
+  console.err << "larkbeam: " << words::TransferStopText(stop, portName, port.lastError()) << "\n";
   return stop == TransferStop::Stopped ? InterruptExitStatus() : kExitFailed;
 }
 

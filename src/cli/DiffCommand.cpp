@@ -1,14 +1,12 @@
 // larkbeam diff A B [--generation G] [--port PORT]... [--json]
 // Compares two configurations field by field. Each side is a configuration
-// file (decoded in the layout its record names, else of --generation, else
-// the one layout that makes sense of its bytes), a JSON configuration over
-// the defaults, or the beacon on a --port. Files are taken first, in the order given, then
+// file (read in its layout as device/FileLayout.h judges it with
+// --generation), a JSON configuration over the defaults, or the beacon on a
+// --port. Files are taken first, in the order given, then
 // the beacons: `diff config.json --port P` compares the JSON (A) with the
 // beacon (B). One line per differing field, "name: A -> B"; exit 0 when equal,
 // 1 when not, 2 for bad input. Where a configuration file or a beacon takes
-// part, a note on stderr says which generation each side was read as; a file
-// without a record that makes sense in both layouts or neither is refused
-// unless --generation names the layout.
+// part, a note on stderr says which generation each side was read as.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
@@ -17,7 +15,6 @@
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
 #include "cli/Interrupt.h"
-#include "config/ImageCodec.h"
 #include "device/FileLayout.h"
 #include "device/GivenConfig.h"
 #include "files/ConfigFile.h"
@@ -26,6 +23,7 @@
 #include "record/ConfigJson.h"
 #include "record/ConfigListing.h"
 #include "record/PrintableText.h"
+#include "words/FitWords.h"
 #include "words/ReadWords.h"
 
 namespace larkbeam::cli {
@@ -37,10 +35,6 @@ struct Side : GivenConfig {
   DeviceGeneration generation = DeviceGeneration::None;  // of a file's layout or a beacon
   bool isBeacon = false;
 };
-
-std::string GenerationName(DeviceGeneration generation) {
-  return std::to_string(static_cast<int>(generation));
-}
 
 class DiffCommand final : public Command {
  public:
@@ -88,9 +82,7 @@ class DiffCommand final : public Command {
           status != kExitOk)
         return status;
       side.generation = judged.generation;
-      const Outcome outcome = DecodeByGeneration(
-          side.generation, side.file.image, static_cast<std::int32_t>(kImageSize), side.config);
-      if (!Succeeded(outcome)) return Failure(console, side.name + ": " + StatusText(outcome));
+      side.config = judged.Reading().config;
     }
     for (std::size_t i = 0; i < sides.size(); ++i) {
       const Side& side = sides[i];
@@ -98,14 +90,15 @@ class DiffCommand final : public Command {
           std::string(i == 0 ? "A" : "B") + " (" + PrintableUtf8(side.name) + ")";
       if (side.isImageFile)
         console.err << "larkbeam: " << label << ": read in the generation "
-                    << GenerationName(side.generation) << " layout\n";
+                    << static_cast<int>(side.generation) << " layout\n";
       else if (side.isBeacon)
-        console.err << "larkbeam: " << label << ": a generation " << GenerationName(side.generation)
-                    << " beacon\n";
+        console.err << "larkbeam: " << label << ": " << words::BeaconOf(side.generation) << "\n";
     }
     const auto differing =
         DifferingFields(sides[0].config, sides[1].config, sides[0].generation, sides[1].generation);
-    Print(console, differing, sides[0].config, sides[1].config);
+    console.out << (json_ ? DifferencesToJson(differing, sides[0].config, sides[1].config)
+                          : FormatDifferences(differing, sides[0].config, sides[1].config));
+    console.out.flush();
     return differing.empty() ? kExitOk : kExitFailed;
   }
 
@@ -135,18 +128,6 @@ class DiffCommand final : public Command {
     side.generation = device.generation();
     side.isBeacon = true;
     return kExitOk;
-  }
-
-  void Print(Console& console, const std::vector<const Field*>& differing, const BeaconConfig& a,
-             const BeaconConfig& b) {
-    if (json_) {
-      console.out << DifferencesToJson(differing, a, b);
-    } else {
-      for (const Field* field : differing)
-        console.out << field->name << ": " << FormatFieldValue(*field, a) << " -> "
-                    << FormatFieldValue(*field, b) << "\n";
-    }
-    console.out.flush();
   }
 
   std::vector<std::string> paths_;

@@ -1,12 +1,9 @@
 // larkbeam encode [CONFIG.json | -] --generation G [--no-limit]
 //                 [--set FIELD=VALUE]... [--truncate] --output FILE
 // The factory defaults with the JSON's fields and each --set over them,
-// built for generation G as a write would build it (device/WriteBuild.h) and
-// saved as a configuration file that records G.
-// Bad input is reported before anything is written: a Morse text or tone list
-// too long for the layout is refused unless --truncate asks for the cut, and
-// each value the layout cannot hold as given gets a warning.
-// An output that is the very file the JSON is read from is refused as well.
+// built for generation G as a write would build it and refused or warned of
+// as a write is (device/WriteBuild.h), saved as a configuration file that
+// records G. An output that is the very file the JSON is read from is refused.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
@@ -18,7 +15,6 @@
 #include "device/WritePlan.h"
 #include "files/FileReplace.h"
 #include "files/FileWriter.h"
-#include "words/FitWords.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -32,7 +28,7 @@ class EncodeCommand final : public Command {
     sub->add_option("-g,--generation", generation_, "Beacon generation whose layout applies")
         ->required()
         ->check(CLI::Range(1, 3));
-    sub->add_flag("--no-limit", noLimit_, NoLimitHelp());
+    sub->add_flag("--no-limit", noLimit_, words::NoLimitText());
     sub->add_option("--set", assignments_, "FIELD=VALUE over the JSON (repeatable)");
     sub->add_flag("--truncate", truncate_,
                   "Cut a Morse text or tone list too long for the layout instead of refusing it");
@@ -57,10 +53,8 @@ class EncodeCommand final : public Command {
     // What a write would send, built as the write plan builds it.
     const auto generation = static_cast<DeviceGeneration>(generation_);
     const WriteBuild built = BuildWrite(RecordSource(config), generation, noLimit_, truncate_);
-    if (built.autoStartSet) console.err << "larkbeam: " << words::kAutoStartNote << "\n";
-    const std::string cutOption = ConsoleWriteVoice().cutOption;
-    for (const std::string& line : words::WordFit(built.fit, truncate_, cutOption).lines)
-      console.err << "larkbeam: " << line << "\n";
+    for (const words::WriteLine& line : words::BuildLines(built, truncate_, ConsoleWriteVoice()))
+      console.err << "larkbeam: " << line.text << "\n";
     if (built.refusal != WriteBuild::Refusal::None)
       return UsageError(console, "nothing was written");
     // No beacon was asked: the record names the generation alone.

@@ -1,11 +1,10 @@
 // larkbeam fleet PLAN.json [--port PORT [--auto]] [--retry-failed REPORT]
 //                [--no-backup] [--json] [--check]
-// Programs every beacon of a plan (FleetPlan.h): with --port one after the
-// other on that port, the user connecting each in turn (or, with --auto, as
-// each answers); otherwise all at once, each on its own port. Every beacon
-// gets the write of `larkbeam write`: identification, backup, write and
-// verification. A failed beacon does not stop the others. Ctrl-C lets the
-// writes under way finish and be verified and starts no new one. At the end
+// Programs every beacon of a plan (fleet/FleetRun.h) with the write of
+// `larkbeam write`: with --port one after the other on that port, the user
+// connecting each in turn (or, with --auto, as each answers); otherwise all
+// at once, each on its own port. Ctrl-C lets the writes under way finish and
+// be verified and starts no new one. At the end
 // a table, or the JSON report (FleetReport.h); exit 0 only when every beacon
 // was verified, 1 otherwise, 130 after Ctrl-C, 2 for a bad plan (nothing is
 // opened before the plan has been checked whole). The plan's on-air warnings
@@ -20,13 +19,13 @@
 #include "cli/ConsoleRun.h"
 #include "cli/ConsoleVoice.h"
 #include "cli/Exit.h"
-#include "cli/FleetAnswers.h"
 #include "cli/FleetProgress.h"
 #include "cli/Interrupt.h"
 #include "cli/Terminal.h"
 #include "files/BackupStore.h"
 #include "files/ConfigFile.h"
 #include "files/TextInput.h"
+#include "fleet/FleetAnswers.h"
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetReport.h"
 #include "fleet/FleetRun.h"
@@ -142,24 +141,20 @@ class FleetConsole final : public FleetFrontEnd {
   }
 
   std::optional<ConnectAnswer> AskConnect(std::size_t i) override {
-    const std::string name = Name(i);
-    return Ask("Connect " + name + " to " + PrintableUtf8(port_) +
-                   " and press Enter (s: skip it, q: stop here): ",
-               ReadConnectAnswer, "Enter programs " + name + ", s skips it, q stops here");
+    return Ask(ConnectQuestion(Name(i), PrintableUtf8(port_)), ReadConnectAnswer,
+               ConnectAnswers(Name(i)));
   }
 
   std::optional<OverwriteAnswer> FoundProgrammed(std::size_t i, const std::string& morseText,
                                                  const std::string& earlier, bool ask) override {
     const std::string name = Name(i);
-    const std::string found = "The beacon on " + PrintableUtf8(port_) + " holds " +
-                              QuotedLatin1(morseText) + ", written to " + PrintableUtf8(earlier) +
-                              " in this run";
+    const std::string found =
+        FoundProgrammedText(PrintableUtf8(port_), QuotedLatin1(morseText), PrintableUtf8(earlier));
     if (!ask) {
       console_.err << found << "; waiting for " << name << "\n";
       return std::nullopt;
     }
-    return Ask(found + ". Write " + name + " over it? (y: write; Enter: connect another) ",
-               ReadOverwriteAnswer, "y writes " + name + ", Enter connects another beacon");
+    return Ask(OverwriteQuestion(found, name), ReadOverwriteAnswer, OverwriteAnswers(name));
   }
 
   void StillAttached(std::size_t i, const std::string& refusedFor) override {
@@ -256,20 +251,18 @@ class FleetCommand final : public Command {
     }
     if (check_) return Checked(console, warnings.size());
 
-    std::string backupFolder;
-    if (!noBackup_) {
-      backupFolder = BackupFolder(error);
-      if (backupFolder.empty())
-        return Failure(console, words::NothingWrittenWithoutBackup(error, ConsoleWriteVoice()));
-      // A folder that can never hold them is found before any beacon is touched.
-      if (!CheckBackupFolder(backupFolder, error))
-        return UsageError(console, words::NothingWrittenWithoutBackup(error, ConsoleWriteVoice()));
+    // A folder that can never hold the backups is found before any beacon is touched.
+    const UsableFolder backups = noBackup_ ? UsableFolder{} : UsableBackupFolder();
+    if (!noBackup_ && backups.folder.empty()) {
+      const std::string why =
+          words::NothingWrittenWithoutBackup(backups.error, ConsoleWriteVoice());
+      return backups.named ? UsageError(console, why) : Failure(console, why);
     }
     FleetRunOptions options;
+    options.backupFolder = backups.folder;
     options.port = port_;
     options.autoConnect = auto_;
     options.backup = !noBackup_;
-    options.backupFolder = backupFolder;
     options.force = force_;
     FleetRun run(plan_, std::move(options));
     run.CarryOver(earlier);
@@ -284,9 +277,7 @@ class FleetCommand final : public Command {
                           : FleetReportTable(outcomes));
     console.out.flush();
     if (InterruptRequested()) return InterruptExitStatus();
-    for (const BeaconOutcome& outcome : outcomes)
-      if (outcome.result != BeaconResult::Verified) return kExitFailed;
-    return kExitOk;
+    return AllVerified(outcomes) ? kExitOk : kExitFailed;
   }
 
  private:

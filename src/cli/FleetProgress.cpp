@@ -3,6 +3,7 @@
 
 #include "cli/Terminal.h"
 #include "record/PrintableText.h"
+#include "words/WriteWords.h"
 
 namespace larkbeam::cli {
 // Rows are cut one column short of the terminal's width, so that none wraps
@@ -13,17 +14,8 @@ FleetProgress::FleetProgress(std::ostream& err, bool terminal, std::size_t colum
 }
 
 std::string FleetProgress::RowText(std::size_t row) const {
-  std::string text = labels_[row] + ": " + texts_[row];
-  // Counted in characters, cut only where one begins (UTF-8 names).
-  std::size_t shown = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
-    if (++shown > rowWidth_) {
-      text.resize(at);
-      break;
-    }
-  }
-  return text;
+  // Counted in characters (UTF-8 names).
+  return record::FirstCharacters(labels_[row] + ": " + texts_[row], rowWidth_);
 }
 
 void FleetProgress::DrawRows() {
@@ -46,9 +38,7 @@ const std::string kPrefix = "larkbeam: ";
 }  // namespace
 
 bool FleetProgress::Lasting(const std::string& line) {
-  for (const char* kind : {"warning: ", "note: ", "hint: "})
-    if (line.starts_with(kPrefix + kind)) return true;
-  return false;
+  return line.starts_with(kPrefix) && words::IsLastingText(line.substr(kPrefix.size()));
 }
 
 void FleetProgress::Update(std::size_t row, const std::string& text, bool finished) {

@@ -6,18 +6,16 @@
 #include "config/Outcome.h"
 #include "files/ConfigFile.h"
 #include "files/ConfigFileImage.h"
-#include "files/InputFile.h"
 #include "record/PrintableText.h"
 
 namespace larkbeam::cli {
 
 int ReadImageFile(Console& console, const std::string& path, ConfigFileContents& contents) {
-  std::string text, error;
-  if (!ReadInputFile(path, kMaxConfigFileRead, text, error))
-    return UsageError(console, StatusText(Outcome::FileOpenFailed) + ": " + error);
   Outcome failure = Outcome::None;
-  const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  if (ParseConfigFile(bytes, contents, failure)) return kExitOk;
+  std::string reason;
+  if (ReadConfigFile(path, contents, failure, reason)) return kExitOk;
+  if (failure == Outcome::FileOpenFailed)
+    return UsageError(console, StatusText(failure) + ": " + reason);
   return Failure(console, path + ": " + StatusText(failure));
 }
 
@@ -35,28 +33,18 @@ int ResolveFileGeneration(Console& console, const std::string& path,
   const auto said = static_cast<DeviceGeneration>(stated);
   const std::string name = record::PrintableUtf8(path);
   judged = JudgeFileGeneration(contents, said, name);
-  if (!judged.warning.empty()) console.err << "larkbeam: " << judged.warning << "\n";
-  switch (judged.basis) {
-    case FileGeneration::Basis::Recorded:
-    case FileGeneration::Basis::Stated:
-      return kExitOk;
-    case FileGeneration::Basis::Judged:
-      console.err << "larkbeam: " << name << " " << record::Printable(JudgedNote(judged)) << "\n";
-      return kExitOk;
-    case FileGeneration::Basis::Conflict:
-      if (statedWins) {
-        console.err << "larkbeam: " << name << " " << ConflictText(judged, said)
-                    << "; read in the generation " << stated << " layout as asked\n";
-        judged.basis = FileGeneration::Basis::Stated;
-        judged.generation = said;
-        return kExitOk;
-      }
-      return UsageError(console, name + " " + ConflictText(judged, said) + "; nothing was done");
-    case FileGeneration::Basis::Unknown:
-      break;
-  }
-  return UsageError(
-      console, name + " " + record::Printable(UnknownGenerationText(judged)) + "; " + howToSay);
+  for (const std::string& note : FileNotes(judged, name))
+    console.err << "larkbeam: " << note << "\n";
+  if (judged.Known()) return kExitOk;
+  const std::string refusal = FileRefusal(judged, said, name);
+  if (judged.basis == FileGeneration::Basis::Unknown)
+    return UsageError(console, refusal + "; " + howToSay);
+  if (!statedWins) return UsageError(console, refusal + "; nothing was done");
+  console.err << "larkbeam: " << refusal << "; read in the generation " << stated
+              << " layout as asked\n";
+  judged.basis = FileGeneration::Basis::Stated;
+  judged.generation = said;
+  return kExitOk;
 }
 
 }  // namespace larkbeam::cli

@@ -22,13 +22,10 @@ int ReadImageFile(Console& console, const std::string& path, ConfigFileContents&
 bool WriteImageFile(Console& console, const std::string& path, const Image& image,
                     const FileOrigin& origin);
 
-// The layout a configuration file read from `path` is in: its record, the
-// `stated` generation (0: none), or the one layout that makes sense of its
-// bytes, each judged by FileLayout.h. A judged layout and an ignored record
-// get a note on stderr. When the layout is unknown, or (`statedWins` false)
-// the record contradicts the stated one, the sentence goes to stderr with
-// `howToSay` ("give --generation 1, 2 or 3") and kExitUsage comes back;
-// with `statedWins` the stated layout is taken, with a note.
+// The layout of the file at `path` as device/FileLayout.h judges it with the
+// `stated` generation (0: none), its notes on stderr. A refusal goes there
+// with `howToSay` ("give --generation 1, 2 or 3") and kExitUsage comes back,
+// except that with `statedWins` a stated layout is taken over the record.
 int ResolveFileGeneration(Console& console, const std::string& path,
                           const ConfigFileContents& contents, int stated, bool statedWins,
                           const std::string& howToSay, FileGeneration& judged);

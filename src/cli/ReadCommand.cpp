@@ -10,7 +10,7 @@
 #include "cli/ConsoleRun.h"
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
-#include "device/FileLayout.h"
+#include "device/ConfigFileOnDevice.h"
 #include "files/FileReplace.h"
 #include "words/ReadWords.h"
 
@@ -44,9 +44,8 @@ class ReadCommand final : public Command {
       return status;
     }
     PrintRecord(console, device.config(), json_);
-    if (!outputPath_.empty() && !WriteImageFile(console, outputPath_, device.rxImage(),
-                                                OriginOf(device.rxImage(), device.generation(),
-                                                         device.versionText(), false)))
+    if (!outputPath_.empty() &&
+        !WriteImageFile(console, outputPath_, device.rxImage(), ReceivedOrigin(device)))
       return kExitFailed;
     return kExitOk;
   }

@@ -1,13 +1,11 @@
-// larkbeam show FILE [--generation G] [--json]: a configuration file decoded
-// in the layout its record names, or of generation G, or (a file without the
-// record) the one layout that makes sense of it, as Load does.
+// larkbeam show FILE [--generation G] [--json]: a configuration file read in
+// its layout as device/FileLayout.h judges it with G, as Load does.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Exit.h"
 #include "cli/ImageFiles.h"
-#include "config/ImageCodec.h"
 
 namespace larkbeam::cli {
 namespace {
@@ -33,10 +31,7 @@ class ShowCommand final : public Command {
                                                  "give --generation 1, 2 or 3", judged);
         status != kExitOk)
       return status;
-    BeaconConfig config;
-    DecodeByGeneration(judged.generation, contents.image, static_cast<std::int32_t>(kImageSize),
-                       config);
-    PrintRecord(console, config, json_);
+    PrintRecord(console, judged.Reading().config, json_);
     return kExitOk;
   }
 

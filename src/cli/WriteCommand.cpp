@@ -1,21 +1,12 @@
 // larkbeam write --port PORT (CONFIG.json | --from FILE [--generation G])
 //                [--set FIELD=VALUE]... [--no-limit] [--no-backup] [--truncate]
 //                [--force] [--json]
-// Runs the write plan (device/WritePlan.h): identifies the beacon to learn its
-// generation and reads its configuration, which is kept as a backup (see
-// BackupStore.h) unless --no-backup is given; a backup that cannot be kept
-// stops the write. Then builds what is written: the JSON over the factory
-// defaults with each --set; or the file's image, sent byte for byte as it is
-// when nothing is set on top, with only the bytes of the fields a --set
-// changes otherwise. A file's layout is the one its record names, the one
-// --generation states, or (a file without the record) the one layout that
-// makes sense of its bytes, said in a note; a file that makes sense in both or
-// neither is refused before the port opens. Then writes, reads back and
-// verifies. All input that can be checked without the beacon is checked
-// before the port is opened; what depends on the generation (a file made for
-// the other layout, a text or tone list that does not fit, values the layout
-// cannot hold) after identification, before anything is written. Prints the
-// record as the beacon now stores it.
+// Runs the write plan (device/WritePlan.h, which says what a write does) with
+// the JSON over the factory defaults and each --set, or a configuration
+// file's image with only the bytes a --set changes (its layout judged by
+// device/FileLayout.h). All input that can be checked without the beacon is
+// checked before the port is opened, the rest after identification, before
+// anything is written. Prints the record as the beacon now stores it.
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
@@ -50,7 +41,7 @@ class WriteCommand final : public Command {
         ->check(CLI::Range(1, 3))
         ->needs(from);
     sub->add_option("--set", assignments_, "FIELD=VALUE over the configuration (repeatable)");
-    sub->add_flag("--no-limit", noLimit_, NoLimitHelp());
+    sub->add_flag("--no-limit", noLimit_, words::NoLimitText());
     sub->add_flag("--no-backup", noBackup_,
                   "Do not read and keep the beacon's configuration before writing");
     sub->add_flag("--truncate", truncate_,
@@ -90,9 +81,10 @@ class WriteCommand final : public Command {
     }
 
     // A backup folder that can never hold the backup is found before the port opens.
-    if (std::string folder = noBackup_ ? "" : BackupFolder(error);
-        !folder.empty() && !CheckBackupFolder(folder, error))
-      return UsageError(console, words::NothingWrittenWithoutBackup(error, ConsoleWriteVoice()));
+    if (const UsableFolder backups = noBackup_ ? UsableFolder{} : UsableBackupFolder();
+        backups.named && backups.folder.empty())
+      return UsageError(console,
+                        words::NothingWrittenWithoutBackup(backups.error, ConsoleWriteVoice()));
 
     BeaconLink link(port_);
     if (!LinkReady(link, console)) return kExitFailed;

@@ -27,6 +27,10 @@ void SaveConfigFile(BeaconDevice& device, const std::string& path, FileWriter& w
   device.Report(SaveOutcome(result));
 }
 
+FileOrigin ReceivedOrigin(const BeaconDevice& device) {
+  return OriginOf(device.rxImage(), device.generation(), device.versionText(), false);
+}
+
 void LoadConfigFile(BeaconDevice& device, const std::string& path) {
   // Reading the file first would only disturb the received image, which may
   // belong to a transfer under way.

@@ -28,6 +28,11 @@ void SaveConfigFile(BeaconDevice& device, const std::string& path, bool recordOr
 void SaveConfigFile(BeaconDevice& device, const std::string& path, FileWriter& writer,
                     bool recordOrigin = false);
 
+// The record of origin of the image the device last received from a beacon:
+// its generation and identification text, the no-limit rule as the image
+// shows it (FileLayout.h's OriginOf).
+FileOrigin ReceivedOrigin(const BeaconDevice& device);
+
 // Reads the file into device.rxImage() and decodes it by generation; the
 // outcome is device.outcome(): "File Loaded", or "Failed to open file",
 // "Invalid File Format" or "Failed to read data" with nothing changed.

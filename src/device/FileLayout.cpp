@@ -3,6 +3,7 @@
 
 #include "config/ImageCodec.h"
 #include "config/TxBand.h"
+#include "record/PrintableText.h"
 
 namespace larkbeam {
 namespace {
@@ -54,6 +55,26 @@ FileGeneration JudgeFileGeneration(const ConfigFileContents& file, DeviceGenerat
     judged.generation = judged.gen1.plausible ? DeviceGeneration::Gen1 : DeviceGeneration::Gen2;
   }
   return judged;
+}
+
+std::vector<std::string> FileNotes(const FileGeneration& judged, const std::string& name) {
+  std::vector<std::string> notes;
+  if (!judged.warning.empty()) notes.push_back(judged.warning);
+  if (judged.basis == FileGeneration::Basis::Judged)
+    notes.push_back(name + " " + record::Printable(JudgedNote(judged)));
+  return notes;
+}
+
+std::string FileRefusal(const FileGeneration& judged, DeviceGeneration stated,
+                        const std::string& name) {
+  switch (judged.basis) {
+    case FileGeneration::Basis::Unknown:
+      return name + " " + record::Printable(UnknownGenerationText(judged));
+    case FileGeneration::Basis::Conflict:
+      return name + " " + ConflictText(judged, stated);
+    default:
+      return {};
+  }
 }
 
 std::string JudgedNote(const FileGeneration& judged) {

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/DeviceGeneration.h"
 #include "device/ImagePlausibility.h"
@@ -47,6 +48,15 @@ FileOrigin OriginOf(const Image& image, DeviceGeneration generation,
 // warning.
 FileGeneration JudgeFileGeneration(const ConfigFileContents& file, DeviceGeneration stated,
                                    const std::string& fileName);
+
+// What the user is told of a file judged by JudgeFileGeneration, each
+// sentence with `name` in front: the notes (a damaged record ignored, a
+// layout judged from the bytes), in order.
+std::vector<std::string> FileNotes(const FileGeneration& judged, const std::string& name);
+// Why the file's layout is not known (Unknown, Conflict with `stated`); how
+// to say it is left to the caller. Empty for a known layout.
+std::string FileRefusal(const FileGeneration& judged, DeviceGeneration stated,
+                        const std::string& name);
 
 // The sentences, each about the file (its name goes in front):
 // Judged: "records no beacon generation; it reads as a generation 2 or 3

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "config/ImageCodec.h"
+#include "device/ConfigFileOnDevice.h"
 #include "device/FileLayout.h"
 #include "device/IntentCheck.h"
 #include "device/WriteBuild.h"
@@ -173,8 +174,7 @@ bool WritePlan::KeepBackup() {
   if (!request_.backup) return true;
   std::string error;
   std::optional<std::string> path;
-  const FileOrigin origin =
-      OriginOf(device_.rxImage(), device_.generation(), device_.versionText(), false);
+  const FileOrigin origin = ReceivedOrigin(device_);
   if (request_.keepBackup) {
     path = request_.keepBackup(device_.rxImage(), origin, heldText_, error);
   } else {

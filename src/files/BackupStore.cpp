@@ -210,6 +210,14 @@ bool CheckBackupFolder(const std::string& folder, std::string& error) {
   return true;
 }
 
+UsableFolder UsableBackupFolder() {
+  UsableFolder usable;
+  const std::string folder = BackupFolder(usable.error);
+  usable.named = !folder.empty();
+  if (usable.named && CheckBackupFolder(folder, usable.error)) usable.folder = folder;
+  return usable;
+}
+
 std::vector<BackupEntry> ListBackups(const std::string& folder) {
   std::vector<BackupEntry> entries;
   std::error_code ec;

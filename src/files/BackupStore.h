@@ -73,6 +73,17 @@ std::optional<std::string> SaveBackup(const std::string& folder, const Image& im
 // reason. Nothing is created.
 bool CheckBackupFolder(const std::string& folder, std::string& error);
 
+// BackupFolder() checked by CheckBackupFolder, as every front end checks it
+// before a write: `folder` empty with `error` when none can be used, `named`
+// telling a folder that can never hold backups from an environment that
+// names no home.
+struct UsableFolder {
+  std::string folder;
+  bool named = false;
+  std::string error;
+};
+UsableFolder UsableBackupFolder();
+
 struct BackupEntry {
   std::string path;
   BackupName name;

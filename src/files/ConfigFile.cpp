@@ -81,8 +81,14 @@ bool ParseConfigFile(std::span<const std::uint8_t> bytes, ConfigFileContents& co
 }
 
 bool ReadConfigFile(const std::string& path, ConfigFileContents& contents, Outcome& failure) {
-  std::string text, error;
-  if (!ReadInputFile(path, kMaxConfigFileRead, text, error)) {
+  std::string reason;
+  return ReadConfigFile(path, contents, failure, reason);
+}
+
+bool ReadConfigFile(const std::string& path, ConfigFileContents& contents, Outcome& failure,
+                    std::string& reason) {
+  std::string text;
+  if (!ReadInputFile(path, kMaxConfigFileRead, text, reason)) {
     failure = Outcome::FileOpenFailed;
     return false;
   }

@@ -62,6 +62,10 @@ struct ConfigFileContents {
 bool ParseConfigFile(std::span<const std::uint8_t> bytes, ConfigFileContents& contents,
                      Outcome& failure);
 bool ReadConfigFile(const std::string& path, ConfigFileContents& contents, Outcome& failure);
+// The same, with why a file that cannot be opened could not (InputFile.h's
+// reason, which starts with the path) in `reason`.
+bool ReadConfigFile(const std::string& path, ConfigFileContents& contents, Outcome& failure,
+                    std::string& reason);
 
 // Writes `image` as a configuration file, replacing `path` safely
 // (FileReplace.h): every configuration file is written here.

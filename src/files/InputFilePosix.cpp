@@ -1,4 +1,4 @@
-// Reading an input file over POSIX system calls (see InputFile.h).
+// Reading an input file over POSIX system calls (see InputFileSystem.h).
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "files/InputFile.h"
+#include "files/InputFileSystem.h"
 
 namespace larkbeam {
 namespace {
@@ -58,14 +59,8 @@ bool ReadAll(int fd, const std::string& path, std::size_t limit, std::string& by
 
 }  // namespace
 
-bool ReadInputFile(const std::string& path, std::size_t limit, std::string& bytes,
-                   std::string& error) {
-  bytes.clear();
-  // The system would read the path only up to a NUL: another file.
-  if (path.find('\0') != std::string::npos) {
-    error = path + ": the path holds a NUL byte";
-    return false;
-  }
+bool ReadSystemFile(const std::string& path, std::size_t limit, std::string& bytes,
+                    std::string& error) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer that may never come.
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) {

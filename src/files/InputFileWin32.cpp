@@ -1,21 +1,16 @@
-// Reading an input file on Windows (see InputFile.h): no FIFOs to wait on,
+// Reading an input file on Windows (see InputFileSystem.h): no FIFOs to wait on,
 // so a folder is the one thing to refuse before the stream opens.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "files/InputFile.h"
+#include "files/InputFileSystem.h"
 
 namespace larkbeam {
 
-bool ReadInputFile(const std::string& path, std::size_t limit, std::string& bytes,
-                   std::string& error) {
-  bytes.clear();
-  // The system would read the path only up to a NUL: another file.
-  if (path.find('\0') != std::string::npos) {
-    error = path + ": the path holds a NUL byte";
-    return false;
-  }
+bool ReadSystemFile(const std::string& path, std::size_t limit, std::string& bytes,
+                    std::string& error) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     error = path + " is a folder, not a file";

@@ -10,7 +10,6 @@
 #include "config/ImageCodec.h"
 #include "device/FileLayout.h"
 #include "files/ConfigFile.h"
-#include "files/InputFile.h"
 #include "fleet/MorseAsSent.h"
 #include "fleet/Turns.h"
 #include "record/ConfigJson.h"
@@ -236,42 +235,32 @@ bool ReadFleetPlan(std::string_view text, const std::string& planPath, bool oneP
   }
   if (!plan.fromPath.empty()) {
     // Read once: the beacons get these bytes, whatever happens to the file.
-    std::string head;
-    if (!ReadInputFile(plan.fromPath, 4, head, error)) {
-      error = "from: " + error;  // missing, unreadable, a folder: the reason, not the format
-      return false;
-    }
     ConfigFileContents file;
     Outcome failure = Outcome::None;
-    if (!ReadConfigFile(plan.fromPath, file, failure)) {
-      error = "from: " + plan.fromPath + ": " +
-              (failure == Outcome::InvalidFileFormat ? std::string("not a configuration file")
-                                                     : StatusText(failure));
+    std::string reason;
+    if (!ReadConfigFile(plan.fromPath, file, failure, reason)) {
+      // Missing, unreadable, a folder: the reason, not the format.
+      if (failure == Outcome::FileOpenFailed)
+        error = "from: " + reason;
+      else
+        error = "from: " + plan.fromPath + ": " +
+                (failure == Outcome::InvalidFileFormat ? std::string("not a configuration file")
+                                                       : StatusText(failure));
       return false;
     }
     plan.fromImage = file.image;
     const auto stated = static_cast<DeviceGeneration>(plan.statedGeneration);
     const std::string name = PrintableUtf8(plan.fromPath);
     const FileGeneration judged = JudgeFileGeneration(file, stated, name);
-    if (!judged.warning.empty()) plan.notes.push_back(judged.warning);
-    switch (judged.basis) {
-      case FileGeneration::Basis::Recorded:
-      case FileGeneration::Basis::Stated:
-        break;
-      case FileGeneration::Basis::Judged:
-        plan.notes.push_back(name + " " + Printable(JudgedNote(judged)));
-        break;
-      case FileGeneration::Basis::Conflict:
-        error = "from: " + name + " " + ConflictText(judged, stated);
-        return false;
-      case FileGeneration::Basis::Unknown:
-        error = "from: " + name + " " + Printable(UnknownGenerationText(judged)) +
-                "; give \"generation\": 1, 2 or 3 beside \"from\" to say which it is";
-        return false;
+    for (std::string& note : FileNotes(judged, name)) plan.notes.push_back(std::move(note));
+    if (!judged.Known()) {
+      error = "from: " + FileRefusal(judged, stated, name);
+      if (judged.basis == FileGeneration::Basis::Unknown)
+        error += "; give \"generation\": 1, 2 or 3 beside \"from\" to say which it is";
+      return false;
     }
     plan.fromGeneration = judged.generation;
-    DecodeByGeneration(plan.fromGeneration, file.image, static_cast<std::int32_t>(kImageSize),
-                       base);
+    base = judged.Reading().config;
   }
   std::vector<std::string_view> elements;
   if (beaconsText.empty() || !JsonArrayElements(beaconsText, elements)) {

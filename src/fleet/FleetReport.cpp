@@ -73,6 +73,12 @@ std::string_view ResultName(BeaconResult result) {
   return "not done";
 }
 
+bool AllVerified(const std::vector<BeaconOutcome>& outcomes) {
+  for (const BeaconOutcome& outcome : outcomes)
+    if (outcome.result != BeaconResult::Verified) return false;
+  return true;
+}
+
 std::string FleetReportJson(const std::vector<BeaconOutcome>& outcomes,
                             const std::string& planDigest) {
   Json beacons = Json::array();

@@ -38,6 +38,9 @@ struct BeaconOutcome {
   std::optional<TurnSlot> slot = std::nullopt;  // when the plan's beacons take turns
 };
 
+// A run succeeded only when every beacon of it was verified.
+bool AllVerified(const std::vector<BeaconOutcome>& outcomes);
+
 std::string FleetReportJson(const std::vector<BeaconOutcome>& outcomes,
                             const std::string& planDigest);
 // Names, ports and statuses with control characters shown escaped (and each

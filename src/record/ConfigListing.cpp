@@ -58,4 +58,17 @@ std::string FormatConfigListing(const BeaconConfig& config) {
   return out;
 }
 
+std::string FormatDifferences(const std::vector<const Field*>& differing, const BeaconConfig& a,
+                              const BeaconConfig& b) {
+  std::string out;
+  for (const Field* field : differing)
+    out.append(field->name)
+        .append(": ")
+        .append(FormatFieldValue(*field, a))
+        .append(" -> ")
+        .append(FormatFieldValue(*field, b))
+        .append("\n");
+  return out;
+}
+
 }  // namespace larkbeam::record

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "config/BeaconConfig.h"
 #include "record/ConfigFields.h"
@@ -13,5 +14,10 @@ std::string FormatConfigListing(const BeaconConfig& config);
 
 // One field's value as the listing shows it, with its unit ("20 WPM").
 std::string FormatFieldValue(const Field& field, const BeaconConfig& config);
+
+// The fields that differ (record/ConfigDiff.h), one a line, each by its name
+// with the values as the listing shows them: "speed: 20 WPM -> 25 WPM".
+std::string FormatDifferences(const std::vector<const Field*>& differing, const BeaconConfig& a,
+                              const BeaconConfig& b);
 
 }  // namespace larkbeam::record

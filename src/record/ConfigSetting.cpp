@@ -2,6 +2,7 @@
 #include "record/ConfigSetting.h"
 
 #include "record/ConfigFields.h"
+#include "record/ConfigJson.h"
 #include "record/FieldValues.h"
 
 namespace larkbeam::record {
@@ -66,6 +67,19 @@ bool ApplySettings(const std::vector<std::string>& assignments, BeaconConfig& co
                    std::string& error) {
   for (const std::string& assignment : assignments)
     if (!ApplySetting(assignment, config, error)) return false;
+  return true;
+}
+
+bool BuildRecord(const std::optional<std::string_view>& json, const std::string& jsonName,
+                 const std::vector<std::string>& assignments, BeaconConfig& config,
+                 std::string& error) {
+  BeaconConfig built;
+  if (json && !ApplyConfigJson(*json, built, error)) {
+    error = jsonName + ": " + error;
+    return false;
+  }
+  if (!ApplySettings(assignments, built, error)) return false;
+  config = std::move(built);
   return true;
 }
 

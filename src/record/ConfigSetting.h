@@ -4,6 +4,7 @@
 // points U+0001..U+00FF).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,5 +20,13 @@ bool ApplySetting(std::string_view assignment, BeaconConfig& config, std::string
 // Applies each in order; stops at the first error.
 bool ApplySettings(const std::vector<std::string>& assignments, BeaconConfig& config,
                    std::string& error);
+
+// A record as a command builds it: the factory defaults, then the fields of
+// the JSON `json` (none without one), then each assignment. False with a
+// message, the JSON's problems after `jsonName` ("config.json: ..."), and
+// `config` untouched.
+bool BuildRecord(const std::optional<std::string_view>& json, const std::string& jsonName,
+                 const std::vector<std::string>& assignments, BeaconConfig& config,
+                 std::string& error);
 
 }  // namespace larkbeam::record

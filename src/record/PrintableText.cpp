@@ -152,4 +152,13 @@ std::string JsonQuoted(const std::string& text) {
       nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+std::string FirstCharacters(const std::string& text, std::size_t count) {
+  std::size_t seen = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;  // inside one
+    if (++seen > count) return text.substr(0, at);
+  }
+  return text;
+}
+
 }  // namespace larkbeam::record

@@ -4,6 +4,7 @@
 // shown around it. Every command prints such text through these functions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,5 +46,9 @@ std::string EscapeJsonText(const std::string& json);
 // `text` (UTF-8) as one JSON string, quotes included, with every control
 // character escaped; bytes that are not UTF-8 become U+FFFD.
 std::string JsonQuoted(const std::string& text);
+
+// At most the first `count` characters of `text` (UTF-8), cut only where a
+// character begins, so that a shortened line never ends in part of one.
+std::string FirstCharacters(const std::string& text, std::size_t count);
 
 }  // namespace larkbeam::record

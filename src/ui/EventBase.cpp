@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "record/ConfigJson.h"
-#include "ui/ToneListText.h"
-#include "ui/WriteCheck.h"
+#include "record/NumberGrammar.h"
+#include "ui/FormWriteWords.h"
 
 namespace larkbeam::ui {
 
@@ -20,7 +20,7 @@ std::optional<std::string> EventBaseJson(FormSnapshot form, const FormCapacities
   BeaconConfig config;
   ReadForm(form, config, capacities);
   // An empty tone list is no tones, as Write Config takes it.
-  if (ToneListValues(form.Text(FormField::Tones)).empty()) config.toneCount = 0;
+  if (record::ToneListTokens(form.Text(FormField::Tones)).empty()) config.toneCount = 0;
   return record::ConfigToJson(config);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/FormTransfer.h"
 
 #include "config/GenerationSettings.h"
+#include "record/NumberGrammar.h"
 #include "ui/FormControls.h"
 #include "ui/NumberText.h"
 #include "ui/ToneListText.h"
@@ -19,10 +20,10 @@ std::string ReadText(const FormSnapshot& form, F field, const FormCapacities& ca
   return Carried(form.Text(field), capacities.Of(field));
 }
 std::int32_t ReadInt(const FormSnapshot& form, F field, const FormCapacities& capacities) {
-  return ParseInt(ReadText(form, field, capacities));
+  return record::TypedInteger(ReadText(form, field, capacities));
 }
 float ReadReal(const FormSnapshot& form, F field, const FormCapacities& capacities) {
-  return ParseReal(ReadText(form, field, capacities));
+  return record::TypedReal(ReadText(form, field, capacities));
 }
 std::uint8_t ReadFlag(const FormSnapshot& form, F field) { return form.Checked(field) ? 1 : 0; }
 

@@ -7,11 +7,11 @@
 #include "device/ConfigFileOnDevice.h"
 #include "device/FileLayout.h"
 #include "files/ConfigFile.h"
+#include "record/NumberGrammar.h"
 #include "record/PrintableText.h"
 #include "ui/FormTransfer.h"
-#include "ui/ToneListText.h"
+#include "ui/FormWriteWords.h"
 #include "ui/TruncationNotice.h"
-#include "ui/WriteCheck.h"
 #include "words/WindowStatus.h"
 
 namespace larkbeam::ui {
@@ -208,7 +208,8 @@ void MainShell::ReadFormIntoRecord(const CommandRequest& request) {
   const bool corrected = ReadForm(form, record, options_.formCapacities);
   // An empty tone list is no tones (a beacon may hold none), not the one
   // tone the Windows program reads it as.
-  if (policy().emptyToneListIsNoTones && ToneListValues(form.Text(FormField::Tones)).empty())
+  if (policy().emptyToneListIsNoTones &&
+      record::ToneListTokens(form.Text(FormField::Tones)).empty())
     record.toneCount = 0;
   device_.SetConfig(record);
   if (corrected) host_.ShowForm(form, FormParts::Checks);

@@ -1,13 +1,11 @@
-// Numbers as the dialog shows and reads them: "%d", "%04d" and "%3.3f" on the
-// way out, and the typed-number grammar (record/NumberGrammar.h) on the way
-// in. "." is the
+// Numbers as the dialog shows them: "%d", "%04d" and "%3.3f" ("." the
 // decimal point whatever the user's regional settings, so nothing here goes
-// through the C library's locale-aware formatting or parsing.
+// through the C library's locale-aware formatting). They read back by the
+// typed-number grammar (record/NumberGrammar.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace larkbeam::ui {
 
@@ -19,18 +17,5 @@ std::string FormatInt04(std::int32_t value);
 // any magnitude are written in full (FLT_MAX takes 43 characters); a number is
 // never cut into a different one.
 std::string FormatReal(float value);
-
-// Leading white space, then an integer of the typed-number grammar
-// (record/NumberGrammar.h); the rest is ignored. No digits give 0; values
-// beyond 32 bits give the nearest limit.
-std::int32_t ParseInt(std::string_view text);
-
-// Leading white space, then a real number of the typed-number grammar; the
-// rest is ignored. No number gives 0.
-// "inf", "nan" and hexadecimal text are not numbers ("0x10" reads as 0). The
-// double-precision value becomes the nearest float; a magnitude beyond the
-// float range becomes the largest finite float of that sign (never infinity,
-// which no image could hold), and one too small for a float becomes zero.
-float ParseReal(std::string_view text);
 
 }  // namespace larkbeam::ui

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "record/NumberGrammar.h"
+#include "record/ToneEntries.h"
 #include "ui/NumberText.h"
 
 namespace larkbeam::ui {
@@ -27,19 +28,11 @@ std::string FormatToneList(const ToneArray& tones, std::int32_t count) {
 void ParseToneList(std::string_view text, ToneArray& tones, std::int32_t& count) {
   ToneArray parsed{};
   int n = 0;
-  // The low 8 bits of the two's-complement value: -1 gives 255.
   for (const std::string_view token : record::ToneListTokens(text, kMaxTones))
-    parsed[n++] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(ParseInt(token)) & 0xFFu);
+    parsed[n++] = record::ToneByte(record::TypedInteger(token));
   if (n == 0) parsed[n++] = 1;
   std::copy_n(parsed.begin(), n, tones.begin());
   count = n;
-}
-
-std::vector<std::int32_t> ToneListValues(std::string_view text) {
-  std::vector<std::int32_t> values;
-  for (const std::string_view token : record::ToneListTokens(text))
-    values.push_back(ParseInt(token));
-  return values;
 }
 
 }  // namespace larkbeam::ui

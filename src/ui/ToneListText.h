@@ -1,13 +1,12 @@
 // The tone list as the dialog shows it: values separated by ", ", ten to a
-// line, each full line ending in ", " and "\r\n"; and the parser that reads
-// back any list of the typed-number grammar's tone list
-// (record/NumberGrammar.h).
+// line, each full line ending in ", " and "\r\n"; and the form's reading of
+// any list of the typed-number grammar's tone list (record/NumberGrammar.h)
+// into the record, each entry kept as record/ToneEntries.h says.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "config/BeaconConfig.h"
 
@@ -22,9 +21,5 @@ std::string FormatToneList(const ToneArray& tones, std::int32_t count);
 // No token at all gives the single tone 1. Only the first 200 tokens are
 // taken; any further ones are ignored.
 void ParseToneList(std::string_view text, ToneArray& tones, std::int32_t& count);
-
-// Every token of `text` with the integer grammar, as typed: not cut to 8 bits
-// and not limited to 200 (for telling the user what the list will hold).
-std::vector<std::int32_t> ToneListValues(std::string_view text);
 
 }  // namespace larkbeam::ui

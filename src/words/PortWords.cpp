@@ -4,9 +4,17 @@
 #include <filesystem>
 #include <system_error>
 
+#include "record/PrintableText.h"
 #include "words/Sentence.h"
 
 namespace larkbeam::words {
+
+std::string PortNameProblem(const std::string& name) {
+  if (name.empty()) return "the port name is empty";
+  if (record::HasControlCharacter(name))
+    return "the port name " + record::PrintableUtf8(name) + " holds a control character";
+  return {};
+}
 
 std::string PortFailureText(const std::string& lastError) {
   if (lastError.starts_with("Write: Failed"))
@@ -27,6 +35,13 @@ std::string PortLostText(const std::string& portName, const std::string& lastErr
 std::string LineBusyText(const std::string& portName) {
   return "the line on " + portName +
          " does not fall silent: another program or device is talking on it";
+}
+
+std::string TransferStopText(TransferStop stop, const std::string& portName,
+                             const std::string& lastError) {
+  if (stop == TransferStop::Stopped) return "interrupted";
+  return stop == TransferStop::PortLost ? PortLostText(portName, lastError)
+                                        : LineBusyText(portName);
 }
 
 bool ThereButNoPort(OpenFailure failure, const std::string& portName) {

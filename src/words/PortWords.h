@@ -9,9 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "device/TickDriver.h"
 #include "serial/SerialDriver.h"
 
 namespace larkbeam::words {
+
+// What is wrong with a port name as given, empty when nothing is: an empty
+// name, or one with a control character (a NUL would cut it, and the
+// system would open another port), which is shown escaped.
+std::string PortNameProblem(const std::string& name);
 
 // "writing to it failed" for "Write: Failed 1" and "Write: Failed 2",
 // "reading from it failed" for "Read: Failed 1", "it could not be opened
@@ -23,6 +29,11 @@ std::string PortFailureText(const std::string& lastError);
 std::string PortLostText(const std::string& portName, const std::string& lastError);
 // A port whose line never falls silent.
 std::string LineBusyText(const std::string& portName);
+
+// Why a transfer stopped short (a stop request, a lost port, a busy line),
+// for a front end that tells it after the port's name.
+std::string TransferStopText(TransferStop stop, const std::string& portName,
+                             const std::string& lastError);
 
 // How one front end words the hint for a port that would not open.
 struct OpenHintVoice {

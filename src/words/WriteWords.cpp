@@ -1,6 +1,8 @@
 // A write's events and end in lines (see WriteWords.h).
 #include "words/WriteWords.h"
 
+#include "config/TxBand.h"
+#include "record/FieldValues.h"
 #include "words/FitWords.h"
 #include "words/PortWords.h"
 #include "words/Sentence.h"
@@ -49,6 +51,16 @@ std::string NothingWrittenWithoutBackup(const std::string& why, const WriteVoice
   return why + "; nothing was written" + voice.withoutBackup;
 }
 
+std::string NoLimitText() {
+  return "Store a TX frequency outside " + std::to_string(static_cast<int>(kTxBandLowMHz)) + ".." +
+         std::to_string(static_cast<int>(kTxBandHighMHz)) + " MHz instead of " +
+         record::FormatFloat(kDefaultFrequency);
+}
+
+bool IsLastingText(std::string_view text) {
+  return text.starts_with("warning: ") || text.starts_with("note: ") || text.starts_with("hint: ");
+}
+
 std::vector<WriteLine> WriteEventLines(const WriteEvent& event, const WriteRequest& request,
                                        const WriteVoice& voice) {
   switch (event.kind) {
@@ -70,6 +82,18 @@ std::vector<WriteLine> WriteEventLines(const WriteEvent& event, const WriteReque
                voice.program + " stops"}};
   }
   return {};
+}
+
+std::vector<WriteLine> BuildLines(const WriteBuild& built, bool truncate, const WriteVoice& voice) {
+  WriteRequest request;
+  request.truncate = truncate;
+  std::vector<WriteLine> lines;
+  if (built.autoStartSet)
+    lines = WriteEventLines({WriteEvent::Kind::AutoStartSet, {}, {}}, request, voice);
+  if (!built.fit.findings.empty())
+    for (WriteLine& line : WriteEventLines({WriteEvent::Kind::Fit, {}, built.fit}, request, voice))
+      lines.push_back(std::move(line));
+  return lines;
 }
 
 std::string WriteEndText(const WriteResult& result, const WriteRequest& request,

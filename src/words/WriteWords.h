@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device/WriteBuild.h"
 #include "device/WritePlan.h"
 
 namespace larkbeam::words {
@@ -42,9 +43,17 @@ struct WriteLine {
   bool lasting = false;
 };
 
+// Whether a line of these words, read back as text, outlasts the status
+// (WriteLine::lasting): a warning, a note or a hint.
+bool IsLastingText(std::string_view text);
+
 // What `event` says, in order; `request` is the write's.
 std::vector<WriteLine> WriteEventLines(const WriteEvent& event, const WriteRequest& request,
                                        const WriteVoice& voice);
+
+// What a write built without a beacon (an encode) says, in the lines of the
+// write's AutoStartSet and Fit events: its notes, warnings and refused cuts.
+std::vector<WriteLine> BuildLines(const WriteBuild& built, bool truncate, const WriteVoice& voice);
 
 // One line on how the write ended: empty when the device's status says it
 // all (a verified write, a failed identification or verification).
@@ -57,6 +66,10 @@ std::string NothingWrittenWithoutBackup(const std::string& why, const WriteVoice
 
 // Where the backup a write kept is (its path follows).
 inline constexpr std::string_view kBackupKept = "backup of the beacon's configuration: ";
+
+// What the no-limit option does, from the band rule (config/TxBand.h):
+// "Store a TX frequency outside 144..148 MHz instead of 146.565".
+std::string NoLimitText();
 
 // A front end without a serial port driver.
 inline constexpr std::string_view kNoDriverText = "this build has no serial port driver";

@@ -416,9 +416,10 @@ void EventPanel::WriteAll(bool retry) {
   } else {
     // As the command-line fleet: a folder that can never hold the backups
     // is found before any beacon is touched.
-    options.backupFolder = BackupFolder(error);
-    if (options.backupFolder.empty() || !CheckBackupFolder(options.backupFolder, error))
-      why = QString::fromStdString("cannot keep a backup: " + error);
+    const UsableFolder backups = UsableBackupFolder();
+    options.backupFolder = backups.folder;
+    if (backups.folder.empty())
+      why = QString::fromStdString("cannot keep a backup: " + backups.error);
   }
   const std::string digest = why.isEmpty() ? fleet::PlanDigest(*plan) : std::string();
   if (why.isEmpty() && retry && digest != lastDigest_)

@@ -78,6 +78,33 @@ TEST(FileLayoutTest, ADamagedRecordIsIgnoredWithAWarning) {
             "match the image (changed since it was written?)");
 }
 
+// Every front end tells the same: the ignored record first, then the judged
+// layout, each about the named file; a refusal only where the layout is unknown.
+TEST(FileLayoutTest, TheNotesAndTheRefusalNameTheFile) {
+  BeaconConfig config;
+  Image image{};
+  EncodeByGeneration(G::Gen1, config, false, image);
+  std::vector<std::uint8_t> bytes = ConfigFileBytes(image, FileOrigin{G::Gen2, "", false});
+  bytes[8 + 20] ^= 0x01;
+  ConfigFileContents damaged;
+  Outcome failure = Outcome::None;
+  ASSERT_TRUE(ParseConfigFile(bytes, damaged, failure));
+  const FileGeneration judged = JudgeFileGeneration(damaged, G::None, "f.lb1");
+  const std::vector<std::string> notes = FileNotes(judged, "f.lb1");
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0], judged.warning);
+  EXPECT_EQ(notes[1], "f.lb1 " + JudgedNote(judged));
+  EXPECT_EQ(FileRefusal(judged, G::None, "f.lb1"), "");
+
+  const FileGeneration recorded = JudgeFileGeneration(File(G::Gen2, G::Gen2), G::None, "f.lb1");
+  EXPECT_TRUE(FileNotes(recorded, "f.lb1").empty());
+  const FileGeneration conflict = JudgeFileGeneration(File(G::Gen2, G::Gen2), G::Gen1, "f.lb1");
+  EXPECT_EQ(FileRefusal(conflict, G::Gen1, "f.lb1"),
+            "f.lb1 records generation 2, not the stated generation 1");
+  const FileGeneration unknown = JudgeFileGeneration(File(G::Gen2, std::nullopt, ""), G::None, "x");
+  EXPECT_EQ(FileRefusal(unknown, G::None, "x"), "x " + UnknownGenerationText(unknown));
+}
+
 TEST(FileLayoutTest, ABackupRecordsANoLimitImageAsSuch) {
   for (const float tx : {146.565f, 149.173f}) {
     BeaconConfig config;

@@ -1,6 +1,7 @@
 // The listing for people: the dialog's labels and units, one field a line.
 #include <gtest/gtest.h>
 
+#include "record/ConfigDiff.h"
 #include "record/ConfigListing.h"
 
 namespace larkbeam::record {
@@ -36,6 +37,22 @@ TEST(ConfigListingTest, ShowsEachFieldWithLabelAndUnit) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
   }
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 20);  // toneCount has no line
+}
+
+// The differences go by the record's names (what --set and the JSON take),
+// with the listing's values; the tone count is part of the tones' line.
+TEST(ConfigListingTest, DifferencesNameTheFieldAndBothValues) {
+  BeaconConfig a;
+  a.toneCount = 3;
+  BeaconConfig b = a;
+  b.speed = 25;
+  b.toneCount = 2;
+  b.unlockCode = 7;
+  EXPECT_EQ(FormatDifferences(DifferingFields(a, b), a, b),
+            "speed: 20 WPM -> 25 WPM\n"
+            "tones: (3) 1, 20, 1 -> (2) 1, 20\n"
+            "unlockCode: 6952 -> 0007\n");
+  EXPECT_EQ(FormatDifferences(DifferingFields(a, a), a, a), "");
 }
 
 }  // namespace

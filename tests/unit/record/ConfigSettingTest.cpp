@@ -43,6 +43,27 @@ TEST(ConfigSettingTest, LaterSettingsWinAndAnEmptyToneListIsAllowed) {
   EXPECT_EQ(Set({"tones=5,6,7", "toneCount=2", "toneCount=1"}).toneCount, 1);
 }
 
+// The defaults, the JSON over them, each --set over that; a failure names
+// the JSON and changes nothing.
+TEST(ConfigSettingTest, ARecordIsBuiltFromDefaultsJsonThenSettings) {
+  BeaconConfig config;
+  std::string error;
+  ASSERT_TRUE(
+      BuildRecord(R"({"speed": 12, "loopTime": 40})", "c.json", {"speed=14"}, config, error))
+      << error;
+  EXPECT_EQ(config.speed, 14);
+  EXPECT_EQ(config.loopTime, 40);
+  EXPECT_EQ(config.txFrequency, BeaconConfig{}.txFrequency);
+
+  const BeaconConfig before = config;
+  EXPECT_FALSE(BuildRecord(R"({"speed": "x"})", "stdin", {}, config, error));
+  EXPECT_EQ(error.rfind("stdin: ", 0), 0u) << error;
+  EXPECT_FALSE(BuildRecord(std::nullopt, "", {"speed=x"}, config, error));
+  EXPECT_EQ(config.speed, before.speed);
+  ASSERT_TRUE(BuildRecord(std::nullopt, "", {}, config, error));
+  EXPECT_EQ(config.speed, BeaconConfig{}.speed);
+}
+
 TEST(ConfigSettingTest, MistakesAreRefusedNamingTheFieldOrArgument) {
   const struct {
     const char* assignment;

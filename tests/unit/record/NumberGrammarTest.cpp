@@ -3,6 +3,9 @@
 // entries.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,97 @@ TEST(NumberGrammarTest, ToneListEntriesBetweenAnySeparators) {
   EXPECT_TRUE(IsTone(255));
   EXPECT_FALSE(IsTone(0));
   EXPECT_FALSE(IsTone(256));
+}
+
+// The value a typed number reads as: the longest number at the start after
+// blanks, saturated to its type, never infinity or NaN.
+TEST(ParseIntTest, Grammar) {
+  const struct {
+    std::string text;
+    std::int32_t value;
+  } cases[] = {
+      {"", 0},
+      {"42", 42},
+      {" \t\r\n42", 42},
+      {"+7", 7},
+      {"-7", -7},
+      {"12abc", 12},
+      {"1.9", 1},
+      {"abc", 0},
+      {"-", 0},
+      {"- 5", 0},
+      {"+-5", 0},
+      {"0x10", 0},
+      {"007", 7},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"99999999999", INT_MAX},
+      {std::string(80, '9'), INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-2147483649", INT_MIN},
+      {"-" + std::string(80, '9'), INT_MIN},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TypedInteger(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(ParseRealTest, Grammar) {
+  const struct {
+    std::string text;
+    float value;
+  } cases[] = {
+      {"", 0.0f},
+      {"146.5", 146.5f},
+      {"146.52MHz", 146.52f},
+      {"  -0.5", -0.5f},
+      {"+1e2", 100.0f},
+      {"2E+2", 200.0f},
+      {"1.5e-1x", 0.15f},
+      {".5", 0.5f},
+      {"5.", 5.0f},
+      {"1e", 1.0f},
+      {"1e+", 1.0f},
+      {"1e-x", 1.0f},
+      {".", 0.0f},
+      {"-.e5", 0.0f},
+      {"e5", 0.0f},
+      {"1,5", 1.0f},
+      {"146.565", 146.565f},
+      // Not numbers, though a plain strtod would take them.
+      {"inf", 0.0f},
+      {"-INF", 0.0f},
+      {"infinity", 0.0f},
+      {"nan", 0.0f},
+      {"NAN(1)", 0.0f},
+      {"0x10", 0.0f},
+      {"0x1p3", 0.0f},
+      {"-0x1.8p1", -0.0f},
+      // Beyond the float range: the largest finite float, never infinity.
+      {"1e39", FLT_MAX},
+      {"-1e39", -FLT_MAX},
+      {"1e400", FLT_MAX},
+      {"-1e99999999999999999999", -FLT_MAX},
+      {std::string(300, '9'), FLT_MAX},
+      {"0.00001e400", FLT_MAX},
+      {"3.4028235e38", FLT_MAX},
+      // Too small for a float or a double: zero.
+      {"1e-50", 0.0f},
+      {"1e-400", 0.0f},
+      {"-1e-99999999999", -0.0f},
+      {"100000e-405", 0.0f},
+  };
+  for (const auto& c : cases) {
+    const float got = TypedReal(c.text);
+    EXPECT_EQ(got, c.value) << '"' << c.text << '"';
+    EXPECT_EQ(std::signbit(got), std::signbit(c.value)) << '"' << c.text << '"';
+  }
+}
+
+// The blanks around a number are not part of it; inside, they end it.
+TEST(NumberGrammarTest, BlanksAroundATypedNumber) {
+  EXPECT_EQ(TrimBlanks(" \t146.5\r\n"), "146.5");
+  EXPECT_EQ(TrimBlanks("\v12 3\f"), "12 3");
+  EXPECT_EQ(TrimBlanks(" \n "), "");
+  EXPECT_EQ(TypedTones("300, -1\n 2O x"), (std::vector<std::int32_t>{300, -1, 2, 0}));
 }
 
 }  // namespace

@@ -84,6 +84,22 @@ TEST(EscapeJsonTextTest, EscapesRawControlsOnly) {
             "{\"a\": \"x\\u009by\\u202e\", \"b\": \"\\u001b\xC3\xA9\"}");
 }
 
+// A line shortened to a width keeps whole characters: "é" is two bytes.
+TEST(FirstCharactersTest, CutsOnlyWhereACharacterBegins) {
+  const struct {
+    const char* text;
+    std::size_t count;
+    const char* first;
+  } cases[] = {
+      {"fox1", 10, "fox1"},   {"fox1", 4, "fox1"},
+      {"fox1", 3, "fox"},     {"f\xC3\xA9x", 2, "f\xC3\xA9"},
+      {"f\xC3\xA9x", 1, "f"}, {"\xE2\x80\xAE!", 1, "\xE2\x80\xAE"},
+      {"abc", 0, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FirstCharacters(c.text, c.count), c.first) << c.text << " " << c.count;
+}
+
 // A Morse text with a C1 byte, in the listing and in JSON: escaped, and
 // the JSON still reads back to the same byte.
 TEST(RecordTextTest, AMorseTextWithAC1ByteIsEscapedEverywhere) {

@@ -1,4 +1,4 @@
-// The number formats and text grammars of the dialog's fields.
+// The number formats of the dialog's fields.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -7,91 +7,11 @@
 #include <cstdio>
 #include <string>
 
+#include "record/NumberGrammar.h"
 #include "ui/NumberText.h"
 
 namespace larkbeam::ui {
 namespace {
-
-TEST(ParseIntTest, Grammar) {
-  const struct {
-    std::string text;
-    std::int32_t value;
-  } cases[] = {
-      {"", 0},
-      {"42", 42},
-      {" \t\r\n42", 42},
-      {"+7", 7},
-      {"-7", -7},
-      {"12abc", 12},
-      {"1.9", 1},
-      {"abc", 0},
-      {"-", 0},
-      {"- 5", 0},
-      {"+-5", 0},
-      {"0x10", 0},
-      {"007", 7},
-      {"2147483647", INT_MAX},
-      {"2147483648", INT_MAX},
-      {"99999999999", INT_MAX},
-      {std::string(80, '9'), INT_MAX},
-      {"-2147483648", INT_MIN},
-      {"-2147483649", INT_MIN},
-      {"-" + std::string(80, '9'), INT_MIN},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ParseInt(c.text), c.value) << '"' << c.text << '"';
-}
-
-TEST(ParseRealTest, Grammar) {
-  const struct {
-    std::string text;
-    float value;
-  } cases[] = {
-      {"", 0.0f},
-      {"146.5", 146.5f},
-      {"146.52MHz", 146.52f},
-      {"  -0.5", -0.5f},
-      {"+1e2", 100.0f},
-      {"2E+2", 200.0f},
-      {"1.5e-1x", 0.15f},
-      {".5", 0.5f},
-      {"5.", 5.0f},
-      {"1e", 1.0f},
-      {"1e+", 1.0f},
-      {"1e-x", 1.0f},
-      {".", 0.0f},
-      {"-.e5", 0.0f},
-      {"e5", 0.0f},
-      {"1,5", 1.0f},
-      {"146.565", 146.565f},
-      // Not numbers, though a plain strtod would take them.
-      {"inf", 0.0f},
-      {"-INF", 0.0f},
-      {"infinity", 0.0f},
-      {"nan", 0.0f},
-      {"NAN(1)", 0.0f},
-      {"0x10", 0.0f},
-      {"0x1p3", 0.0f},
-      {"-0x1.8p1", -0.0f},
-      // Beyond the float range: the largest finite float, never infinity.
-      {"1e39", FLT_MAX},
-      {"-1e39", -FLT_MAX},
-      {"1e400", FLT_MAX},
-      {"-1e99999999999999999999", -FLT_MAX},
-      {std::string(300, '9'), FLT_MAX},
-      {"0.00001e400", FLT_MAX},
-      {"3.4028235e38", FLT_MAX},
-      // Too small for a float or a double: zero.
-      {"1e-50", 0.0f},
-      {"1e-400", 0.0f},
-      {"-1e-99999999999", -0.0f},
-      {"100000e-405", 0.0f},
-  };
-  for (const auto& c : cases) {
-    const float got = ParseReal(c.text);
-    EXPECT_EQ(got, c.value) << '"' << c.text << '"';
-    EXPECT_EQ(std::signbit(got), std::signbit(c.value)) << '"' << c.text << '"';
-  }
-}
 
 TEST(FormatIntTest, Formats) {
   const struct {
@@ -144,7 +64,7 @@ TEST(FormatRealTest, HugeValuesInFullAndReadBackUnchanged) {
   EXPECT_EQ(FormatReal(-FLT_MAX), "-340282346638528859811704183484516925440.000");
   for (float v : {1e15f, -1e14f, 1e20f, -3e25f, 1e38f, FLT_MAX, -FLT_MAX}) {
     const std::string text = FormatReal(v);
-    EXPECT_EQ(ParseReal(text), v) << text;
+    EXPECT_EQ(record::TypedReal(text), v) << text;
   }
 }
 

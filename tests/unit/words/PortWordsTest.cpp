@@ -31,6 +31,16 @@ TEST(PortFailureTextTest, SaysWhatHappenedToThePort) {
   }
 }
 
+// A name the system would read otherwise than given is refused before any
+// port opens, shown so that it cannot act on the terminal.
+TEST(PortWordsTest, APortNameIsRefusedEmptyOrWithAControlCharacter) {
+  EXPECT_EQ(PortNameProblem("/dev/ttyUSB0"), "");
+  EXPECT_EQ(PortNameProblem(""), "the port name is empty");
+  EXPECT_EQ(PortNameProblem(std::string("/dev/tty\0x", 10)),
+            "the port name /dev/tty\\x00x holds a control character");
+  EXPECT_EQ(PortNameProblem("COM3\x1b[2J"), "the port name COM3\\x1B[2J holds a control character");
+}
+
 TEST(PortWordsTest, AnOpenFailureHintInEachVoice) {
   const std::string missing = "/nonexistent/ttyUSB7";
   const std::string file =

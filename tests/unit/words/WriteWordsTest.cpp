@@ -143,6 +143,30 @@ TEST(WriteWordsTest, EventsInLinesAndWhichOutlastTheStatus) {
             (Lines{{"backup of the beacon's configuration: b.lb1", false}}));
 }
 
+// The band and the frequency stored in its place come from the band rule,
+// written as a person reads them.
+TEST(WriteWordsTest, TheNoLimitOptionNamesTheBandAndTheStoredFrequency) {
+  EXPECT_EQ(NoLimitText(), "Store a TX frequency outside 144..148 MHz instead of 146.565");
+}
+
+// A front end that keeps the write's words as text (the console's fleet
+// rows) tells the lasting lines by their text: the two must agree.
+TEST(WriteWordsTest, TheLastingLinesAreToldByTheirText) {
+  WriteRequest request;
+  request.truncate = true;
+  ImageFit fit;
+  fit.generation = DeviceGeneration::Gen2;
+  fit.findings = {{FitFinding::Kind::Cut, "morseText", "80", "60"},
+                  {FitFinding::Kind::Changed, "speed", "0", "1"}};
+  for (const WriteEvent& event : {WriteEvent{WriteEvent::Kind::Fit, {}, fit},
+                                  WriteEvent{WriteEvent::Kind::AutoStartSet, {}, {}},
+                                  WriteEvent{WriteEvent::Kind::BackupKept, "b.lb1", {}},
+                                  WriteEvent{WriteEvent::Kind::ReadingBackAgain, {}, {}}})
+    for (const WriteLine& line : WriteEventLines(event, request, Console()))
+      EXPECT_EQ(IsLastingText(line.text), line.lasting) << line.text;
+  EXPECT_TRUE(IsLastingText("hint: 'larkbeam ports' lists the ports"));
+}
+
 TEST(WriteWordsTest, TheWindowSaysTheEndInItsOwnSentences) {
   const std::string restore =
       "To restore the beacon's previous configuration, write the backup b.lb1";

@@ -1,20 +1,17 @@
-// The checks before a write from the window: the record goes through the
-// generation's image and back, and what comes back is compared field by field
-// as the form shows it.
-#include "ui/WriteCheck.h"
+// The form's words before a write (see FormWriteWords.h): each finding is
+// the record's or the fit check's, worded as the form shows the field.
+#include "ui/FormWriteWords.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
-#include "config/Image.h"
 #include "device/ImageFit.h"
 #include "record/ConfigDiff.h"
 #include "record/ConfigFields.h"
 #include "record/NumberGrammar.h"
+#include "record/ToneEntries.h"
 #include "ui/FormControls.h"
 #include "ui/FormTransfer.h"
-#include "ui/ToneListText.h"
 
 namespace larkbeam::ui {
 namespace {
@@ -23,37 +20,28 @@ using F = FormField;
 
 const record::Field& FieldOf(F field) { return *record::FindField(RecordNameOf(field)); }
 
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return "";
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 std::string WithUnit(const std::string& value, F field) {
   const std::string_view unit = FieldOf(field).unit;
   return unit.empty() ? value : value + " " + std::string(unit);
+}
+
+// The tone entries as far as the form carries them.
+std::vector<std::int32_t> TypedTones(const FormSnapshot& typed, const FormCapacities& capacities) {
+  return record::TypedTones(Carried(typed.Text(F::Tones), capacities.Of(F::Tones)));
 }
 
 // The tone list: the first entry held otherwise than typed, and a list longer
 // than the beacon takes.
 std::optional<std::string> TonesChange(const FormSnapshot& typed,
                                        const FormCapacities& capacities) {
-  const std::vector<std::int32_t> values =
-      ToneListValues(Carried(typed.Text(F::Tones), capacities.Of(F::Tones)));
-  for (std::size_t i = 0; i < values.size() && i < static_cast<std::size_t>(kMaxTones); ++i) {
-    if (!record::IsTone(values[i]))
-      return "Tones: entry " + std::to_string(i + 1) + " is " + std::to_string(values[i]) +
-             "; the beacon will hold " + std::to_string(values[i] & 0xFF);
-  }
-  if (values.size() > static_cast<std::size_t>(kMaxTones))
+  const std::vector<std::int32_t> values = TypedTones(typed, capacities);
+  if (const auto entry = record::FirstChangedTone(values))
+    return "Tones: entry " + std::to_string(entry->number) + " is " + std::to_string(entry->typed) +
+           "; the beacon will hold " + std::to_string(record::ToneByte(entry->typed));
+  if (record::MoreTonesThanAList(values))
     return "Tones: " + std::to_string(values.size()) +
            " entries typed; the beacon will hold the first " + std::to_string(kMaxTones);
   return std::nullopt;
-}
-
-bool IsRealField(F field) {
-  return field == F::TxFrequency || field == F::RxFrequency || field == F::Calibration;
 }
 
 std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -81,11 +69,11 @@ std::optional<std::string> TypedTextRefusal(const FormSnapshot& typed) {
       }
       continue;
     }
-    const std::string trimmed = Trimmed(text);
-    if (!(IsRealField(field) ? record::WholeReal(trimmed) : record::WholeInteger(trimmed)))
+    const std::string_view trimmed = record::TrimBlanks(text);
+    const bool real = FieldOf(field).kind == record::FieldKind::Float;
+    if (!(real ? record::WholeReal(trimmed) : record::WholeInteger(trimmed)))
       return label + ": " + Quote(text) +
-             (IsRealField(field) ? " is not a number (the decimal point is \".\")"
-                                 : " is not a whole number") +
+             (real ? " is not a number (the decimal point is \".\")" : " is not a whole number") +
              nothing;
   }
   return std::nullopt;
@@ -93,17 +81,13 @@ std::optional<std::string> TypedTextRefusal(const FormSnapshot& typed) {
 
 std::optional<std::string> ToneListRefusal(const FormSnapshot& typed,
                                            const FormCapacities& capacities) {
-  const std::vector<std::int32_t> values =
-      ToneListValues(Carried(typed.Text(F::Tones), capacities.Of(F::Tones)));
-  for (std::size_t i = 0; i < values.size() && i < static_cast<std::size_t>(kMaxTones); ++i) {
-    if ((values[i] & 0xFF) != 0) continue;
-    const std::string entry = "Tones: entry " + std::to_string(i + 1);
-    return (values[i] == 0 ? entry + " is 0"
-                           : entry + " (" + std::to_string(values[i]) + ") would be 0") +
-           ", which the beacon takes for the end of the list (tones are 1 to 255); nothing was "
-           "written";
-  }
-  return std::nullopt;
+  const auto entry = record::FirstEndingTone(TypedTones(typed, capacities));
+  if (!entry) return std::nullopt;
+  const std::string head = "Tones: entry " + std::to_string(entry->number);
+  return (entry->typed == 0 ? head + " is 0"
+                            : head + " (" + std::to_string(entry->typed) + ") would be 0") +
+         ", which the beacon takes for the end of the list (tones are 1 to 255); nothing was "
+         "written";
 }
 
 std::vector<std::string> ChangesOnWrite(const FormSnapshot& typed, const BeaconConfig& config,
@@ -138,7 +122,7 @@ std::vector<std::string> ChangesOnWrite(const FormSnapshot& typed, const BeaconC
       changes.push_back(label + ": the beacon will hold it " +
                         (asHeld.Checked(field) ? "checked" : "unchecked"));
     } else {
-      changes.push_back(label + ": " + Trimmed(typed.Text(field)) +
+      changes.push_back(label + ": " + std::string(record::TrimBlanks(typed.Text(field))) +
                         " typed; the beacon will hold " + WithUnit(asHeld.Text(field), field));
     }
   }

@@ -1,9 +1,7 @@
 // Reading the answers of the one-port fleet run (see FleetAnswers.h).
-#include "cli/FleetAnswers.h"
+#include "fleet/FleetAnswers.h"
 
-#include <string>
-
-namespace larkbeam::cli {
+namespace larkbeam::fleet {
 namespace {
 
 // The answer without blanks around it (a terminal may send "\r" too), in
@@ -35,4 +33,25 @@ std::optional<OverwriteAnswer> ReadOverwriteAnswer(std::string_view line) {
   return std::nullopt;
 }
 
-}  // namespace larkbeam::cli
+std::string ConnectQuestion(const std::string& name, const std::string& port) {
+  return "Connect " + name + " to " + port + " and press Enter (s: skip it, q: stop here): ";
+}
+
+std::string ConnectAnswers(const std::string& name) {
+  return "Enter programs " + name + ", s skips it, q stops here";
+}
+
+std::string FoundProgrammedText(const std::string& port, const std::string& text,
+                                const std::string& earlier) {
+  return "The beacon on " + port + " holds " + text + ", written to " + earlier + " in this run";
+}
+
+std::string OverwriteQuestion(const std::string& found, const std::string& name) {
+  return found + ". Write " + name + " over it? (y: write; Enter: connect another) ";
+}
+
+std::string OverwriteAnswers(const std::string& name) {
+  return "y writes " + name + ", Enter connects another beacon";
+}
+
+}  // namespace larkbeam::fleet

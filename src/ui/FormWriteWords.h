@@ -1,8 +1,10 @@
-// What a write would do to the values as typed, worded for the window: a tone
-// list entry the beacon would take for the end of the list is refused, and
-// every field the beacon will hold otherwise than typed gets a line, as the
-// command-line tool warns about them. The Windows program writes as it always
-// has and does not use this.
+// What a write would do to the values as typed, in the form's words: the
+// typed text by the record's grammar (record/NumberGrammar.h), the tone
+// entries by record/ToneEntries.h and the other fields by the one fit check
+// (device/ImageFit.h). A tone list entry the beacon would take for the end of
+// the list is refused, and every field the beacon will hold otherwise than
+// typed gets a line, as the command-line tool warns about them. The Windows
+// program writes as it always has and does not use this.
 #pragma once
 
 #include <optional>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/FormTransfer.h"
-#include "ui/WriteCheck.h"
+#include "ui/FormWriteWords.h"
 
 namespace larkbeam::ui {
 namespace {

@@ -2,9 +2,9 @@
 // keyboard is asked again, never taken for Enter (which writes a beacon).
 #include <gtest/gtest.h>
 
-#include "cli/FleetAnswers.h"
+#include "fleet/FleetAnswers.h"
 
-namespace larkbeam::cli {
+namespace larkbeam::fleet {
 namespace {
 
 TEST(FleetAnswersTest, ConnectTakesEnterSkipAndQuitOnly) {
@@ -56,4 +56,4 @@ TEST(FleetAnswersTest, OverwriteTakesYesOrEnterOnly) {
 }
 
 }  // namespace
-}  // namespace larkbeam::cli
+}  // namespace larkbeam::fleet
