@@ -125,7 +125,12 @@ std::string EventOnAir(std::string_view planJson) {
   Json lanes = Json::array();
   for (std::size_t i = 0; i < timings.size(); ++i) {
     Json drawn = Json::array();
-    for (const fleet::OnAirWindow& w : fleet::DrawnWindows(windows[i], column))
+    // Tones and Morse keep their shades down to a column; only a lane too
+    // dense to draw that way has them joined.
+    std::vector<fleet::OnAirWindow> shown = fleet::DrawnWindows(windows[i], column, false);
+    if (shown.size() > static_cast<std::size_t>(kTimelineColumns / 4))
+      shown = fleet::DrawnWindows(windows[i], column, true);
+    for (const fleet::OnAirWindow& w : shown)
       drawn.push_back({seconds(w.start), seconds(w.end),
                        w.kind == fleet::OnAirKind::Tones ? "tones" : "morse", w.estimate});
     // The transmissions as the words tell them: windows that touch are one.
@@ -152,7 +157,7 @@ std::string EventOnAir(std::string_view planJson) {
       else
         merged.push_back(span);
     }
-    for (const fleet::OnAirWindow& span : fleet::DrawnWindows(merged, column))
+    for (const fleet::OnAirWindow& span : fleet::DrawnWindows(merged, column, false))
       shared.push_back({seconds(span.start), seconds(span.end)});
     lanes.push_back({{"windows", std::move(drawn)},
                      {"transmissions", std::move(listed)},

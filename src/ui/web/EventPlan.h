@@ -21,7 +21,8 @@ std::string CheckEventPlan(std::string_view planJson);
 // The plan on air, for the event's timeline: {"horizon": seconds drawn,
 // "lanes": [{"windows": [[start, end, "tones"|"morse", estimate], ...] as the
 // picture draws them (fleet::DrawnWindows, kTimelineColumns across the
-// horizon), "transmissions": [[start, end], ...] the first few of the lane's
+// horizon; the kinds joined only where a lane would otherwise draw more
+// than a quarter of that), "transmissions": [[start, end], ...] the first few of the lane's
 // transmissions (a tones window and the Morse right after it as one),
 // "transmissionCount", "transmission": seconds, "estimate": bool,
 // "together": [[start, end], ...] where the overlap rule finds it on air with
