@@ -82,4 +82,23 @@ std::vector<OnAirWindow> OnAirWindows(const OnAirTimings& timings, OnAirTime hor
   return windows;
 }
 
+std::vector<OnAirWindow> DrawnWindows(const std::vector<OnAirWindow>& windows, OnAirTime resolution,
+                                      bool joinKinds) {
+  std::vector<OnAirWindow> drawn;
+  for (const OnAirWindow& w : windows) {
+    if (!drawn.empty()) {
+      OnAirWindow& last = drawn.back();
+      const bool narrow =
+          joinKinds && (last.end - last.start < resolution || w.end - w.start < resolution);
+      if (w.start - last.end < resolution && (last.kind == w.kind || narrow)) {
+        last.end = std::max(last.end, w.end);
+        last.estimate = last.estimate || w.estimate;
+        continue;
+      }
+    }
+    drawn.push_back(w);
+  }
+  return drawn;
+}
+
 }  // namespace larkbeam::fleet

@@ -81,4 +81,14 @@ OnAirTimings ReadOnAir(const BeaconConfig& held);
 // each cut at the horizon.
 std::vector<OnAirWindow> OnAirWindows(const OnAirTimings& timings, OnAirTime horizon);
 
+// `windows` (in time order) as a picture shows them when `resolution` is the
+// time one of its columns stands for: a window closer than that to the one
+// before is drawn as part of it when both are of one kind, or, with
+// `joinKinds`, when either is narrower than a column (its shade could not be
+// seen); the first one's kind stays, and an estimate from either. With
+// `joinKinds`, however many loops the windows hold, the picture gets at most
+// about one window a column.
+std::vector<OnAirWindow> DrawnWindows(const std::vector<OnAirWindow>& windows, OnAirTime resolution,
+                                      bool joinKinds);
+
 }  // namespace larkbeam::fleet

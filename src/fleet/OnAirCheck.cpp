@@ -57,6 +57,22 @@ std::optional<OnAirTime> FirstTogether(const std::vector<OnAirWindow>& a,
   return std::nullopt;
 }
 
+std::vector<std::pair<OnAirTime, OnAirTime>> TogetherSpans(const std::vector<OnAirWindow>& a,
+                                                           const std::vector<OnAirWindow>& b) {
+  std::vector<std::pair<OnAirTime, OnAirTime>> spans;
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const OnAirTime start = std::max(a[i].start, b[j].start);
+    const OnAirTime end = std::min(a[i].end, b[j].end);
+    if (start < end) spans.emplace_back(start, end);
+    // The window that ends first can meet no later window of the other.
+    const OnAirTime aEnd = a[i].end, bEnd = b[j].end;
+    if (aEnd <= bEnd) ++i;
+    if (bEnd <= aEnd) ++j;
+  }
+  return spans;
+}
+
 std::vector<OnAirTimings> PlanOnAirTimings(const FleetPlan& plan) {
   std::vector<OnAirTimings> timings;
   for (const BeaconConfig& held : HeldRecords(plan)) timings.push_back(ReadOnAir(held));

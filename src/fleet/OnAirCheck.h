@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fleet/FleetPlan.h"
@@ -42,6 +43,12 @@ struct OnAirWarning {
 // Windows that only touch are not together.
 std::optional<OnAirTime> FirstTogether(const std::vector<OnAirWindow>& a,
                                        const std::vector<OnAirWindow>& b);
+
+// Every span (start, end) in which two beacons' windows (as FirstTogether
+// takes them) are on air together, in time order: one pass over both, so a
+// lane of thousands of loops costs no more than its windows.
+std::vector<std::pair<OnAirTime, OnAirTime>> TogetherSpans(const std::vector<OnAirWindow>& a,
+                                                           const std::vector<OnAirWindow>& b);
 
 // The beacons' timings as the plan's check reads them: each record as its
 // beacon will hold it, in the "from" file's generation when the plan has one

@@ -602,6 +602,46 @@ class EventWindowTest : public QObject {
     QCOMPARE(w.Event()->Rows(), 3);
     QCOMPARE(event.Text("Name, row 1"), QString("a"));
   }
+
+  // While Read Config is under way, Import Plan changes nothing (the read's
+  // end would fill the form over the plan's base) and says why, as the page
+  // does; once the transfer is over, the same plan is imported.
+  void importPlanWaitsForATransfer() {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("plan.json");
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(R"({"base": {"loopTime": 240},
+        "beacons": [{"name": "fox1", "port": "/dev/ttyFOX1", "set": {"morseText": " F "}}]})");
+    }
+    // A silent beacon: the read looks for it for several seconds.
+    SimHarness sim(SimConfig().Generation(2).Fault("silent"));
+    QVERIFY(StartSim(sim));
+    Program p;
+    QVERIFY(p.Started());
+    Event event(p);
+    QVERIFY(event.Open());
+    p.Type(IDC_LOOP_TIME, "30");
+    p.ChoosePort(sim.DevicePath());
+    p.Press(IDC_READ_CONFIG);
+    QVERIFY2(p.WaitStatus("Reading Version", 5000), qPrintable(p.Status()));
+
+    event.ChooseFile("Import Plan", path);
+    const QString busy = "plan.json: the form is busy; nothing was changed";
+    QVERIFY2(WaitUntil([&] { return event.Message() == busy; }, 10000),
+             qPrintable(event.Message()));
+    QVERIFY2(p.WaitStatus("Read in progress - please wait", 5000), qPrintable(p.Status()));
+    QCOMPARE(p.Window().Event()->Rows(), 0);
+    QCOMPARE(p.Text(IDC_LOOP_TIME), QString("30"));
+
+    QVERIFY2(p.WaitStatusStartingWith("Larkbeam not found", 40000), qPrintable(p.Status()));
+    event.ChooseFile("Import Plan", path);
+    QVERIFY2(WaitUntil([&] { return event.Message() == "plan.json: 1 beacon"; }, 10000),
+             qPrintable(event.Message()));
+    QCOMPARE(p.Window().Event()->Rows(), 1);
+    QCOMPARE(p.Text(IDC_LOOP_TIME), QString("240"));
+  }
 };
 
 QTEST_MAIN(EventWindowTest)

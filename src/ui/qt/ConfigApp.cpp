@@ -2,6 +2,7 @@
 // queued calls; the worker reaches the window through the bridge.
 #include "ui/qt/ConfigApp.h"
 
+#include "ui/qt/EventPanel.h"
 #include "ui/qt/QueuedCall.h"
 #include "ui/qt/ShellWorker.h"
 
@@ -17,6 +18,16 @@ ConfigApp::ConfigApp(PortLister listPorts, bool noLimit)
   QObject::connect(window_.get(), &MainWindow::commandRequested, window_.get(),
                    [this](Command command) { Send(command); });
   QObject::connect(window_.get(), &MainWindow::closeRequested, worker_, &ShellWorker::Close);
+  // The event's Import Plan asks the shell, in turn with the commands, so a
+  // read asked for before it refuses it.
+  GuiBridge* bridge = bridge_.get();
+  ShellWorker* worker = worker_;
+  window_->Event()->SetFormGate([worker, bridge](std::function<void(bool)> done) {
+    PostQueued(worker, [worker, bridge, done] {
+      const bool refused = worker->FormChangeRefused();
+      bridge->Post([done, refused] { done(refused); });
+    });
+  });
 }
 
 ConfigApp::~ConfigApp() {

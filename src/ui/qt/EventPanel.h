@@ -42,6 +42,10 @@ class EventPanel : public QWidget {
 
  public:
   using FormShower = std::function<void(const FormSnapshot&, FormParts)>;
+  // Asks the shell whether the form may change now; `done` gets true, on the
+  // window's thread, when a transfer under way refuses it (the shell then
+  // shows its busy notice).
+  using FormGate = std::function<void(std::function<void(bool refused)> done)>;
 
   // `form`: the form as it stands; `showForm`: shows parts of a snapshot in
   // the form (an imported plan's base, the turns' Loop Time); `listPorts`:
@@ -58,6 +62,9 @@ class EventPanel : public QWidget {
   int Rows() const;
   // The form changed: the timeline follows it.
   void FormChanged();
+  // Import Plan asks `gate` before it changes the form: a read that ends
+  // after an import would otherwise fill the form over the plan's base.
+  void SetFormGate(FormGate gate) { formGate_ = std::move(gate); }
 
  signals:
   // A run has ended and its results are shown.
@@ -106,6 +113,9 @@ class EventPanel : public QWidget {
   // Asks for a plan file and reads it into the form and the rows.
   void ImportPlan();
   void ImportPlanFile(const QString& path);
+  // The plan read, shown once the shell lets the form change.
+  void ShowPlan(const std::string& fileName, const fleet::FleetPlan& plan,
+                const BeaconConfig& base);
   // Saves the last run's report, as `larkbeam fleet --report` writes one.
   void SaveReport();
   // A save dialog for `title` proposing `name`; `text` is written to the
@@ -119,6 +129,7 @@ class EventPanel : public QWidget {
 
   std::function<FormSnapshot()> form_;
   FormShower showForm_;
+  FormGate formGate_;
   std::function<std::vector<PortInfo>()> listPorts_;
   QToolButton* toggle_ = nullptr;
   QWidget* body_ = nullptr;

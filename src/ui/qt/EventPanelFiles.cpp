@@ -22,6 +22,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Why a plan is not imported while a transfer is under way, as the page says.
+constexpr std::string_view kFormBusy = "the form is busy";
+
 // An entry's set as a row takes it: its Morse text and Initial Delay into
 // their columns, the rest kept as the row's own.
 void SplitSet(const std::string& setJson, QString& text, QString& delay, std::string& extra) {
@@ -97,6 +100,22 @@ void EventPanel::ImportPlanFile(const QString& path) {
     refuse(error);
     return;
   }
+  if (!formGate_) {
+    ShowPlan(name, plan, base);
+    return;
+  }
+  // The plan is shown only when no transfer is under way, as the shell
+  // decides on its own thread; a run started meanwhile refuses it too.
+  formGate_([this, name, plan = std::move(plan), base](bool refused) {
+    if (refused || Running())
+      Say(QString::fromStdString(fleet::PlanNotImportedText(name, kFormBusy)));
+    else
+      ShowPlan(name, plan, base);
+  });
+}
+
+void EventPanel::ShowPlan(const std::string& name, const fleet::FleetPlan& plan,
+                          const BeaconConfig& base) {
   FormSnapshot form = form_();
   FillForm(form, base);
   showForm_(form, FormParts::Values);

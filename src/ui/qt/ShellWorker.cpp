@@ -95,6 +95,12 @@ void ShellWorker::Close() {
   if (shell_) shell_->OnClose();
 }
 
+bool ShellWorker::FormChangeRefused() {
+  if (!shell_ || !shell_->TransferUnderWay()) return false;
+  shell_->ShowBusyNotice();
+  return true;
+}
+
 void ShellWorker::Tick() { shell_->OnTimer(MainShell::kTransferTimerId); }
 
 }  // namespace larkbeam::ui

@@ -35,6 +35,9 @@ class ShellWorker : public QObject {
   void Run(const CommandRequest& request);
   // The window's close box.
   void Close();
+  // True, with the shell's busy notice in the status line, while a transfer
+  // under way forbids the window to change the form (an imported plan).
+  bool FormChangeRefused();
 
  private:
   void Tick();

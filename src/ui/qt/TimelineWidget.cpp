@@ -157,14 +157,10 @@ void TimelineWidget::Show(const fleet::FleetPlan& plan) {
       if (fleet::FrequencyKhz(plan.beacons[a].config.txFrequency) !=
           fleet::FrequencyKhz(plan.beacons[b].config.txFrequency))
         continue;
-      for (const fleet::OnAirWindow& wa : lanes[a].windows)
-        for (const fleet::OnAirWindow& wb : lanes[b].windows) {
-          const fleet::OnAirTime start = std::max(wa.start, wb.start);
-          const fleet::OnAirTime end = std::min(wa.end, wb.end);
-          if (start >= end) continue;
-          lanes[a].together.emplace_back(start, end);
-          lanes[b].together.emplace_back(start, end);
-        }
+      for (const auto& span : fleet::TogetherSpans(lanes[a].windows, lanes[b].windows)) {
+        lanes[a].together.push_back(span);
+        lanes[b].together.push_back(span);
+      }
     }
   for (Lane& lane : lanes) std::sort(lane.together.begin(), lane.together.end());
   lanes_->Set(std::move(lanes), horizon);

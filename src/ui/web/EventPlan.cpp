@@ -92,35 +92,25 @@ std::string EventOnAir(std::string_view planJson) {
     horizon = std::max(horizon, t.initialDelay + 2 * loop);
   }
   horizon = std::min(horizon, fleet::kOnAirCheckHorizon);
-  std::vector<std::vector<fleet::OnAirWindow>> drawn;
-  for (const fleet::OnAirTimings& t : timings) drawn.push_back(fleet::OnAirWindows(t, horizon));
-  Json lanes = Json::array();
-  for (std::size_t i = 0; i < timings.size(); ++i) {
-    const fleet::OnAirTimings& t = timings[i];
-    Json windows = Json::array();
-    for (const fleet::OnAirWindow& w : drawn[i])
-      windows.push_back({seconds(w.start), seconds(w.end),
-                         w.kind == fleet::OnAirKind::Tones ? "tones" : "morse", w.estimate});
-    lanes.push_back({{"windows", std::move(windows)},
-                     {"transmission", seconds(t.Transmission())},
-                     {"estimate", t.estimate.Any()},
-                     {"together", Json::array()}});
-  }
+  const fleet::OnAirTime column = std::max<fleet::OnAirTime>(horizon / kTimelineColumns, 1);
+  std::vector<std::vector<fleet::OnAirWindow>> windows;
+  for (const fleet::OnAirTimings& t : timings) windows.push_back(fleet::OnAirWindows(t, horizon));
+
+  // Where each lane is on air with the others the rule names, and from when.
+  std::vector<std::vector<fleet::OnAirWindow>> together(timings.size());
+  std::vector<Json> with(timings.size(), Json::array());
   Json warnings = Json::array();
   for (const fleet::OnAirWarning& warning : fleet::PlanOnAirWarnings(plan)) {
     const bool pair = warning.kind == fleet::OnAirWarning::Kind::OnAirTogether;
-    // Where the pair the rule names are on air together, as drawn.
     if (pair) {
-      for (const fleet::OnAirWindow& a : drawn[warning.beacon])
-        for (const fleet::OnAirWindow& b : drawn[warning.other]) {
-          const fleet::OnAirTime start = std::max(a.start, b.start);
-          const fleet::OnAirTime end = std::min(a.end, b.end);
-          if (start >= end) continue;
-          lanes[warning.beacon]["together"].push_back(
-              {seconds(start), seconds(end), warning.other});
-          lanes[warning.other]["together"].push_back(
-              {seconds(start), seconds(end), warning.beacon});
-        }
+      const auto spans = fleet::TogetherSpans(windows[warning.beacon], windows[warning.other]);
+      if (!spans.empty()) {
+        with[warning.beacon].push_back({warning.other, seconds(spans.front().first)});
+        with[warning.other].push_back({warning.beacon, seconds(spans.front().first)});
+      }
+      for (const auto& [start, end] : spans)
+        for (const std::size_t lane : {warning.beacon, warning.other})
+          together[lane].push_back({start, end, fleet::OnAirKind::Tones, false});
     }
     Json item;
     item["text"] = warning.text;
@@ -130,6 +120,52 @@ std::string EventOnAir(std::string_view planJson) {
     item["atSeconds"] = pair ? Json(seconds(warning.at)) : Json(nullptr);
     item["estimate"] = warning.estimate;
     warnings.push_back(std::move(item));
+  }
+
+  Json lanes = Json::array();
+  for (std::size_t i = 0; i < timings.size(); ++i) {
+    Json drawn = Json::array();
+    // Tones and Morse keep their shades down to a column; only a lane too
+    // dense to draw that way has them joined.
+    std::vector<fleet::OnAirWindow> shown = fleet::DrawnWindows(windows[i], column, false);
+    if (shown.size() > static_cast<std::size_t>(kTimelineColumns / 4))
+      shown = fleet::DrawnWindows(windows[i], column, true);
+    for (const fleet::OnAirWindow& w : shown)
+      drawn.push_back({seconds(w.start), seconds(w.end),
+                       w.kind == fleet::OnAirKind::Tones ? "tones" : "morse", w.estimate});
+    // The transmissions as the words tell them: windows that touch are one.
+    Json listed = Json::array();
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < windows[i].size(); ++k) {
+      const bool joined = k > 0 && windows[i][k].start == windows[i][k - 1].end;
+      if (!joined) ++count;
+      if (count > kListedTransmissions) continue;
+      if (joined)
+        listed.back()[1] = seconds(windows[i][k].end);
+      else
+        listed.push_back({seconds(windows[i][k].start), seconds(windows[i][k].end)});
+    }
+    // The spans shared with every other lane, in time order, as drawn.
+    std::sort(
+        together[i].begin(), together[i].end(),
+        [](const fleet::OnAirWindow& a, const fleet::OnAirWindow& b) { return a.start < b.start; });
+    Json shared = Json::array();
+    std::vector<fleet::OnAirWindow> merged;
+    for (const fleet::OnAirWindow& span : together[i]) {
+      if (!merged.empty() && span.start <= merged.back().end)
+        merged.back().end = std::max(merged.back().end, span.end);
+      else
+        merged.push_back(span);
+    }
+    for (const fleet::OnAirWindow& span : fleet::DrawnWindows(merged, column, false))
+      shared.push_back({seconds(span.start), seconds(span.end)});
+    lanes.push_back({{"windows", std::move(drawn)},
+                     {"transmissions", std::move(listed)},
+                     {"transmissionCount", count},
+                     {"transmission", seconds(timings[i].Transmission())},
+                     {"estimate", timings[i].estimate.Any()},
+                     {"together", std::move(shared)},
+                     {"with", std::move(with[i])}});
   }
   return Json{
       {"horizon", seconds(horizon)}, {"lanes", std::move(lanes)}, {"warnings", std::move(warnings)}}

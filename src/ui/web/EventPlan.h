@@ -4,6 +4,7 @@
 // outcomes. Plans and reports are those of `larkbeam fleet`.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,14 +19,24 @@ inline constexpr std::string_view kPlanFromRefused =
 std::string CheckEventPlan(std::string_view planJson);
 
 // The plan on air, for the event's timeline: {"horizon": seconds drawn,
-// "lanes": [{"windows": [[start, end, "tones"|"morse", estimate], ...],
-// "transmission": seconds, "estimate": bool, "together": [[start, end,
-// other lane], ...] where the overlap rule finds it on air with another}],
-// "warnings": [{"text",
-// "beacon", "other", "at", "estimate"}]} (times in seconds since the start;
-// lanes in plan order, drawn to their first loops); {"error": why} when the
-// plan does not hold.
+// "lanes": [{"windows": [[start, end, "tones"|"morse", estimate], ...] as the
+// picture draws them (fleet::DrawnWindows, kTimelineColumns across the
+// horizon; the kinds joined only where a lane would otherwise draw more
+// than a quarter of that), "transmissions": [[start, end], ...] the first few of the lane's
+// transmissions (a tones window and the Morse right after it as one),
+// "transmissionCount", "transmission": seconds, "estimate": bool,
+// "together": [[start, end], ...] where the overlap rule finds it on air with
+// any other lane (drawn as the windows are), "with": [[other lane, first
+// moment], ...]}], "warnings": [{"text", "beacon", "other", "at",
+// "estimate"}]} (times in seconds since the start; lanes in plan order, drawn
+// to their first loops); {"error": why} when the plan does not hold. However
+// many loops an hour holds, the answer stays a few windows a column.
 std::string EventOnAir(std::string_view planJson);
+// How finely the timeline is drawn: columns across its horizon (the picture
+// is some 840 units wide).
+inline constexpr int kTimelineColumns = 1000;
+// How many of a lane's transmissions EventOnAir lists for its words.
+inline constexpr std::size_t kListedTransmissions = 4;
 
 // The plan in `fileName` (of `fileBytes`) as the page shows it: {"base": <the
 // whole record>, "noLimit": ..., "noLimitNote": the note shown with it,

@@ -155,5 +155,29 @@ TEST(OnAirCheckTest, WindowsThatOnlyTouchAreNotTogether) {
   }
 }
 
+// Every span two lanes share, as the timeline hatches it: a long window
+// against several short ones, windows that only touch, and lanes whose
+// windows end at the same moment.
+TEST(OnAirCheckTest, TogetherSpansAreEveryOverlapInTimeOrder) {
+  const auto w = [](OnAirTime start, OnAirTime end) {
+    return OnAirWindow{start, end, OnAirKind::Tones, false};
+  };
+  using Spans = std::vector<std::pair<OnAirTime, OnAirTime>>;
+  const struct {
+    std::vector<OnAirWindow> a, b;
+    Spans spans;
+  } cases[] = {
+      {{w(0, 10)}, {w(10, 20)}, {}},
+      {{w(0, 100)}, {w(5, 6), w(10, 20), w(90, 120)}, {{5, 6}, {10, 20}, {90, 100}}},
+      {{w(0, 10), w(10, 20), w(30, 40)}, {w(5, 35)}, {{5, 10}, {10, 20}, {30, 35}}},
+      {{w(0, 10), w(20, 30)}, {w(0, 10), w(20, 25), w(29, 40)}, {{0, 10}, {20, 25}, {29, 30}}},
+      {{}, {w(0, 100)}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TogetherSpans(c.a, c.b), c.spans);
+    EXPECT_EQ(TogetherSpans(c.b, c.a), c.spans);
+  }
+}
+
 }  // namespace
 }  // namespace larkbeam::fleet

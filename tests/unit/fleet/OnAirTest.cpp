@@ -171,5 +171,48 @@ TEST(OnAirTest, TheModelReadsWhatEachGenerationHolds) {
   EXPECT_EQ(unknown.txFrequency, 150.0f);  // no limit
 }
 
+// The windows a picture draws at a column's resolution: neighbours closer
+// than a column join when of one kind, and, where kinds may join, when one
+// of them is too narrow to show its shade; apart, or wide and of two kinds,
+// they stay as they are.
+TEST(OnAirTest, DrawnWindowsJoinWhatAColumnCannotTellApart) {
+  const auto w = [](OnAirTime start, OnAirTime end, OnAirKind kind, bool estimate = false) {
+    return OnAirWindow{start, end, kind, estimate};
+  };
+  const OnAirKind T = OnAirKind::Tones, M = OnAirKind::Morse;
+  const struct {
+    std::vector<OnAirWindow> windows;
+    bool joinKinds;
+    std::vector<OnAirWindow> drawn;
+  } cases[] = {
+      {{w(0, 50, T), w(50, 80, M), w(100, 150, T)},
+       true,
+       {w(0, 50, T), w(50, 80, M), w(100, 150, T)}},
+      {{w(0, 50, T), w(55, 80, T), w(80, 81, M, true)}, true, {w(0, 81, T, true)}},
+      {{w(0, 50, T), w(55, 80, T), w(80, 81, M, true)}, false, {w(0, 80, T), w(80, 81, M, true)}},
+      {{w(0, 5, T), w(6, 50, M), w(70, 75, M)}, true, {w(0, 50, T), w(70, 75, M)}},
+      {{w(0, 5, T), w(6, 50, M), w(55, 75, M)}, false, {w(0, 5, T), w(6, 75, M)}},
+      {{}, true, {}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<OnAirWindow> drawn = DrawnWindows(c.windows, 10, c.joinKinds);
+    ASSERT_EQ(drawn.size(), c.drawn.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_EQ(drawn[i].start, c.drawn[i].start);
+      EXPECT_EQ(drawn[i].end, c.drawn[i].end);
+      EXPECT_EQ(drawn[i].kind, c.drawn[i].kind);
+      EXPECT_EQ(drawn[i].estimate, c.drawn[i].estimate);
+    }
+  }
+  // An hour of one-second loops is a few windows a column, not thousands.
+  OnAirTimings dense;
+  dense.loopTime = kOnAirSecond;
+  dense.tones = kOnAirSecond / 2;
+  dense.morse = kOnAirSecond / 4;
+  const OnAirTime hour = 60 * kOnAirMinute;
+  ASSERT_EQ(OnAirWindows(dense, hour).size(), 7200u);
+  EXPECT_EQ(DrawnWindows(OnAirWindows(dense, hour), hour / 1000, true).size(), 1u);
+}
+
 }  // namespace
 }  // namespace larkbeam::fleet

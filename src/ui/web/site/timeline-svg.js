@@ -30,30 +30,28 @@ function tickStep(horizon) {
   return 3600;
 }
 
-// The lane's transmissions (each tones window and the Morse right after it
-// as one), for the words.
-function transmissions(windows) {
-  const out = [];
-  for (const [start, end] of windows) {
-    const last = out[out.length - 1];
-    if (last && Math.abs(last[1] - start) < 1e-6) last[1] = end;
-    else out.push([start, end]);
-  }
-  return out;
-}
-
 function laneWords(n, name, lane, names) {
-  const shown = transmissions(lane.windows);
-  const listed = shown.slice(0, 4).map(([s, e]) => `${clock(s)} to ${clock(e)}`);
-  if (shown.length > 4) listed.push(`${shown.length - 4} more`);
-  let words = `Row ${n}, ${name}: ${shown.length ? `on air ${listed.join(', ')}` : 'not on air in the time drawn'}`;
+  const count = lane.transmissionCount;
+  const listed = lane.transmissions.map(([s, e]) => `${clock(s)} to ${clock(e)}`);
+  if (count > listed.length) listed.push(`${count - listed.length} more`);
+  let words = `Row ${n}, ${name}: ${count ? `on air ${listed.join(', ')}` : 'not on air in the time drawn'}`;
   if (lane.estimate) words += ' (an estimate)';
-  const others = new Map();
-  for (const [start, , other] of lane.together) if (!others.has(other)) others.set(other, start);
-  for (const [other, start] of others) {
+  for (const [other, start] of lane.with) {
     words += `; on air together with row ${other + 1} (${names[other]}) from ${clock(start)}`;
   }
   return words;
+}
+
+// A lane's windows of one look as one path of rectangles: a lane of many
+// loops costs one element, not one each.
+function windowPaths(lane, x, y) {
+  const paths = new Map();
+  for (const [start, end, kind, estimate] of lane.windows) {
+    const look = `on-air ${kind}${estimate ? ' estimate' : ''}`;
+    const w = Math.max(x(end) - x(start), 1);
+    paths.set(look, `${paths.get(look) || ''}M${x(start).toFixed(2)} ${y + 3}h${w.toFixed(2)}v${LANE - 6}h${(-w).toFixed(2)}z`);
+  }
+  return [...paths].map(([look, d]) => el('path', { d, class: look }));
 }
 
 // The picture of `onAir` (EventOnAir's JSON) with the rows' `names`.
@@ -69,10 +67,7 @@ export function drawLanes(onAir, names) {
     const g = el('g', { role: 'img', 'aria-label': laneWords(i + 1, names[i], lane, names), class: 'lane' });
     g.append(el('text', { x: 4, y: y + LANE * 0.7, class: 'lane-name' }, names[i]));
     g.append(el('rect', { x: LABEL, y, width: WIDTH - LABEL - 10, height: LANE, class: 'lane-ground' }));
-    for (const [start, end, kind, estimate] of lane.windows) {
-      g.append(el('rect', { x: x(start), y: y + 3, width: Math.max(x(end) - x(start), 1), height: LANE - 6,
-        class: `on-air ${kind}${estimate ? ' estimate' : ''}` }));
-    }
+    g.append(...windowPaths(lane, x, y));
     for (const [start, end] of lane.together) {
       g.append(el('rect', { x: x(start), y, width: Math.max(x(end) - x(start), 2), height: LANE,
         class: 'together', fill: 'url(#timeline-together)' }));
