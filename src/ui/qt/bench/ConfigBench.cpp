@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "LoopGapProbe.h"
 #include "config/Outcome.h"
 #include "serial/PortList.h"
 #include "ui/qt/ConfigApp.h"
@@ -72,29 +73,18 @@ int main(int argc, char** argv) {
   while (settle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   const long rss = ResidentKiB();
 
-  // Each turn of the loop runs this 1 ms timer once; the longest interval
-  // between two runs is the longest time the window could not react.
-  QElapsedTimer clock, write;
-  qint64 last = -1, longest = 0;
-  QTimer probe;
-  probe.setTimerType(Qt::PreciseTimer);
-  probe.setInterval(1);
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    if (last >= 0 && now - last > longest) longest = now - last;
-    last = now;
-  });
-  clock.start();
+  QElapsedTimer write;
+  LoopGapProbe gaps;
   write.start();
-  probe.start();
+  gaps.Start();
   emit window.commandRequested(larkbeam::ui::Command::WriteConfig);
   const bool written = WaitForStatus(window, StatusOf(larkbeam::Outcome::WrittenOk), 60);
-  probe.stop();
+  gaps.Stop();
   if (!written) {
     std::fprintf(stderr, "bench: write failed: %s\n", qPrintable(window.Status()->text()));
     return 1;
   }
   std::printf("write %.3f s, longest event-loop gap %.1f ms, resident memory after read %.1f MiB\n",
-              write.elapsed() / 1000.0, longest / 1e6, rss / 1024.0);
+              write.elapsed() / 1000.0, gaps.LongestMs(), rss / 1024.0);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "LoopGapProbe.h"
 #include "config/Outcome.h"
 #include "serial/PortList.h"
 #include "ui/ControlIds.h"
@@ -88,19 +89,7 @@ int main(int argc, char** argv) {
   if (!WaitFor([&] { return window.Status()->text() == read; }, 30))
     return Fail("read failed", window.Status()->text());
 
-  // Each turn of the loop runs this 1 ms timer once; the longest interval
-  // between two runs during an event is the longest the window was deaf.
-  QElapsedTimer clock;
-  qint64 last = -1, longest = 0;
-  QTimer probe;
-  probe.setTimerType(Qt::PreciseTimer);
-  probe.setInterval(1);
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    if (last >= 0 && now - last > longest) longest = now - last;
-    last = now;
-  });
-  clock.start();
+  LoopGapProbe gaps;
 
   double oneTotal = 0, eventTotal = 0;
   for (int i = 0; i < runs; ++i) {
@@ -115,11 +104,10 @@ int main(int argc, char** argv) {
     const double oneSeconds = timer.elapsed() / 1000.0;
 
     timer.restart();
-    last = -1;
-    probe.start();
+    gaps.Start();
     Named<QAbstractButton>(window, "Write All")->click();
     const bool ended = WaitFor([&] { return !panel.Running(); }, 300);
-    probe.stop();
+    gaps.Stop();
     const double eventSeconds = timer.elapsed() / 1000.0;
     const QString verified = QString("%1 of %1 beacons verified").arg(count);
     if (!ended || !panel.Message().startsWith(verified))
@@ -132,6 +120,6 @@ int main(int argc, char** argv) {
   std::printf(
       "window: event of %d beacons %.3f s, one write %.3f s, %.2f times one write (goal: at most "
       "1.10); longest event-loop gap during the events %.1f ms\n",
-      count, eventTotal / runs, oneTotal / runs, eventTotal / oneTotal, longest / 1e6);
+      count, eventTotal / runs, oneTotal / runs, eventTotal / oneTotal, gaps.LongestMs());
   return 0;
 }
