@@ -1,6 +1,7 @@
 // Import Plan and Export Plan: a plan of `larkbeam fleet` read into the
 // event, its base into the form and a row per beacon (one that is refused
-// changes nothing, and the message says why), and the event as such a plan.
+// changes nothing, and the message says why), and the event as such a plan;
+// and Download Report, the last run's report.
 import { pickFile, download } from './files.js';
 import { MAX_ROWS } from './event-table.js';
 import { takeTurns } from './event-turns.js';
@@ -76,4 +77,9 @@ export async function exportPlan(section) {
     return;
   }
   download('plan.json', `${section.planText(base, beacons)}\n`, 'application/json');
+}
+
+// The last Write All's report, as `larkbeam fleet --json` prints it.
+export function downloadReport(section) {
+  if (section.report) download('report.json', section.report, 'application/json');
 }

@@ -8,8 +8,7 @@ import { RowModule, rowHooks } from './event-run.js';
 import { withTexts } from './heap-text.js';
 import { writeRows, rowText, summary, nextTask } from './event-write.js';
 import { EventBackups } from './event-backups.js';
-import { download } from './files.js';
-import { importPlan, exportPlan } from './event-import.js';
+import { importPlan, exportPlan, downloadReport } from './event-import.js';
 import { Timeline } from './event-timeline.js';
 import { takeTurns } from './event-turns.js';
 
@@ -210,18 +209,6 @@ class EventSection {
       this.page.showBackups();
     }
   }
-
-  exportPlan() {
-    return exportPlan(this);
-  }
-
-  downloadReport() {
-    if (this.report) download('report.json', this.report, 'application/json');
-  }
-
-  importPlan() {
-    return importPlan(this);
-  }
 }
 
 let started = null;
@@ -237,9 +224,9 @@ export function startEvent(page) {
   $('event-virtual').addEventListener('click', () => section.newRow({ port: section.table.takeVirtualName() }));
   $('event-write').addEventListener('click', () => section.writeAll(false));
   $('event-retry').addEventListener('click', () => section.writeAll(true));
-  $('event-import').addEventListener('click', () => section.importPlan());
-  $('event-export').addEventListener('click', () => section.exportPlan());
-  $('event-report').addEventListener('click', () => section.downloadReport());
+  $('event-import').addEventListener('click', () => importPlan(section));
+  $('event-export').addEventListener('click', () => exportPlan(section));
+  $('event-report').addEventListener('click', () => downloadReport(section));
   $('event-turns').addEventListener('click', () => takeTurns(section));
   // What the timeline shows changes with the form's fields and the rows'.
   $('dialog').addEventListener('input', () => section.timeline.schedule());
