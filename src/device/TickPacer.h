@@ -30,6 +30,26 @@ struct TickClock {
 // The serial driver's own clock and sleep.
 TickClock DriverClock(SerialDriver& driver, std::uint32_t leastWaitMs = 0);
 
+// The grid alone, for a host that waits with a timer of its own (the page):
+// told when each tick ended, it says how long to wait for the next.
+class TickGrid {
+ public:
+  // The first boundary is `firstDueMs`.
+  explicit TickGrid(std::uint64_t firstDueMs, std::uint32_t periodMs = protocol::kTickMs)
+      : next_(firstDueMs), period_(periodMs) {}
+
+  // The boundary the next tick waits for.
+  std::uint64_t Due() const { return next_; }
+  // A tick ended at `nowMs`: the wait until the next one (0: at once). A
+  // tick that ran past boundaries is followed at once, and the grid goes on
+  // from the first boundary after now.
+  std::uint64_t AfterTick(std::uint64_t nowMs);
+
+ private:
+  std::uint64_t next_;
+  std::uint32_t period_;
+};
+
 class TickPacer {
  public:
   static constexpr std::uint32_t kPeriodMs = protocol::kTickMs;
@@ -44,7 +64,7 @@ class TickPacer {
  private:
   TickClock clock_;
   std::uint32_t period_;
-  std::uint64_t next_ = 0;  // the next boundary
+  TickGrid grid_;
 };
 
 }  // namespace larkbeam

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "device/FileLayout.h"
+#include "device/TickPacer.h"
 #include "files/ConfigFile.h"
 #include "serial/ProtocolConstants.h"
 #include "ui/web/PageNames.h"
@@ -19,6 +21,7 @@ namespace {
 
 std::unique_ptr<larkbeam::web::WebApp> app;
 std::string lastText;  // the text a function below returns, kept until the next call
+std::optional<larkbeam::TickGrid> tickGrid;  // the transfer timer's, from its first tick
 
 const char* Keep(std::string text) {
   lastText = std::move(text);
@@ -49,7 +52,15 @@ EMSCRIPTEN_KEEPALIVE void lb_load(const char* path) {
   app->Command(larkbeam::ui::Command::Load, std::string(path));
 }
 
-EMSCRIPTEN_KEEPALIVE void lb_tick() { app->Tick(); }
+// One tick of the transfer timer; returns how long the page's timer waits
+// for the next, on the grid every front end keeps (TickPacer.h).
+EMSCRIPTEN_KEEPALIVE int lb_tick() {
+  const auto now = [] { return static_cast<std::uint64_t>(emscripten_get_now()); };
+  // The first tick starts the grid: the next falls a period after it.
+  if (!tickGrid) tickGrid.emplace(now() + larkbeam::protocol::kTickMs);
+  app->Tick();
+  return static_cast<int>(tickGrid->AfterTick(now()));
+}
 
 // The transfer timer's period, so the page's timer and the core agree.
 EMSCRIPTEN_KEEPALIVE int lb_tick_ms() { return static_cast<int>(larkbeam::protocol::kTickMs); }

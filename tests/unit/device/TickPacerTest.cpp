@@ -84,5 +84,28 @@ TEST(TickPacerTest, RestartBeginsAFreshGrid) {
   EXPECT_EQ(fake.now, 5117u);
 }
 
+// The grid a host's own timer waits on (the page's): each tick's end gives
+// the wait for the next, by the pacer's one catch-up rule.
+TEST(TickGridTest, EachTicksEndGivesTheWaitOnTheSameGrid) {
+  struct Step {
+    std::uint64_t tickEndedMs;
+    std::uint64_t wait;
+    std::uint64_t nextDue;
+  };
+  TickGrid grid(100);
+  const Step steps[] = {
+      {30, 70, 200},   // a short tick: wait for the boundary at 100
+      {130, 70, 300},  // the tick at 100 ended at 130
+      {250, 50, 400},  // the tick at 200 ran 50 ms
+      {330, 70, 500},  // back on the grid
+      {720, 0, 800},   // the tick at 400 ran past 500, 600 and 700: at once, no pile-up
+      {730, 70, 900},  // the tick at 720 ended early: the next waits for 800
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(grid.AfterTick(step.tickEndedMs), step.wait) << "tick ended at " << step.tickEndedMs;
+    EXPECT_EQ(grid.Due(), step.nextDue) << "tick ended at " << step.tickEndedMs;
+  }
+}
+
 }  // namespace
 }  // namespace larkbeam

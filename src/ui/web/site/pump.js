@@ -44,17 +44,14 @@ export class Pump {
     this.tickLoop();
   }
 
-  // One tick per period (the core's, 100 ms); a tick that ran long is
-  // followed by the next one at once, as a desktop timer does.
+  // One tick per period (the core's, 100 ms), the first a period after the
+  // start; each tick says how long to wait for the next, on the core's grid
+  // (a tick that ran long is followed by the next one at once).
   async tickLoop() {
-    const period = this.module._lb_tick_ms();
-    let due = performance.now() + period;
+    let wait = this.module._lb_tick_ms();
     for (;;) {
-      const wait = due - performance.now();
       if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
-      await this.call('lb_tick');
-      due += period;
-      if (due < performance.now()) due = performance.now();
+      wait = await this.call('lb_tick', 'number');
     }
   }
 }
