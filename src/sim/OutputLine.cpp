@@ -22,8 +22,11 @@ std::optional<std::uint8_t> OutputLine::PopDue(Clock::time_point now) {
   queue_.pop_front();
   // Counting from the due time keeps a long reply at the line's rate despite
   // late wake-ups; catching up is limited to half a byte time per byte, so
-  // bytes never follow one another much faster than the line could carry them.
-  lineFreeAt_ = std::max(*due, now - kByteTime / 2) + kByteTime;
+  // bytes never follow one another much faster than the line could carry them
+  // (unless they wait in the reader's buffer: LateReader).
+  lineFreeAt_ =
+      (lateReader_ == LateReader::FindsThemWaiting ? *due : std::max(*due, now - kByteTime / 2)) +
+      kByteTime;
   return value;
 }
 

@@ -40,7 +40,9 @@ void VirtualBeaconDriver::SetSilent(bool silent) {
 void VirtualBeaconDriver::Build(const Image& stored) {
   sim::FaultSet faults;
   faults.silent = silent_;
-  line_ = sim::OutputLine{};
+  // This beacon runs on the thread that reads it: a reply goes out on time
+  // however late the page comes to read it.
+  line_ = sim::OutputLine{sim::OutputLine::LateReader::FindsThemWaiting};
   protocol_ = std::make_unique<sim::BeaconProtocol>(
       sim::DefaultIdText(generation_), stored, faults, sim::Clock::duration::zero(),
       sim::BeaconProtocol::Events{

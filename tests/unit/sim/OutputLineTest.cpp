@@ -56,5 +56,19 @@ TEST(OutputLineTest, LateCallerCatchesUpAtMostHalfAByteTimePerByte) {
   EXPECT_TRUE(line.PopDue(late + kByteTime / 2));
 }
 
+// The in-page beacon shares its reader's thread: a reader held up for a few
+// byte times finds the reply sent on time, waiting whole; the bytes not yet
+// sent still keep the line's pace.
+TEST(OutputLineTest, AReaderOnTheLinesThreadFindsTheBytesSentWhileItWasLate) {
+  OutputLine line(OutputLine::LateReader::FindsThemWaiting);
+  line.Queue(Reply({1, 2, 3, 4}, t0));
+  const Clock::time_point late = t0 + 2 * kByteTime + kByteTime / 2;
+  EXPECT_EQ(line.PopDue(late), std::optional<std::uint8_t>(1));
+  EXPECT_EQ(line.PopDue(late), std::optional<std::uint8_t>(2));
+  EXPECT_EQ(line.PopDue(late), std::optional<std::uint8_t>(3));
+  EXPECT_FALSE(line.PopDue(late));
+  EXPECT_EQ(line.NextDue(), t0 + 3 * kByteTime);
+}
+
 }  // namespace
 }  // namespace larkbeam::sim
